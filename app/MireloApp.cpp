@@ -1,0 +1,13 @@
+#include "app/MireloApp.h"
+
+#include <wx/image.h>
+
+#include "ui/MireloFrame.h"
+
+bool MireloApp::OnInit() {
+    wxInitAllImageHandlers();
+    auto* frame = new MireloFrame(nullptr, -1);
+    frame->Show();
+    SetTopWindow(frame);
+    return true;
+}

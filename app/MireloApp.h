@@ -1,0 +1,9 @@
+// The application object: builds and shows the main window.
+#pragma once
+
+#include <wx/app.h>
+
+class MireloApp : public wxApp {
+public:
+    bool OnInit() override;
+};

@@ -1,0 +1,22 @@
+// CANaerospace code tables and the node-service channel.
+#pragma once
+
+#include <cstdint>
+
+namespace can {
+
+constexpr uint16_t kNodeServiceRequestId = 0x7D0;
+constexpr uint16_t kNodeServiceAnswerId = 0x7D1;
+
+constexpr int kDataTypeCount = 32;
+constexpr int kServiceCodeCount = 16;
+
+/// Data type names in code order (code = index).
+extern const char* const kDataTypeNames[kDataTypeCount];
+/// Node service names in code order (code = index).
+extern const char* const kServiceCodeNames[kServiceCodeCount];
+
+enum DataType : uint8_t { NODATA = 0, USHORT = 7, BCHAR = 11, UCHAR = 10, SHORT2 = 12, UCHAR3 = 27 };
+enum ServiceCode : uint8_t { FPS = 6, STS = 7, NIS = 11, MIS = 12, MCS = 13, CSS = 14 };
+
+}  // namespace can

@@ -1,0 +1,38 @@
+#include "bus/NumberText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace numbers {
+
+std::optional<int32_t> Read(std::string_view text, int base) {
+    const std::string copy(text);
+    const char* begin = copy.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(begin, &end, base);
+    if (end == begin) return std::nullopt;
+    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+std::string Decimal(int32_t value) { return std::to_string(value); }
+
+std::string Hex(int32_t value, int min_digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.*X", min_digits, static_cast<unsigned>(value));
+    return text;
+}
+
+}  // namespace numbers
+
+namespace numbers {
+
+std::optional<std::string> Rebase(std::string_view text, int from_base, int to_base, int hex_digits) {
+    auto value = Read(text, from_base);
+    if (!value) return std::nullopt;
+    return to_base == 16 ? Hex(*value, hex_digits) : Decimal(*value);
+}
+
+}  // namespace numbers

@@ -1,0 +1,31 @@
+// Numbers typed into boxes, read the way the standard string-to-integer conversion reads them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace numbers {
+
+/// Leading blanks, a sign, in base 16 an optional 0x, then the longest run of digits; the rest is ignored.
+/// No digit at all, or a value outside the 32-bit signed range, is no number.
+std::optional<int32_t> Read(std::string_view text, int base);
+
+/// The low 8 bits of a number, as they go into a frame byte.
+inline uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+
+/// "%d".
+std::string Decimal(int32_t value);
+/// Upper-case hexadecimal with at least min_digits digits ("%.2X", "%.3X").
+std::string Hex(int32_t value, int min_digits);
+
+}  // namespace numbers
+
+namespace numbers {
+
+/// A box's text converted between bases: read in from_base, written as "%d" (to base 10) or as hexadecimal with
+/// at least hex_digits digits (to base 16). No number: nothing to write.
+std::optional<std::string> Rebase(std::string_view text, int from_base, int to_base, int hex_digits);
+
+}  // namespace numbers

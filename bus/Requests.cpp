@@ -1,0 +1,76 @@
+#include "bus/Requests.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "bus/CanAerospace.h"
+
+_msg can_msg;
+unsigned char service = 0;
+unsigned char wait_for_response = 0;
+int32_t FindModule = 0;
+unsigned char GetParameter[16] = {};
+unsigned char ParseKeycode = 0;
+unsigned char GetOpenDrain = 0;
+unsigned char GetOutputState = 0;
+unsigned char GetSwitchStates = 0;
+
+namespace requests {
+
+namespace {
+constexpr uint8_t kOpenDrainCode = 6;
+constexpr uint8_t kStatesCode = 7;
+}  // namespace
+
+void Reset() {
+    can_msg = _msg{};
+    service = 0;
+    wait_for_response = 0;
+    FindModule = 0;
+    std::fill(std::begin(GetParameter), std::end(GetParameter), 0);
+    ParseKeycode = 0;
+    GetOpenDrain = 0;
+    GetOutputState = 0;
+    GetSwitchStates = 0;
+}
+
+bool IsAnswer(const _msg& msg) { return service == 1 && msg.identifier == can::kNodeServiceAnswerId; }
+
+void DispatchAnswer(const _msg& msg, AnswerTargets& targets) {
+    targets.PauseResponseStopwatch();
+    for (auto& flag : GetParameter) {
+        if (flag && targets.UpdateParameter()) flag = 0;
+    }
+    if (ParseKeycode && msg.data_type != 0) targets.UpdateKeys();
+    if (FindModule != 0) targets.SeekModule(static_cast<unsigned>(FindModule));
+
+    const uint8_t b4 = msg.data[0], b5 = msg.data[1], b6 = msg.data[2];
+    if (GetOpenDrain && msg.message_code == kOpenDrainCode) {
+        targets.UpdateOpenDrain(b4, b5, b6);
+        targets.RepeatMonitorLine();
+        GetOpenDrain = 0;
+    }
+    if (GetOutputState && msg.message_code == kStatesCode) {
+        targets.UpdateOutputState(b4, b5, b6);
+        targets.RepeatMonitorLine();
+        GetOutputState = 0;
+    }
+    if (GetSwitchStates && msg.message_code == kStatesCode) {
+        targets.UpdateSwitchStates(b4, b5, b6);
+        targets.RepeatMonitorLine();
+        GetSwitchStates = 0;
+    }
+}
+
+TimeoutOutcome ApplyAnswerTimeout(long elapsed_millis) {
+    if (wait_for_response != 1 || elapsed_millis <= kAnswerTimeoutMillis) return TimeoutOutcome::None;
+    wait_for_response = 0;
+    service = 0;
+    if (FindModule != 0) {
+        FindModule = 0;
+        return TimeoutOutcome::SearchEnded;
+    }
+    return TimeoutOutcome::NoResponse;
+}
+
+}  // namespace requests

@@ -1,0 +1,78 @@
+#include "link/Adapter.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "bus/Reports.h"
+#include "link/LinkState.h"
+
+namespace usb {
+
+namespace {
+
+void ReadIdentity(int (*read)(hid_device*, wchar_t*, size_t), wchar_t* target) {
+    if (read(CAN_FD_Device, target, kIdentityChars) != 0) target[0] = L'\0';
+    target[kIdentityChars - 1] = L'\0';
+}
+
+}  // namespace
+
+const hid_device_info* ChooseAdapterEntry(const hid_device_info* list) {
+    if (list == nullptr) return nullptr;
+    if (list->interface_number == 0) return list;
+    if (list->next != nullptr && list->next->interface_number == 0) return list->next;
+    return nullptr;
+}
+
+OpenOutcome OpenAdapter() {
+    if (hid_init() != 0) return OpenOutcome::InitFailed;
+
+    device_info = hid_enumerate(kVendorId, kProductId);
+    const hid_device_info* chosen = ChooseAdapterEntry(device_info);
+    if (chosen != nullptr) CAN_FD_Device = hid_open_path(chosen->path);
+    hid_free_enumeration(device_info);
+    device_info = nullptr;
+
+    if (chosen == nullptr) return OpenOutcome::NotFound;
+    if (CAN_FD_Device == nullptr) return OpenOutcome::OpenFailed;
+
+    ReadIdentity(hid_get_manufacturer_string, ManufacturerString);
+    ReadIdentity(hid_get_product_string, ProductString);
+    ReadIdentity(hid_get_serial_number_string, SerialString);
+    hid_set_nonblocking(CAN_FD_Device, 1);
+    return OpenOutcome::Opened;
+}
+
+void CloseAdapter() {
+    if (CAN_FD_Device != nullptr) hid_close(CAN_FD_Device);
+    CAN_FD_Device = nullptr;
+    Initialized = 0;
+}
+
+int ReadInputReport() {
+    if (CAN_FD_Device == nullptr) return -1;
+    return hid_read(CAN_FD_Device, InputReport, report::kSize);
+}
+
+void PresetRequestPayload() {
+    std::fill(std::begin(USB_Report), std::end(USB_Report), 0);
+    USB_Report[1] = 0x07;
+    USB_Report[2] = 0xD0;
+}
+
+void BuildRequestReport() {
+    OutputReport[0] = report::kReportId;
+    std::copy(USB_Report + 1, USB_Report + 11, OutputReport + 1);
+    std::fill(OutputReport + 11, OutputReport + report::kSize, 0);
+}
+
+bool SendOutputReport(const unsigned char* report) {
+    if (CAN_FD_Device == nullptr) return false;
+#if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
+    return hid_send_output_report(CAN_FD_Device, report, report::kSize) != -1;
+#else
+    return hid_write(CAN_FD_Device, report, report::kSize) != -1;
+#endif
+}
+
+}  // namespace usb

@@ -1,0 +1,41 @@
+// Finding, opening and talking to the USB adapter through hidapi.
+#pragma once
+
+#include <hidapi.h>
+
+#include "link/LinkState.h"
+
+namespace usb {
+
+constexpr unsigned short kVendorId = 0x04D8;
+constexpr unsigned short kProductId = 0xEC86;
+
+enum class OpenOutcome { Opened, InitFailed, NotFound, OpenFailed };
+
+/// The entry to open: the first if its interface is 0, else the second if its interface is 0, else none.
+const hid_device_info* ChooseAdapterEntry(const hid_device_info* list);
+
+/// Initialises hidapi, enumerates, opens the chosen entry into CAN_FD_Device, reads the three identity strings
+/// and switches to non-blocking reads. The enumeration is released before it returns.
+OpenOutcome OpenAdapter();
+
+/// Closes the open adapter, if any; afterwards no adapter counts as open.
+void CloseAdapter();
+
+/// Hands a 15-byte output report to the open adapter. False when none is open or the adapter refused it.
+bool SendOutputReport(const unsigned char* report);
+
+/// Reads one waiting input report into InputReport: 15 for a frame, 0 when none waits, -1 on a read error,
+/// any other count for a report of another length.
+int ReadInputReport();
+
+/// The node-service request payload as start-up and Reset leave it: identifier 0x7D0, eight zero data bytes.
+void PresetRequestPayload();
+
+/// OutputReport built from the request payload USB_Report.
+void BuildRequestReport();
+
+/// Sends OutputReport as it stands.
+inline bool SendOutputReport() { return SendOutputReport(OutputReport); }
+
+}  // namespace usb

@@ -1,0 +1,251 @@
+#include "sim/VirtualAdapter.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+constexpr size_t kReportSize = 15;
+constexpr const char* kInterface0Path = "virtual-mirelo:if0";
+constexpr const char* kInterface1Path = "virtual-mirelo:if1";
+constexpr const char* kInterface2Path = "virtual-mirelo:if2";
+}  // namespace
+
+VirtualAdapter& VirtualAdapter::Instance() {
+    static VirtualAdapter adapter;
+    return adapter;
+}
+
+void VirtualAdapter::Reset() {
+    std::lock_guard lock(mutex_);
+    enumeration_ = Enumeration::Present;
+    identity_ = Identity{};
+    plugged_ = true;
+    ++plug_generation_;
+    queue_.clear();
+    dropped_ = 0;
+    output_log_.clear();
+    listeners_.clear();
+    clock_ = 0;
+    clock_source_ = nullptr;
+    last_opened_path_.clear();
+    nonblocking_ = false;
+}
+
+void VirtualAdapter::SetEnumeration(Enumeration e) {
+    std::lock_guard lock(mutex_);
+    enumeration_ = e;
+}
+
+void VirtualAdapter::SetIdentity(const Identity& identity) {
+    std::lock_guard lock(mutex_);
+    identity_ = identity;
+}
+
+void VirtualAdapter::Unplug() {
+    std::lock_guard lock(mutex_);
+    plugged_ = false;
+    ++plug_generation_;
+    queue_.clear();
+}
+
+void VirtualAdapter::Plug() {
+    std::lock_guard lock(mutex_);
+    plugged_ = true;
+}
+
+void VirtualAdapter::SetClock(uint32_t micros) {
+    std::lock_guard lock(mutex_);
+    clock_ = micros;
+}
+
+void VirtualAdapter::AdvanceClock(uint32_t micros) {
+    std::lock_guard lock(mutex_);
+    clock_ += micros;
+}
+
+void VirtualAdapter::UseClockSource(std::function<uint32_t()> source) {
+    std::lock_guard lock(mutex_);
+    clock_source_ = std::move(source);
+}
+
+uint32_t VirtualAdapter::NowLocked() const { return clock_source_ ? clock_source_() : clock_; }
+
+bool VirtualAdapter::Receive(const BusFrame& frame) {
+    std::lock_guard lock(mutex_);
+    return ReceiveAt(frame, NowLocked());
+}
+
+bool VirtualAdapter::ReceiveAt(const BusFrame& frame, uint32_t timestamp) {
+    // Input report: report ID, identifier high and low, eight data bytes, big-endian microsecond timestamp.
+    Report report(kReportSize);
+    report[0] = 1;
+    report[1] = static_cast<uint8_t>(frame.id >> 8);
+    report[2] = static_cast<uint8_t>(frame.id);
+    std::copy(frame.data.begin(), frame.data.end(), report.begin() + 3);
+    report[11] = static_cast<uint8_t>(timestamp >> 24);
+    report[12] = static_cast<uint8_t>(timestamp >> 16);
+    report[13] = static_cast<uint8_t>(timestamp >> 8);
+    report[14] = static_cast<uint8_t>(timestamp);
+    std::lock_guard lock(mutex_);
+    return QueueLocked(report);
+}
+
+bool VirtualAdapter::ReceiveRaw(const Report& report) {
+    std::lock_guard lock(mutex_);
+    return QueueLocked(report);
+}
+
+bool VirtualAdapter::QueueLocked(const Report& report) {
+    if (!plugged_) return false;
+    if (queue_.size() >= kQueueCapacity) {
+        ++dropped_;
+        return false;
+    }
+    queue_.push_back(report);
+    return true;
+}
+
+void VirtualAdapter::AddListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    listeners_.push_back(std::move(listener));
+}
+
+void VirtualAdapter::ClearListeners() {
+    std::lock_guard lock(mutex_);
+    listeners_.clear();
+}
+
+std::vector<Report> VirtualAdapter::OutputReports() const {
+    std::lock_guard lock(mutex_);
+    return output_log_;
+}
+
+std::vector<BusFrame> VirtualAdapter::SentFrames() const {
+    std::vector<BusFrame> frames;
+    for (const Report& r : OutputReports()) {
+        if (r.size() != kReportSize) continue;
+        BusFrame f;
+        f.id = static_cast<uint16_t>(r[1] << 8 | r[2]);
+        std::copy(r.begin() + 3, r.begin() + 11, f.data.begin());
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+void VirtualAdapter::ClearOutputLog() {
+    std::lock_guard lock(mutex_);
+    output_log_.clear();
+}
+
+size_t VirtualAdapter::WaitingReports() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+size_t VirtualAdapter::DroppedReports() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+size_t VirtualAdapter::OpenHandles() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(open_handles_.begin(), open_handles_.end(), [](int g) { return g >= 0; }));
+}
+
+std::string VirtualAdapter::LastOpenedPath() const {
+    std::lock_guard lock(mutex_);
+    return last_opened_path_;
+}
+
+bool VirtualAdapter::NonBlocking() const {
+    std::lock_guard lock(mutex_);
+    return nonblocking_;
+}
+
+int VirtualAdapter::Init() {
+    std::lock_guard lock(mutex_);
+    return enumeration_ == Enumeration::InitFails ? -1 : 0;
+}
+
+std::vector<VirtualAdapter::Entry> VirtualAdapter::Enumerate(uint16_t vendor, uint16_t product) const {
+    std::lock_guard lock(mutex_);
+    const bool matches = (vendor == 0 || vendor == kVendorId) && (product == 0 || product == kProductId);
+    if (!plugged_ || !matches) return {};
+    switch (enumeration_) {
+        case Enumeration::Present:
+        case Enumeration::CannotOpen: return {{kInterface0Path, 0}};
+        case Enumeration::InterfaceZeroSecond: return {{kInterface1Path, 1}, {kInterface0Path, 0}};
+        case Enumeration::NoInterfaceZero: return {{kInterface1Path, 1}, {kInterface2Path, 2}};
+        case Enumeration::Absent:
+        case Enumeration::InitFails: return {};
+    }
+    return {};
+}
+
+int VirtualAdapter::Open(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    last_opened_path_ = path;
+    if (!plugged_ || enumeration_ == Enumeration::CannotOpen || enumeration_ == Enumeration::Absent) return -1;
+    if (path != kInterface0Path && path != kInterface1Path && path != kInterface2Path) return -1;
+    open_handles_.push_back(plug_generation_);
+    return static_cast<int>(open_handles_.size()) - 1;
+}
+
+void VirtualAdapter::Close(int handle) {
+    std::lock_guard lock(mutex_);
+    if (handle >= 0 && handle < static_cast<int>(open_handles_.size())) open_handles_[handle] = -1;
+}
+
+bool VirtualAdapter::Alive(int handle) const {
+    return plugged_ && handle >= 0 && handle < static_cast<int>(open_handles_.size()) &&
+           open_handles_[handle] == plug_generation_;
+}
+
+int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
+    std::lock_guard lock(mutex_);
+    if (!Alive(handle)) return -1;
+    if (queue_.empty()) return 0;
+    Report report = std::move(queue_.front());
+    queue_.pop_front();
+    size_t n = std::min(length, report.size());
+    std::copy(report.begin(), report.begin() + static_cast<long>(n), buffer);
+    return static_cast<int>(n);
+}
+
+int VirtualAdapter::Write(int handle, const uint8_t* data, size_t length) {
+    std::vector<Listener> listeners;
+    BusFrame frame;
+    {
+        std::lock_guard lock(mutex_);
+        if (!Alive(handle)) return -1;
+        output_log_.emplace_back(data, data + length);
+        if (length != kReportSize || data[0] != 1) return static_cast<int>(length);
+        frame.id = static_cast<uint16_t>(data[1] << 8 | data[2]);
+        std::copy(data + 3, data + 11, frame.data.begin());
+        listeners = listeners_;
+    }
+    for (auto& listener : listeners) listener(frame);
+    return static_cast<int>(length);
+}
+
+int VirtualAdapter::SetNonBlocking(int handle, int nonblock) {
+    std::lock_guard lock(mutex_);
+    if (!Alive(handle)) return -1;
+    nonblocking_ = nonblock != 0;
+    return 0;
+}
+
+int VirtualAdapter::ReadString(int handle, Text which, wchar_t* target, size_t max_chars) const {
+    std::lock_guard lock(mutex_);
+    if (!Alive(handle) || max_chars == 0) return -1;
+    const std::wstring& text = which == Text::Manufacturer ? identity_.manufacturer
+                               : which == Text::Product    ? identity_.product
+                                                           : identity_.serial;
+    size_t n = std::min(text.size(), max_chars - 1);
+    std::copy(text.begin(), text.begin() + static_cast<long>(n), target);
+    target[n] = L'\0';
+    return 0;
+}
+
+}  // namespace sim

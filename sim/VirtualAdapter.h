@@ -1,0 +1,122 @@
+// An in-process stand-in for the USB CAN adapter: the hid_* calls of the program land here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+/// What an enumeration of the adapter's vendor and product finds.
+enum class Enumeration {
+    Present,              ///< one entry, interface 0
+    Absent,               ///< no entry
+    InterfaceZeroSecond,  ///< interface 1 listed first, interface 0 second
+    NoInterfaceZero,      ///< interfaces 1 and 2 only
+    CannotOpen,           ///< interface 0 listed, but opening it fails (held by another program)
+    InitFails,            ///< the HID library cannot be initialised
+};
+
+struct Identity {
+    std::wstring manufacturer = L"Korvane";
+    std::wstring product = L"Mirelo CAN-USB";
+    std::wstring serial = L"000123";
+};
+
+/// A CAN frame on the virtual bus.
+struct BusFrame {
+    uint16_t id = 0;
+    std::array<uint8_t, 8> data{};
+};
+
+using Report = std::vector<uint8_t>;
+
+class VirtualAdapter {
+public:
+    static constexpr size_t kQueueCapacity = 63;  // hidraw keeps this many reports waiting, then drops new ones
+    static constexpr uint16_t kVendorId = 0x04D8;
+    static constexpr uint16_t kProductId = 0xEC86;
+
+    static VirtualAdapter& Instance();
+
+    /// Plugged in, found as one interface-0 entry, default identity, empty queue and log, clock at 0.
+    void Reset();
+
+    // --- test controls ---
+    void SetEnumeration(Enumeration e);
+    void SetIdentity(const Identity& identity);
+    /// Pulls the plug: open handles fail every read and write from now on and nothing is enumerated.
+    void Unplug();
+    /// Plugs the adapter in again; handles opened before stay dead, as with a real device.
+    void Plug();
+    /// Sets the adapter's microsecond clock; reports received afterwards carry it.
+    void SetClock(uint32_t micros);
+    void AdvanceClock(uint32_t micros);
+    /// Uses a live clock instead of the manual one (the demo program).
+    void UseClockSource(std::function<uint32_t()> source);
+
+    /// A frame arrives from the bus, stamped with the adapter clock. False when the queue was full and it was dropped.
+    bool Receive(const BusFrame& frame);
+    /// A frame with a given timestamp.
+    bool ReceiveAt(const BusFrame& frame, uint32_t timestamp);
+    /// Any input report as it stands, also one of another length than 15 bytes.
+    bool ReceiveRaw(const Report& report);
+
+    /// Something on the bus that hears every frame the adapter transmits (a virtual module).
+    using Listener = std::function<void(const BusFrame&)>;
+    void AddListener(Listener listener);
+    void ClearListeners();
+
+    // --- inspection ---
+    std::vector<Report> OutputReports() const;
+    /// The frames transmitted on the bus, in order.
+    std::vector<BusFrame> SentFrames() const;
+    void ClearOutputLog();
+    size_t WaitingReports() const;
+    size_t DroppedReports() const;
+    size_t OpenHandles() const;
+    std::string LastOpenedPath() const;
+    bool NonBlocking() const;
+
+    // --- the hid_* side (called from the hid_* functions) ---
+    int Init();
+    struct Entry {
+        std::string path;
+        int interface_number;
+    };
+    std::vector<Entry> Enumerate(uint16_t vendor, uint16_t product) const;
+    int Open(const std::string& path);  // a handle number, or -1
+    void Close(int handle);
+    int Read(int handle, uint8_t* buffer, size_t length);
+    int Write(int handle, const uint8_t* data, size_t length);
+    int SetNonBlocking(int handle, int nonblock);
+    enum class Text { Manufacturer, Product, Serial };
+    int ReadString(int handle, Text which, wchar_t* target, size_t max_chars) const;
+
+private:
+    bool Alive(int handle) const;
+    bool QueueLocked(const Report& report);
+    uint32_t NowLocked() const;
+
+    mutable std::recursive_mutex mutex_;
+    Enumeration enumeration_ = Enumeration::Present;
+    Identity identity_;
+    bool plugged_ = true;
+    int plug_generation_ = 0;
+    std::vector<int> open_handles_;  // generation of each handle, -1 when closed
+    std::deque<Report> queue_;
+    size_t dropped_ = 0;
+    std::vector<Report> output_log_;
+    std::vector<Listener> listeners_;
+    uint32_t clock_ = 0;
+    std::function<uint32_t()> clock_source_;
+    std::string last_opened_path_;
+    bool nonblocking_ = false;
+};
+
+}  // namespace sim

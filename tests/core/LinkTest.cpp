@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "link/PollState.h"
+#include "sim/VirtualAdapter.h"
+
+namespace {
+
+sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
+
+class Link : public ::testing::Test {
+protected:
+    void SetUp() override {
+        adapter().Reset();
+        usb::ResetState();
+    }
+    void TearDown() override {
+        usb::CloseAdapter();
+        adapter().Reset();
+    }
+};
+
+struct EnumerationCase {
+    sim::Enumeration enumeration;
+    usb::OpenOutcome outcome;
+};
+
+class AdapterSearch : public Link, public ::testing::WithParamInterface<EnumerationCase> {};
+
+TEST_P(AdapterSearch, OpensInterfaceZeroFromTheFirstTwoEntriesOnly) {
+    adapter().SetEnumeration(GetParam().enumeration);
+    EXPECT_EQ(usb::OpenAdapter(), GetParam().outcome);
+    const bool opened = GetParam().outcome == usb::OpenOutcome::Opened;
+    EXPECT_EQ(CAN_FD_Device != nullptr, opened);
+    EXPECT_EQ(adapter().OpenHandles(), opened ? 1u : 0u);
+    EXPECT_EQ(device_info, nullptr) << "the enumeration is released";
+    if (opened) {
+        EXPECT_EQ(adapter().LastOpenedPath(), "virtual-mirelo:if0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdapterSearch,
+    ::testing::Values(EnumerationCase{sim::Enumeration::Present, usb::OpenOutcome::Opened},
+                      EnumerationCase{sim::Enumeration::InterfaceZeroSecond, usb::OpenOutcome::Opened},
+                      EnumerationCase{sim::Enumeration::NoInterfaceZero, usb::OpenOutcome::NotFound},
+                      EnumerationCase{sim::Enumeration::Absent, usb::OpenOutcome::NotFound},
+                      EnumerationCase{sim::Enumeration::CannotOpen, usb::OpenOutcome::OpenFailed},
+                      EnumerationCase{sim::Enumeration::InitFails, usb::OpenOutcome::InitFailed}));
+
+TEST_F(Link, OpenedAdapterIsIdentifiedAndReadsWithoutBlocking) {
+    adapter().SetIdentity({L"Korvane", L"Mirelo CAN-USB", std::wstring(100, L's')});
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_EQ(std::wstring(ManufacturerString), L"Korvane");
+    EXPECT_EQ(std::wstring(ProductString), L"Mirelo CAN-USB");
+    EXPECT_EQ(std::wstring(SerialString), std::wstring(63, L's')) << "64 wide characters with the terminator";
+    EXPECT_TRUE(adapter().NonBlocking());
+    EXPECT_EQ(usb::ReadInputReport(), 0);
+}
+
+TEST_F(Link, SendsFifteenByteReportsOnlyToAnOpenAdapter) {
+    const unsigned char frame[15] = {1, 0x07, 0xD0, 0, 0, 0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(usb::SendOutputReport(frame));
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_TRUE(usb::SendOutputReport(frame));
+    ASSERT_EQ(adapter().OutputReports().size(), 1u);
+    EXPECT_EQ(adapter().OutputReports()[0], std::vector<uint8_t>(frame, frame + 15));
+    adapter().Unplug();
+    EXPECT_FALSE(usb::SendOutputReport(frame));
+    EXPECT_EQ(usb::ReadInputReport(), -1);
+}
+
+TEST_F(Link, RequestReportComesFromThePayloadWithZeroTail) {
+    std::fill(std::begin(OutputReport), std::end(OutputReport), 0xEE);
+    usb::PresetRequestPayload();
+    USB_Report[3] = 9;
+    USB_Report[5] = 12;
+    USB_Report[6] = 1;
+    usb::BuildRequestReport();
+    EXPECT_EQ(std::vector<uint8_t>(OutputReport, OutputReport + 15),
+              (std::vector<uint8_t>{1, 0x07, 0xD0, 9, 0, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Link, CloseLeavesNoAdapterOpen) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    Initialized = 1;
+    usb::CloseAdapter();
+    EXPECT_EQ(CAN_FD_Device, nullptr);
+    EXPECT_EQ(Initialized, 0);
+    EXPECT_EQ(adapter().OpenHandles(), 0u);
+}
+
+TEST_F(Link, ReportsOfAnotherLengthAreReadWithTheirLength) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    adapter().ReceiveRaw({1, 2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(usb::ReadInputReport(), 7);
+}
+
+TEST(VirtualAdapterQueue, HoldsSixtyThreeReportsAndDropsNewerOnes) {
+    adapter().Reset();
+    for (int i = 0; i < 70; ++i) adapter().Receive({0x100, {static_cast<uint8_t>(i)}});
+    EXPECT_EQ(adapter().WaitingReports(), 63u);
+    EXPECT_EQ(adapter().DroppedReports(), 7u);
+    adapter().Reset();
+}
+
+TEST(PollTimes, FirstFrameCountsFromZeroAndWrapsModulo) {
+    poll::Reset();
+    EXPECT_EQ(poll::AcceptTimestamp(150000000), 150000000u);
+    EXPECT_EQ(poll::AcceptTimestamp(150001000), 1000u);
+    EXPECT_EQ(PreviousTime, 150001000u);
+    poll::AcceptTimestamp(0xFFFFF000);
+    EXPECT_EQ(poll::AcceptTimestamp(0x1000), 0x2000u);
+    EXPECT_EQ(PreviousTime, 0x1000u);
+    poll::Reset();
+}
+
+TEST(PollTimes, ArrowCountdownRunsOutOnTheTenthTick) {
+    poll::Reset();
+    EncOneShot = 10;
+    int ticks = 0;
+    while (!poll::CountDownArrow()) ++ticks;
+    EXPECT_EQ(ticks, 9);
+    EXPECT_FALSE(poll::CountDownArrow()) << "nothing pending";
+    poll::Reset();
+}
+
+}  // namespace

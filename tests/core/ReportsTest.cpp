@@ -1,0 +1,34 @@
+#include "bus/Reports.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(OutputReport, IsReportIdIdentifierEightBytesAndFourZeros) {
+    uint8_t out[15];
+    std::fill(std::begin(out), std::end(out), 0xEE);
+    report::BuildOutputReport({0x70A, {5, 11, 0x12, 3, 4, 0, 0, 0}}, out);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 15),
+              (std::vector<uint8_t>{0x01, 0x07, 0x0A, 5, 11, 0x12, 3, 4, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(InputReport, CarriesIdentifierBytesAndBigEndianTimestamp) {
+    const uint8_t in[15] = {1, 0x07, 0xD1, 9, 1, 2, 3, 4, 5, 6, 7, 0x12, 0x34, 0x56, 0x78};
+    EXPECT_EQ(report::TimestampOf(in), 0x12345678u);
+    const _msg m = report::MessageOf(in);
+    EXPECT_EQ(m.identifier, 0x7D1);
+    EXPECT_EQ(m.node_id, 9);
+    EXPECT_EQ(m.data_type, 1);
+    EXPECT_EQ(m.service_code, 2);
+    EXPECT_EQ(m.message_code, 3);
+    EXPECT_EQ(std::vector<uint8_t>(m.data, m.data + 4), (std::vector<uint8_t>{4, 5, 6, 7}));
+}
+
+TEST(InputReport, TimestampUsesAllThirtyTwoBits) {
+    const uint8_t in[15] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE};
+    EXPECT_EQ(report::TimestampOf(in), 0xFFFFFFFEu);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "ui/CompactStyle.h"
+
+#include <wx/window.h>
+
+#ifdef __WXGTK3__
+#include <gtk/gtk.h>
+#endif
+
+namespace compact {
+
+#ifdef __WXGTK3__
+namespace {
+
+constexpr const char* kStyleClass = "tavrin-compact";
+
+// Theme nodes of the controls we use: buttons (also toggle and bitmap buttons), entries, combo boxes (wxChoice),
+// spin buttons and scales (wxSlider).
+constexpr const char* kCss = R"css(
+.tavrin-compact, .tavrin-compact * {
+    min-height: 0;
+    min-width: 0;
+    padding: 0;
+    margin: 0;
+}
+entry.tavrin-compact, .tavrin-compact entry {
+    padding-left: 2px;
+    padding-right: 2px;
+}
+button.tavrin-compact, .tavrin-compact button {
+    padding-left: 1px;
+    padding-right: 1px;
+}
+scale.tavrin-compact slider, .tavrin-compact scale slider {
+    min-width: 10px;
+    min-height: 10px;
+    margin: -3px;
+}
+scale.tavrin-compact trough, .tavrin-compact scale trough {
+    min-height: 4px;
+}
+)css";
+
+void InstallStyleOnce() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+void AddClass(GtkWidget* widget) {
+    gtk_style_context_add_class(gtk_widget_get_style_context(widget), kStyleClass);
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child != nullptr; child = child->next) AddClass(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+}
+
+}  // namespace
+
+void MakeCompact(wxWindow* window) {
+    InstallStyleOnce();
+    AddClass(static_cast<GtkWidget*>(window->GetHandle()));
+}
+#else
+void MakeCompact(wxWindow*) {}
+#endif
+
+}  // namespace compact

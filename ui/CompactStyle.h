@@ -1,0 +1,13 @@
+// Small controls drawn whole at their fixed sizes under GTK3's default theme.
+#pragma once
+
+class wxWindow;
+
+namespace compact {
+
+/// Trims the theme's padding and minimum sizes of this control (and of the parts it is made of), so that it fits
+/// its fixed size: a 20x20 button shows its label or image, a 40x42 spin button both arrows, a 16 px slider its
+/// trough and thumb. Without it GTK warns about negative content sizes and draws such controls only in part.
+void MakeCompact(wxWindow* window);
+
+}  // namespace compact

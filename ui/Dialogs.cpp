@@ -1,0 +1,33 @@
+#include "ui/Dialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace dialogs {
+
+namespace {
+MessageBoxHandler& MessageHandler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+FileDialogHandler& FileHandler() {
+    static FileDialogHandler handler;
+    return handler;
+}
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler) { MessageHandler() = std::move(handler); }
+void SetFileDialogHandler(FileDialogHandler handler) { FileHandler() = std::move(handler); }
+
+int ShowMessageBox(const wxString& text, const wxString& caption) {
+    const long style = wxOK | wxCENTRE;
+    if (MessageHandler()) return MessageHandler()(MessageBox{text, caption, style});
+    return wxMessageBox(text, caption, style, nullptr);
+}
+
+int ShowFileDialog(wxFileDialog& dialog) {
+    if (FileHandler()) return FileHandler()(dialog);
+    return dialog.ShowModal();
+}
+
+}  // namespace dialogs

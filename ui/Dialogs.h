@@ -1,0 +1,31 @@
+// The one way the program shows message boxes and file dialogs, so tests can see and answer them.
+#pragma once
+
+#include <functional>
+#include <wx/string.h>
+
+class wxFileDialog;
+
+namespace dialogs {
+
+struct MessageBox {
+    wxString text;
+    wxString caption;
+    long style;
+};
+
+/// Handles a message box instead of showing it; returns the button the "user" pressed.
+using MessageBoxHandler = std::function<int(const MessageBox&)>;
+/// Handles a file dialog instead of showing it (it may set the path); returns wxID_OK or wxID_CANCEL.
+using FileDialogHandler = std::function<int(wxFileDialog&)>;
+
+/// Installs a handler; an empty one restores the real boxes.
+void SetMessageBoxHandler(MessageBoxHandler handler);
+void SetFileDialogHandler(FileDialogHandler handler);
+
+/// A message box with OK, centred, without a parent.
+int ShowMessageBox(const wxString& text, const wxString& caption);
+/// Shows a file dialog modally.
+int ShowFileDialog(wxFileDialog& dialog);
+
+}  // namespace dialogs

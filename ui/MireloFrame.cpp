@@ -1,0 +1,190 @@
+// Construction of the main window and everything on it outside the notebook pages.
+#include "ui/MireloFrame.h"
+
+#include <wx/artprov.h>
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/font.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "ui/CompactStyle.h"
+#include "ui/Dialogs.h"
+#include "ui/Images.h"
+
+namespace {
+
+const wxColour kMonitorText(255, 255, 0);
+const wxColour kFrameBackground(64, 0, 64);
+
+wxFont HeaderFont() { return wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"); }
+
+}  // namespace
+
+MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
+    Create(parent, id, _("Tavrin - Configuration Tool - V 1.0.30"), wxDefaultPosition, wxDefaultSize,
+           wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "id");
+    SetClientSize(wxSize(887, 520));
+    SetBackgroundColour(kFrameBackground);
+    SetIcon(wxArtProvider::GetIcon(wxART_EDIT, wxART_FRAME_ICON));
+
+    BuildPages();
+    BuildFrameControls();
+    BuildMenuAndStatusBar();
+
+    Timer1.SetOwner(this, ID_TIMER1);
+    Timer1.Start(1, wxTIMER_CONTINUOUS);
+
+    FileDialogOpen = new wxFileDialog(this, _("Select file"), wxEmptyString, "Tavrin_kbd", "*.json", wxFD_OPEN);
+    FileDialogSave = new wxFileDialog(this, _("Select file"), wxEmptyString, "Tavrin_kbd", "*.json",
+                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    BuildImages();
+    Centre(wxBOTH);
+
+    BindFrameEvents();
+    BindMainPage();
+}
+
+MireloFrame::~MireloFrame() {
+    Timer1.Stop();
+    FileDialogOpen->Destroy();
+    FileDialogSave->Destroy();
+    for (wxBitmap* bitmap : {SquareGreenImg, SquareImg, UpImg, DownImg, UpBluImg, DownBluImg}) delete bitmap;
+}
+
+void MireloFrame::BuildPages() {
+    TextCtrl1 = new wxTextCtrl(this, ID_TEXTCTRL1, wxEmptyString, wxPoint(24, 48), wxSize(336, 376), wxTE_MULTILINE);
+    TextCtrl1->SetForegroundColour(kMonitorText);
+    TextCtrl1->SetBackgroundColour(*wxBLACK);
+    TextCtrl1->SetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Courier New"));
+    TextCtrl1->SetToolTip(_("CAN message monitor"));
+
+    Notebook1 = new wxNotebook(this, ID_NOTEBOOK1, wxPoint(384, 24), wxSize(480, 432), 0);
+    Panel1 = BuildMainPage(Notebook1);
+    Panel2 = new wxPanel(Notebook1, ID_PANEL2, wxDefaultPosition, wxDefaultSize, 0);
+    Panel2->SetBackgroundColour(wxColour(255, 128, 0));
+    Panel3 = new wxPanel(Notebook1, ID_PANEL3, wxPoint(4, 8), wxSize(440, 395), wxTAB_TRAVERSAL);
+    Panel3->SetBackgroundColour(wxColour(0, 128, 192));
+    Panel4 = new wxPanel(Notebook1, ID_PANEL4, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    Panel4->SetBackgroundColour(wxColour(240, 240, 240));
+    Panel5 = new wxPanel(Notebook1, ID_PANEL5, wxDefaultPosition, wxSize(472, 415), wxTAB_TRAVERSAL);
+    Panel5->SetBackgroundColour(wxColour(255, 0, 0));
+    Panel6 = new wxPanel(Notebook1, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    Panel6->SetBackgroundColour(wxColour(32, 32, 32));
+    Panel7 = new wxPanel(Notebook1, ID_PANEL7, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    Panel7->SetBackgroundColour(wxColour(128, 0, 128));
+
+    Notebook1->AddPage(Panel1, _("Main"), false);
+    Notebook1->AddPage(Panel2, _("Encoder"), false);
+    Notebook1->AddPage(Panel3, _("Switch"), false);
+    Notebook1->AddPage(Panel4, _("Analog"), false);
+    Notebook1->AddPage(Panel5, _("Keyboard"), false);
+    Notebook1->AddPage(Panel6, _("Digital"), false);
+    Notebook1->AddPage(Panel7, _("Display"), false);
+}
+
+void MireloFrame::BuildFrameControls() {
+    struct Header {
+        wxStaticText** control;
+        long id;
+        const char* label;
+        int x;
+    };
+    const Header headers[] = {
+        {&StaticText1, ID_STATICTEXT1, "CAN-ID", 24},
+        {&StaticText2, ID_STATICTEXT2, "HEADER", 88},
+        {&StaticText3, ID_STATICTEXT3, "DATA", 200},
+        {&StaticText4, ID_STATICTEXT4, "DIFF", 280},
+    };
+    for (const Header& h : headers) {
+        *h.control = new wxStaticText(this, h.id, wxGetTranslation(h.label), wxPoint(h.x, 24), wxDefaultSize, 0);
+        (*h.control)->SetForegroundColour(kMonitorText);
+        (*h.control)->SetFont(HeaderFont());
+    }
+
+    Button28 = new wxButton(this, ID_BUTTON28, _("X"), wxPoint(340, 20), wxSize(20, 20), 0);
+    Button28->SetToolTip(_("Clear CAN message monitor"));
+    compact::MakeCompact(Button28);
+
+    TextCtrl32 = new wxTextCtrl(this, ID_TEXTCTRL32, wxEmptyString, wxPoint(24, 432), wxSize(336, 23), 0);
+    TextCtrl32->SetFont(wxFont(11, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Courier New"));
+    TextCtrl32->SetToolTip(_("CAN message actually sent"));
+    compact::MakeCompact(TextCtrl32);
+}
+
+void MireloFrame::BuildMenuAndStatusBar() {
+    auto* menuBar = new wxMenuBar();
+    auto* fileMenu = new wxMenu();
+    fileMenu->Append(new wxMenuItem(fileMenu, idMenuQuit, _("Quit\tAlt-F4"), _("Quit the application"), wxITEM_NORMAL));
+    menuBar->Append(fileMenu, _("&File"));
+    auto* helpMenu = new wxMenu();
+    helpMenu->Append(
+        new wxMenuItem(helpMenu, idMenuAbout, _("About\tF1"), _("Show info about this application"), wxITEM_NORMAL));
+    menuBar->Append(helpMenu, _("Help"));
+    SetMenuBar(menuBar);
+
+    StatusBar1 = new wxStatusBar(this, ID_STATUSBAR1, 0, "ID_STATUSBAR1");
+    const int widths[] = {-1};
+    const int styles[] = {wxSB_NORMAL};
+    StatusBar1->SetFieldsCount(1, widths);
+    StatusBar1->SetStatusStyles(1, styles);
+    SetStatusBar(StatusBar1);
+}
+
+void MireloFrame::BuildImages() {
+    SquareGreenImg = new wxBitmap(SquareGreenImg_XPM);
+    SquareImg = new wxBitmap(SquareImg_XPM);
+    UpImg = new wxBitmap(UpImg_XPM);
+    DownImg = new wxBitmap(DownImg_XPM);
+    UpBluImg = new wxBitmap(UpBluImg_XPM);
+    DownBluImg = new wxBitmap(DownBluImg_XPM);
+}
+
+void MireloFrame::BindFrameEvents() {
+    Bind(wxEVT_BUTTON, &MireloFrame::OnClearDisplayClick, this, ID_BUTTON28);
+    Bind(wxEVT_TEXT, &MireloFrame::OnTxStringText, this, ID_TEXTCTRL32);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MireloFrame::OnNotebook1PageChanged, this, ID_NOTEBOOK1);
+    Bind(wxEVT_MENU, &MireloFrame::OnQuit, this, idMenuQuit);
+    Bind(wxEVT_MENU, &MireloFrame::OnAbout, this, idMenuAbout);
+    Bind(wxEVT_TIMER, &MireloFrame::OnTimer1Trigger, this, ID_TIMER1);
+}
+
+void MireloFrame::OnQuit(wxCommandEvent&) { Close(false); }
+
+void MireloFrame::OnAbout(wxCommandEvent&) { ShowMessage("Mirelo by Korvane", "Welcome to..."); }
+
+void MireloFrame::OnClearDisplayClick(wxCommandEvent&) { ClearMonitor(); }
+
+void MireloFrame::OnTxStringText(wxCommandEvent&) {}
+
+void MireloFrame::SetStatus(const wxString& text) { StatusBar1->SetStatusText(text, 0); }
+
+void MireloFrame::AppendToMonitor(const wxString& text) {
+    if (monitor_batch_ != nullptr) {
+        *monitor_batch_ += text;
+    } else {
+        TextCtrl1->AppendText(text);
+    }
+}
+
+void MireloFrame::FlushMonitor() {
+    if (monitor_batch_ == nullptr || monitor_batch_->empty()) return;
+    TextCtrl1->AppendText(*monitor_batch_);
+    monitor_batch_->clear();
+}
+
+void MireloFrame::ClearMonitor() {
+    if (monitor_batch_ != nullptr) monitor_batch_->clear();
+    TextCtrl1->Clear();
+}
+
+void MireloFrame::ShowMessage(const wxString& text, const wxString& caption) {
+    // Ticks run nested inside the box: what this tick has shown so far must already be in the monitor.
+    FlushMonitor();
+    dialogs::ShowMessageBox(text, caption);
+}
