@@ -38,6 +38,11 @@ scale.tavrin-compact slider, .tavrin-compact scale slider {
 scale.tavrin-compact trough, .tavrin-compact scale trough {
     min-height: 4px;
 }
+notebook.tavrin-tabs > header tab {
+    padding: 2px 5px;
+    min-width: 0;
+    min-height: 0;
+}
 )css";
 
 void InstallStyleOnce() {
@@ -62,11 +67,18 @@ void AddClass(GtkWidget* widget) {
 
 }  // namespace
 
+void FitTabs(wxWindow* notebook) {
+    InstallStyleOnce();
+    auto* widget = static_cast<GtkWidget*>(notebook->GetHandle());
+    gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tavrin-tabs");
+}
+
 void MakeCompact(wxWindow* window) {
     InstallStyleOnce();
     AddClass(static_cast<GtkWidget*>(window->GetHandle()));
 }
 #else
+void FitTabs(wxWindow*) {}
 void MakeCompact(wxWindow*) {}
 #endif
 

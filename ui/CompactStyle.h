@@ -10,4 +10,7 @@ namespace compact {
 /// trough and thumb. Without it GTK warns about negative content sizes and draws such controls only in part.
 void MakeCompact(wxWindow* window);
 
+/// Narrows the theme's tab padding of a notebook so that all its tabs fit its fixed width.
+void FitTabs(wxWindow* notebook);
+
 }  // namespace compact

@@ -31,11 +31,15 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
            wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "id");
     SetClientSize(wxSize(887, 520));
     SetBackgroundColour(kFrameBackground);
+    // The fixed layout was drawn for a narrow dialog font; the theme's wider default would clip labels such as
+    // "Send Message". Every control without a font of its own inherits this one.
+    SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     SetIcon(wxArtProvider::GetIcon(wxART_EDIT, wxART_FRAME_ICON));
 
     BuildPages();
     BuildFrameControls();
     BuildMenuAndStatusBar();
+    SetClientSize(wxSize(887, 520));  // again: GTK takes the menu and status bar out of the client area
 
     Timer1.SetOwner(this, ID_TIMER1);
     Timer1.Start(1, wxTIMER_CONTINUOUS);
@@ -65,6 +69,7 @@ void MireloFrame::BuildPages() {
     TextCtrl1->SetToolTip(_("CAN message monitor"));
 
     Notebook1 = new wxNotebook(this, ID_NOTEBOOK1, wxPoint(384, 24), wxSize(480, 432), 0);
+    compact::FitTabs(Notebook1);
     Panel1 = BuildMainPage(Notebook1);
     Panel2 = new wxPanel(Notebook1, ID_PANEL2, wxDefaultPosition, wxDefaultSize, 0);
     Panel2->SetBackgroundColour(wxColour(255, 128, 0));

@@ -1,0 +1,124 @@
+// Finding and re-opening the adapter, as the user sees it.
+#include <wx/button.h>
+#include <wx/textctrl.h>
+
+#include "FrameFixture.h"
+#include "link/LinkState.h"
+#include "link/PollState.h"
+
+namespace {
+
+using AdapterLink = FrameFixture;
+
+TEST_F(AdapterLink, StartWithAdapterListsItsIdentityAndOpensIt) {
+    adapter().SetIdentity({L"Korvane", L"Mirelo CAN-USB", L"SN 4711"});
+    StartUp();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Monitor(), "Korvane\nMirelo CAN-USB\nSN 4711\n");
+    EXPECT_EQ(Status(), "Success opening Mirelo CAN-USB");
+    EXPECT_EQ(Initialized, 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_TRUE(adapter().NonBlocking());
+}
+
+TEST_F(AdapterLink, StartWithoutAdapterShowsTheBoxOnceAndEverySendFails) {
+    adapter().SetEnumeration(sim::Enumeration::Absent);
+    StartUp();
+    Tick(5);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot find Mirelo!");
+    EXPECT_EQ(boxes[0].caption, "Alert");
+    EXPECT_EQ(boxes[0].style, wxOK | wxCENTRE);
+    EXPECT_EQ(Status(), "Status 1");
+    EXPECT_EQ(Monitor(), "");
+    EXPECT_EQ(Initialized, 0);
+
+    EXPECT_FALSE(frame->Write_Report());
+    EXPECT_EQ(Status(), "Failed sending message");
+    EXPECT_EQ(wait_for_response, 0);
+    Click(frame->Button27);
+    EXPECT_EQ(Status(), "Failed sending message");
+}
+
+TEST_F(AdapterLink, StartUpRunsOnceAlsoWhenTicksNestInsideItsBox) {
+    adapter().SetEnumeration(sim::Enumeration::Absent);
+    CreateFrame();
+    while_box_open = [this] { Tick(3); };
+    Tick();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(AdapterLink, InterfaceZeroListedSecondIsOpened) {
+    adapter().SetEnumeration(sim::Enumeration::InterfaceZeroSecond);
+    StartUp();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(adapter().LastOpenedPath(), "virtual-mirelo:if0");
+    EXPECT_EQ(Initialized, 1);
+}
+
+TEST_F(AdapterLink, NoInterfaceZeroAmongTheFirstTwoCountsAsNotFound) {
+    adapter().SetEnumeration(sim::Enumeration::NoInterfaceZero);
+    StartUp();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot find Mirelo!");
+    EXPECT_EQ(adapter().OpenHandles(), 0u);
+}
+
+TEST_F(AdapterLink, AdapterThatCannotBeOpenedIsReportedAndLeftClosed) {
+    adapter().SetEnumeration(sim::Enumeration::CannotOpen);
+    StartUp();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Status(), "Mirelo found but cannot be opened: in use by another program, or no access rights");
+    EXPECT_EQ(CAN_FD_Device, nullptr);
+    EXPECT_EQ(Initialized, 0);
+}
+
+TEST_F(AdapterLink, FailedLibraryStartShowsTheBoxAndSaysSo) {
+    adapter().SetEnumeration(sim::Enumeration::InitFails);
+    StartUp();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Alert");
+    EXPECT_EQ(Status(), "Failed opening Tavrin-Interface");
+}
+
+TEST_F(AdapterLink, ResetClearsTheMonitorAndListsTheAdapterAgain) {
+    StartUp();
+    adapter().Receive({0x123, {1, 2, 3, 4, 5, 6, 7, 8}});
+    Tick();
+    frame->TextCtrl28->ChangeValue("99");
+    Click(frame->Button34);
+    EXPECT_EQ(Monitor(), "Korvane\nMirelo CAN-USB\n000123\n");
+    EXPECT_EQ(adapter().OpenHandles(), 1u);
+    EXPECT_EQ(Initialized, 1);
+    EXPECT_EQ(frame->TextCtrl28->GetValue(), "0");
+}
+
+TEST_F(AdapterLink, ResetAfterUnplugShowsTheBoxAndLeavesNoAdapterOpen) {
+    StartUp();
+    adapter().Unplug();
+    Click(frame->Button34);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot find Mirelo!");
+    EXPECT_EQ(CAN_FD_Device, nullptr);
+    EXPECT_EQ(Initialized, 0);
+    EXPECT_EQ(adapter().OpenHandles(), 0u);
+}
+
+TEST_F(AdapterLink, PluggedInLaterAndResetRequestsGoOutOnTheRequestIdentifier) {
+    adapter().SetEnumeration(sim::Enumeration::Absent);
+    StartUp();
+    adapter().SetEnumeration(sim::Enumeration::Present);
+    Click(frame->Button34);
+    ASSERT_EQ(Initialized, 1);
+
+    USB_Report[3] = 5;
+    USB_Report[5] = 12;
+    USB_Report[6] = 1;
+    EXPECT_TRUE(frame->Write_Report());
+    EXPECT_EQ(SentFrames(), std::vector<std::string>{"7D0: 05 00 0C 01 00 00 00 00"});
+    EXPECT_EQ(adapter().OutputReports().back(),
+              (sim::Report{1, 0x07, 0xD0, 5, 0, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(wait_for_response, 1);
+}
+
+}  // namespace

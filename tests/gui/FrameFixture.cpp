@@ -1,0 +1,157 @@
+#include "FrameFixture.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/tokenzr.h>
+
+#include "bus/Requests.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "link/PollState.h"
+
+std::vector<std::string>& GtkWarnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+void FrameFixture::SetUp() {
+    requests::Reset();
+    usb::ResetState();
+    poll::Reset();
+    adapter().Reset();
+    dialogs::SetMessageBoxHandler([this](const dialogs::MessageBox& box) {
+        boxes.push_back(box);
+        if (while_box_open) while_box_open();
+        return wxOK;
+    });
+}
+
+void FrameFixture::TearDown() {
+    dialogs::SetMessageBoxHandler(nullptr);
+    if (frame != nullptr) {
+        frame->Destroy();
+        Pump();
+    }
+    usb::CloseAdapter();
+    adapter().Reset();
+}
+
+void FrameFixture::CreateFrame() {
+    frame = new MireloFrame(nullptr, -1);
+    frame->Timer1.Stop();
+    frame->Show();
+    Pump();
+}
+
+void FrameFixture::StartUp() {
+    CreateFrame();
+    Tick();
+}
+
+void FrameFixture::Tick(int count) {
+    for (int i = 0; i < count; ++i) {
+        wxTimerEvent event(frame->Timer1);
+        frame->OnTimer1Trigger(event);
+    }
+}
+
+void FrameFixture::Pump() {
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+void FrameFixture::Click(wxWindow* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+void FrameFixture::Toggle(wxWindow* window, bool pressed) {
+    auto* toggle = static_cast<wxToggleButton*>(window);
+    toggle->SetValue(pressed);
+    wxCommandEvent event(wxEVT_TOGGLEBUTTON, toggle->GetId());
+    event.SetEventObject(toggle);
+    event.SetInt(pressed ? 1 : 0);
+    toggle->GetEventHandler()->ProcessEvent(event);
+}
+
+void FrameFixture::Choose(wxWindow* window, int index) {
+    auto* choice = static_cast<wxChoice*>(window);
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+wxString FrameFixture::Monitor() const { return frame->TextCtrl1->GetValue(); }
+
+std::vector<std::string> FrameFixture::MonitorLines() const {
+    std::vector<std::string> lines;
+    wxStringTokenizer tokens(Monitor(), "\n", wxTOKEN_RET_EMPTY);
+    while (tokens.HasMoreTokens()) lines.push_back(tokens.GetNextToken().ToStdString());
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+wxString FrameFixture::Status() const { return frame->StatusBar1->GetStatusText(0); }
+
+std::string FrameText(const sim::BusFrame& frame) {
+    std::string text = wxString::Format("%03X:", frame.id).ToStdString();
+    for (uint8_t b : frame.data) text += wxString::Format(" %02X", b).ToStdString();
+    return text;
+}
+
+std::vector<std::string> FrameFixture::SentFrames() const {
+    std::vector<std::string> frames;
+    for (const auto& f : sim::VirtualAdapter::Instance().SentFrames()) frames.push_back(FrameText(f));
+    return frames;
+}
+
+wxImage CaptureWindow(wxWindow* window) {
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    GdkWindow* gdk_window = gtk_widget_get_window(widget);
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdk_window, &x, &y);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(widget, &allocation);
+    if (!gtk_widget_get_has_window(widget)) {
+        x += allocation.x;
+        y += allocation.y;
+    }
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, allocation.width,
+                                                   allocation.height);
+    wxImage image(allocation.width, allocation.height);
+    if (pixbuf == nullptr) return image;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int row = 0; row < allocation.height; ++row) {
+        for (int col = 0; col < allocation.width; ++col) {
+            const guchar* p = pixels + row * stride + col * channels;
+            image.SetRGB(col, row, p[0], p[1], p[2]);
+        }
+    }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+std::string SaveScreenshot(const wxImage& image, const std::string& name) {
+    const char* folder = std::getenv("TAVRIN_SCREENSHOTS");
+    wxString dir = folder != nullptr ? wxString(folder) : wxGetCwd();
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxString path = dir + "/" + name;
+    image.SaveFile(path, wxBITMAP_TYPE_PNG);
+    return path.ToStdString();
+}

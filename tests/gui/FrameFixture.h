@@ -1,0 +1,58 @@
+// A real main window on the virtual adapter, with its timer stopped so that tests step the polling loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include "sim/VirtualAdapter.h"
+#include "ui/Dialogs.h"
+#include "ui/MireloFrame.h"
+
+class wxWindow;
+
+/// GTK messages of level warning or worse logged since the tests started.
+std::vector<std::string>& GtkWarnings();
+
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Builds the window (timer stopped) and shows it; the adapter search happens on the first tick.
+    void CreateFrame();
+    /// Creates the window and runs the first tick.
+    void StartUp();
+    void Tick(int count = 1);
+    /// Lets the toolkit handle pending events (drawing, sizing).
+    void Pump();
+
+    void Click(wxWindow* button);
+    void Toggle(wxWindow* toggle, bool pressed);
+    void Choose(wxWindow* choice, int index);
+
+    wxString Monitor() const;
+    std::vector<std::string> MonitorLines() const;
+    wxString Status() const;
+    /// The frames the adapter transmitted, as "ID: b0 b1 ... b7" in hex.
+    std::vector<std::string> SentFrames() const;
+
+    sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
+
+    MireloFrame* frame = nullptr;
+    std::vector<dialogs::MessageBox> boxes;
+    /// Runs inside every message box, as the ticks that arrive while a real box is open.
+    std::function<void()> while_box_open;
+};
+
+/// "7D0: 00 00 0C 00 00 00 00 00"
+std::string FrameText(const sim::BusFrame& frame);
+
+/// The window's pixels as the X server shows them.
+wxImage CaptureWindow(wxWindow* window);
+/// Saves an image under the screenshot folder (TAVRIN_SCREENSHOTS, else the working folder).
+std::string SaveScreenshot(const wxImage& image, const std::string& name);

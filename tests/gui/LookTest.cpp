@@ -1,0 +1,72 @@
+// How the window looks under GTK3's default theme: screenshots and GTK's own sizes.
+#include <gtk/gtk.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "FrameFixture.h"
+
+namespace {
+
+using Look = FrameFixture;
+
+// GTK's minimum size of a control, which must not exceed the fixed size it is given.
+wxSize GtkMinimum(wxWindow* window) {
+    auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+    int min_width = 0, min_height = 0, natural = 0;
+    gtk_widget_get_preferred_width(widget, &min_width, &natural);
+    gtk_widget_get_preferred_height(widget, &min_height, &natural);
+    return wxSize(min_width, min_height);
+}
+
+TEST_F(Look, SmallControlsFitTheirFixedSizesWithoutGtkWarnings) {
+    GtkWarnings().clear();
+    StartUp();
+    Pump();
+    EXPECT_EQ(GtkWarnings(), std::vector<std::string>{});
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             frame->Button28, frame->TextCtrl32, frame->ToggleButton57, frame->ToggleButton25, frame->TextCtrl23,
+             frame->TextCtrl31, frame->Choice3, frame->Choice4, frame->Button27}) {
+        const wxSize minimum = GtkMinimum(control);
+        EXPECT_LE(minimum.x, control->GetSize().x) << control->GetName();
+        EXPECT_LE(minimum.y, control->GetSize().y) << control->GetName();
+    }
+}
+
+// Dark pixels of a label drawn inside a control's rectangle.
+int DarkPixels(const wxImage& shot, const wxRect& rect) {
+    int dark = 0;
+    for (int y = rect.y; y < rect.GetBottom(); ++y) {
+        for (int x = rect.x; x < rect.GetRight(); ++x) {
+            if (shot.GetRed(x, y) < 100 && shot.GetGreen(x, y) < 100 && shot.GetBlue(x, y) < 100) ++dark;
+        }
+    }
+    return dark;
+}
+
+wxColour PixelAt(const wxImage& shot, wxPoint p) { return wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y)); }
+
+TEST_F(Look, ScreenshotShowsTheSmallButtonsLabelsWhole) {
+    StartUp();
+    frame->Raise();
+    Pump();
+    wxMilliSleep(200);
+    Pump();
+    const wxImage shot = CaptureWindow(frame);
+    SaveScreenshot(shot, "main-window.png");
+    auto inShot = [&](wxWindow* control) {
+        wxRect r = control->GetScreenRect();
+        r.Offset(-frame->GetScreenPosition());
+        return r;
+    };
+    // The labels of the 20x20 clear button and of the base toggles are drawn inside them.
+    EXPECT_GT(DarkPixels(shot, inShot(frame->Button28).Deflate(3)), 5);
+    EXPECT_GT(DarkPixels(shot, inShot(frame->ToggleButton57).Deflate(3)), 5);
+    EXPECT_GE(DarkPixels(shot, inShot(frame->ToggleButton25).Deflate(3)), 2);
+    EXPECT_EQ(PixelAt(shot, inShot(frame->TextCtrl1).GetPosition() + wxPoint(100, 150)), wxColour(0, 0, 0));
+    EXPECT_EQ(PixelAt(shot, inShot(frame->TextCtrl1).GetPosition() - wxPoint(10, 10)), wxColour(64, 0, 64));
+}
+
+}  // namespace
