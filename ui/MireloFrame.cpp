@@ -52,6 +52,7 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
 
     BindFrameEvents();
     BindMainPage();
+    BindModuleControls();
 }
 
 MireloFrame::~MireloFrame() {
@@ -71,18 +72,12 @@ void MireloFrame::BuildPages() {
     Notebook1 = new wxNotebook(this, ID_NOTEBOOK1, wxPoint(384, 24), wxSize(480, 432), 0);
     compact::FitTabs(Notebook1);
     Panel1 = BuildMainPage(Notebook1);
-    Panel2 = new wxPanel(Notebook1, ID_PANEL2, wxDefaultPosition, wxDefaultSize, 0);
-    Panel2->SetBackgroundColour(wxColour(255, 128, 0));
-    Panel3 = new wxPanel(Notebook1, ID_PANEL3, wxPoint(4, 8), wxSize(440, 395), wxTAB_TRAVERSAL);
-    Panel3->SetBackgroundColour(wxColour(0, 128, 192));
-    Panel4 = new wxPanel(Notebook1, ID_PANEL4, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    Panel4->SetBackgroundColour(wxColour(240, 240, 240));
-    Panel5 = new wxPanel(Notebook1, ID_PANEL5, wxDefaultPosition, wxSize(472, 415), wxTAB_TRAVERSAL);
-    Panel5->SetBackgroundColour(wxColour(255, 0, 0));
-    Panel6 = new wxPanel(Notebook1, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    Panel6->SetBackgroundColour(wxColour(32, 32, 32));
-    Panel7 = new wxPanel(Notebook1, ID_PANEL7, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    Panel7->SetBackgroundColour(wxColour(128, 0, 128));
+    Panel2 = BuildEncoderPage(Notebook1);
+    Panel3 = BuildSwitchPage(Notebook1);
+    Panel4 = BuildAnalogPage(Notebook1);
+    Panel5 = BuildKeyboardPage(Notebook1);
+    Panel6 = BuildDigitalPage(Notebook1);
+    Panel7 = BuildDisplayPage(Notebook1);
 
     Notebook1->AddPage(Panel1, _("Main"), false);
     Notebook1->AddPage(Panel2, _("Encoder"), false);

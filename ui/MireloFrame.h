@@ -17,6 +17,7 @@ class wxChoice;
 class wxFileDialog;
 class wxNotebook;
 class wxPanel;
+class wxSpinButton;
 class wxStaticBox;
 class wxStaticText;
 class wxStatusBar;
@@ -82,6 +83,102 @@ public:
     static const long ID_TOGGLEBUTTON57;
     static const long ID_CHOICE3;
     static const long ID_CHOICE4;
+    // Encoder page
+    static const long ID_STATICBOX15;
+    static const long ID_STATICBOX29;
+    static const long ID_STATICBOX13;
+    static const long ID_STATICBOX10;
+    static const long ID_BUTTON11;
+    static const long ID_STATICTEXT8;
+    static const long ID_SPINBUTTON3;
+    static const long ID_STATICBOX14;
+    static const long ID_TEXTCTRL3;
+    static const long ID_TEXTCTRL4;
+    static const long ID_BUTTON18;
+    static const long ID_BUTTON19;
+    static const long ID_STATICBOX25;
+    static const long ID_TEXTCTRL16;
+    static const long ID_BUTTON24;
+    static const long ID_BUTTON30;
+    static const long ID_BUTTON35;
+    static const long ID_BUTTON36;
+    // Switch page
+    static const long ID_STATICBOX9;
+    static const long ID_BUTTON10;
+    static const long ID_STATICTEXT9;
+    static const long ID_SPINBUTTON4;
+    static const long ID_STATICBOX12;
+    static const long ID_TEXTCTRL7;
+    static const long ID_BUTTON17;
+    static const long ID_STATICBOX24;
+    static const long ID_TEXTCTRL17;
+    static const long ID_BUTTON25;
+    static const long ID_STATICBOX28;
+    static const long ID_BUTTON31;
+    static const long ID_BUTTON39;
+    static const long ID_STATICBOX33;
+    // Analog page
+    static const long ID_STATICBOX8;
+    static const long ID_BUTTON9;
+    static const long ID_STATICTEXT10;
+    static const long ID_SPINBUTTON5;
+    static const long ID_STATICBOX11;
+    static const long ID_STATICBOX17;
+    static const long ID_STATICBOX18;
+    static const long ID_STATICBOX19;
+    static const long ID_TEXTCTRL8;
+    static const long ID_TEXTCTRL9;
+    static const long ID_TEXTCTRL10;
+    static const long ID_TEXTCTRL11;
+    static const long ID_BUTTON13;
+    static const long ID_BUTTON14;
+    static const long ID_BUTTON15;
+    static const long ID_BUTTON16;
+    static const long ID_STATICBOX23;
+    static const long ID_TEXTCTRL18;
+    static const long ID_BUTTON26;
+    static const long ID_STATICBOX27;
+    static const long ID_BUTTON32;
+    static const long ID_BUTTON40;
+    static const long ID_BUTTON41;
+    static const long ID_BUTTON42;
+    static const long ID_BUTTON43;
+    // Keyboard page
+    static const long ID_STATICBOX4;
+    static const long ID_STATICBOX3;
+    static const long ID_STATICTEXT7;
+    static const long ID_SPINBUTTON2;
+    static const long ID_BUTTON2;
+    static const long ID_TEXTCTRL2;
+    static const long ID_BUTTON3;
+    static const long ID_STATICBOX20;
+    static const long ID_TEXTCTRL13;
+    static const long ID_BUTTON22;
+    static const long ID_STATICBOX22;
+    static const long ID_BUTTON29;
+    static const long ID_BUTTON44;
+    // Digital page
+    static const long ID_STATICBOX1;
+    static const long ID_TEXTCTRL12;
+    static const long ID_BUTTON12;
+    static const long ID_BUTTON45;
+    static const long ID_STATICBOX21;
+    static const long ID_TEXTCTRL14;
+    static const long ID_BUTTON23;
+    static const long ID_STATICBOX7;
+    static const long ID_STATICTEXT11;
+    static const long ID_SPINBUTTON6;
+    static const long ID_BUTTON1;
+    static const long ID_STATICBOX34;
+    static const long ID_BUTTON33;
+    // Display page
+    static const long ID_STATICBOX36;
+    static const long ID_TEXTCTRL19;
+    static const long ID_BUTTON54;
+    static const long ID_STATICBOX35;
+    static const long ID_STATICTEXT23;
+    static const long ID_STATICBOX38;
+    static const long ID_BUTTON55;
 
     // Frame-level handlers
     void OnQuit(wxCommandEvent& event);
@@ -117,6 +214,53 @@ public:
     void ShowOutputString();
     void ClearVars();
 
+    // Module management: discovery, node-ID and CAN-ID setting, parameters (one handler per control)
+    void OnFindEncoderClick(wxCommandEvent& event);
+    void OnFindSwitchClick(wxCommandEvent& event);
+    void OnFindAnalogClick(wxCommandEvent& event);
+    void OnFindKeyboardClick(wxCommandEvent& event);
+    void OnFindDigitalClick(wxCommandEvent& event);
+    void OnFindDisplayClick(wxCommandEvent& event);
+    void OnSpinButtonEncoderChange(wxCommandEvent& event);
+    void OnSpinButtonSwitchChange(wxCommandEvent& event);
+    void OnSpinButtonAnalogChange(wxCommandEvent& event);
+    void OnSpinCanKeyboardChange(wxCommandEvent& event);
+    void OnSpinButtonDigitalChange(wxCommandEvent& event);
+    void OnSetCanEncoderClick(wxCommandEvent& event);
+    void OnSetCanSwitchClick(wxCommandEvent& event);
+    void OnSetCanAnalogClick(wxCommandEvent& event);
+    void OnSetCanKeyboardClick(wxCommandEvent& event);
+    void OnSetCanDigitalClick(wxCommandEvent& event);
+    void OnSetNodeEncoderClick(wxCommandEvent& event);
+    void OnSetNodeSwitchClick(wxCommandEvent& event);
+    void OnSetNodeAnalogClick(wxCommandEvent& event);
+    void OnSetNodeKeyboardClick(wxCommandEvent& event);
+    void OnSetNodeDigitalClick(wxCommandEvent& event);
+    void OnSetNodeDisplayClick(wxCommandEvent& event);
+    void OnSetOffEncoderClick(wxCommandEvent& event);
+    void OnSetThreshEncoderClick(wxCommandEvent& event);
+    void OnSetOffSwitchClick(wxCommandEvent& event);
+    void OnSetOffAnalogClick(wxCommandEvent& event);
+    void OnSetThreshAnalogClick(wxCommandEvent& event);
+    void OnSetSlowAnalogClick(wxCommandEvent& event);
+    void OnSetFastAnalogClick(wxCommandEvent& event);
+    void OnSetOffKeyboardClick(wxCommandEvent& event);
+    void OnSetOffDigitalClick(wxCommandEvent& event);
+    void OnGetOffEncoderClick(wxCommandEvent& event);
+    void OnGetThreshEncoderClick(wxCommandEvent& event);
+    void OnGetOffSwitchClick(wxCommandEvent& event);
+    void OnGetOffAnalogClick(wxCommandEvent& event);
+    void OnGetThreshAnalogClick(wxCommandEvent& event);
+    void OnGetSlowAnalogClick(wxCommandEvent& event);
+    void OnGetFastAnalogClick(wxCommandEvent& event);
+    void OnGetOffKeyboardClick(wxCommandEvent& event);
+    void OnGetOffDigitalClick(wxCommandEvent& event);
+    void OnThresholdAnalogText(wxCommandEvent& event);
+    void OnSlowStepAnalogText(wxCommandEvent& event);
+    void OnFastStepAnalogText(wxCommandEvent& event);
+    void SendMIScommand();
+    void FetchParameter(unsigned char node_id, unsigned char parameter);
+
     // Answers and module traffic handed over by the polling loop
     bool UpdateParameter() override;
     void UpdateKeys() override;
@@ -125,6 +269,9 @@ public:
     void UpdateOutputState(uint8_t b4, uint8_t b5, uint8_t b6) override;
     void UpdateSwitchStates(uint8_t b4, uint8_t b5, uint8_t b6) override;
     void CheckModuleData();
+    void UpdateEncoder();
+    void UpdateSwitch();
+    void UpdateSlider();
     void ClearUpDown();
 
     // Status, monitor and boxes
@@ -189,6 +336,22 @@ public:
     // The 24 encoder bitmap buttons: push, up, down for encoder 1, then encoder 2, ...
     std::array<wxBitmapButton*, 24> EncoderButtons{};
 
+    /// The module-management controls of one module page.
+    struct ModuleControls {
+        wxPanel* page = nullptr;
+        wxTextCtrl* node_box = nullptr;
+        wxStaticText* can_label = nullptr;
+        wxSpinButton* can_spin = nullptr;  // none on the Display page
+        wxButton* find = nullptr;
+        wxButton* set_node = nullptr;
+        wxButton* set_can = nullptr;
+        std::array<wxTextCtrl*, 5> parameter_box{};  // by parameter number 1-4
+        std::array<wxButton*, 5> set_parameter{};
+        std::array<wxButton*, 5> get_parameter{};
+    };
+    /// By module type 1-6 (index 0 unused).
+    std::array<ModuleControls, 7> Modules{};
+
     wxFileDialog* FileDialogOpen = nullptr;
     wxFileDialog* FileDialogSave = nullptr;
 
@@ -205,6 +368,22 @@ private:
     void BuildImages();
     void BuildPages();
     wxPanel* BuildMainPage(wxWindow* parent);
+    wxPanel* BuildEncoderPage(wxWindow* parent);
+    wxPanel* BuildSwitchPage(wxWindow* parent);
+    wxPanel* BuildAnalogPage(wxWindow* parent);
+    wxPanel* BuildKeyboardPage(wxWindow* parent);
+    wxPanel* BuildDigitalPage(wxWindow* parent);
+    wxPanel* BuildDisplayPage(wxWindow* parent);
+    void BindModuleControls();
+
+    void StartSearch(int type, bool reset_controls);
+    void ShowSpinCanId(int type);
+    void SendCanIdSetting(int type);
+    void SendNodeIdSetting(int type);
+    void SendParameterWrite(int type, int parameter, bool arm_wait);
+    void SendParameterRead(int type, int parameter);
+    bool RefuseWhileNotFound(int type);
+    void ArmAnswerWait();
     void BindFrameEvents();
     void BindMainPage();
 

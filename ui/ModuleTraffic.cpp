@@ -1,11 +1,7 @@
-// Answers and operating frames of the modules, handed over by the polling loop.
+// Answers and operating frames handed over by the polling loop that later pages take.
 #include "ui/MireloFrame.h"
 
-bool MireloFrame::UpdateParameter() { return false; }
-
 void MireloFrame::UpdateKeys() {}
-
-void MireloFrame::SeekModule(unsigned int) { FindModule = 0; }
 
 void MireloFrame::UpdateOpenDrain(uint8_t, uint8_t, uint8_t) {}
 
@@ -13,8 +9,10 @@ void MireloFrame::UpdateOutputState(uint8_t, uint8_t, uint8_t) {}
 
 void MireloFrame::UpdateSwitchStates(uint8_t, uint8_t, uint8_t) {}
 
-void MireloFrame::CheckModuleData() {}
+void MireloFrame::UpdateEncoder() {}
+
+void MireloFrame::UpdateSwitch() {}
+
+void MireloFrame::UpdateSlider() {}
 
 void MireloFrame::ClearUpDown() {}
-
-void MireloFrame::OnNotebook1PageChanged(wxBookCtrlEvent&) {}

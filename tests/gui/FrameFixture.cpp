@@ -16,6 +16,7 @@
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
+#include "modules/ModuleState.h"
 
 std::vector<std::string>& GtkWarnings() {
     static std::vector<std::string> warnings;
@@ -26,6 +27,7 @@ void FrameFixture::SetUp() {
     requests::Reset();
     usb::ResetState();
     poll::Reset();
+    modules::Reset();
     adapter().Reset();
     dialogs::SetMessageBoxHandler([this](const dialogs::MessageBox& box) {
         boxes.push_back(box);

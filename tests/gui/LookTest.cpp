@@ -3,10 +3,12 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include "FrameFixture.h"
+#include "sim/VirtualModules.h"
 
 namespace {
 
@@ -67,6 +69,23 @@ TEST_F(Look, ScreenshotShowsTheSmallButtonsLabelsWhole) {
     EXPECT_GE(DarkPixels(shot, inShot(frame->ToggleButton25).Deflate(3)), 2);
     EXPECT_EQ(PixelAt(shot, inShot(frame->TextCtrl1).GetPosition() + wxPoint(100, 150)), wxColour(0, 0, 0));
     EXPECT_EQ(PixelAt(shot, inShot(frame->TextCtrl1).GetPosition() - wxPoint(10, 10)), wxColour(64, 0, 64));
+}
+
+TEST_F(Look, EncoderPageWithAFoundModule) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    bus.module(0).set_parameter(1, 16);
+    StartUp();
+    frame->Notebook1->SetSelection(1);
+    Pump();
+    Tick(2);
+    frame->Raise();
+    Pump();
+    wxMilliSleep(100);
+    Pump();
+    SaveScreenshot(CaptureWindow(frame), "encoder-page.png");
+    EXPECT_EQ(frame->Modules[1].node_box->GetValue(), "1");
+    EXPECT_EQ(frame->Modules[1].parameter_box[1]->GetValue(), "16");
 }
 
 }  // namespace

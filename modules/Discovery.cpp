@@ -1,0 +1,31 @@
+#include "modules/Discovery.h"
+
+#include "bus/CanAerospace.h"
+#include "modules/ModuleState.h"
+
+namespace modules {
+
+report::Frame DiscoveryRequest() {
+    return {can::kNodeServiceRequestId, {0, can::NODATA, can::MIS, 0, 0, 0, 0, 0}};
+}
+
+std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_report) {
+    if (!IsModuleType(type)) return std::nullopt;
+    const uint8_t high = input_report[7];
+    const uint8_t low = input_report[8];
+    const TypeInfo& info = Info(type);
+    if (high != 0x07 || low < (info.first_id & 0xFF) || low > (info.last_id & 0xFF)) return std::nullopt;
+    return FoundModule{input_report[3], static_cast<uint16_t>(high << 8 | low)};
+}
+
+int RouteOperatingFrame(const _msg& msg) {
+    for (int type : {kEncoder, kSwitch, kAnalog}) {
+        const TypeInfo& info = Info(type);
+        if (msg.identifier >= info.first_id && msg.identifier <= info.last_id && msg.node_id == NodeIdOf(type)) {
+            return type;
+        }
+    }
+    return 0;
+}
+
+}  // namespace modules

@@ -1,0 +1,28 @@
+// Finding a module of each type on the bus, and routing the operating frames of the current modules.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "bus/CanMsg.h"
+#include "bus/Reports.h"
+
+namespace modules {
+
+/// The discovery request: Module Information Service, message code 0, to every node.
+report::Frame DiscoveryRequest();
+
+struct FoundModule {
+    uint8_t node_id;
+    uint16_t can_id;
+};
+
+/// The module that a node-service answer (a 15-byte input report) reports, when its identifier (message data
+/// bytes 0 and 1) lies in the block of the type searched for.
+std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_report);
+
+/// The page type whose updater takes an operating frame: encoder, switch or analog frames of the current module
+/// of that type; 0 for every other frame.
+int RouteOperatingFrame(const _msg& msg);
+
+}  // namespace modules

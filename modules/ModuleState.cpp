@@ -1,0 +1,38 @@
+#include "modules/ModuleState.h"
+
+#include <algorithm>
+#include <iterator>
+
+unsigned char ModulesKnown[10] = {};
+uint8_t actual_nodeID_encoder = 0, actual_nodeID_switch = 0, actual_nodeID_analog = 0, actual_nodeID_keyboard = 0,
+        actual_nodeID_digital = 0, actual_nodeID_display = 0;
+uint8_t actual_CANID_encoder = 0, actual_CANID_switch = 0, actual_CANID_analog = 0, actual_CANID_keyboard = 0,
+        actual_CANID_digital = 0, actual_CANID_display = 0;
+
+namespace modules {
+
+namespace {
+const TypeInfo kTypes[] = {
+    {"Encoder", 0x708, 0x70F}, {"Switch", 0x710, 0x717},  {"Analog", 0x718, 0x71F},
+    {"Keyboard", 0x720, 0x727}, {"Digital", 0x728, 0x72F}, {"Display", 0x740, 0x740},
+};
+uint8_t* const kNodeIds[] = {&actual_nodeID_encoder,  &actual_nodeID_switch,  &actual_nodeID_analog,
+                             &actual_nodeID_keyboard, &actual_nodeID_digital, &actual_nodeID_display};
+uint8_t* const kCanIds[] = {&actual_CANID_encoder,  &actual_CANID_switch,  &actual_CANID_analog,
+                            &actual_CANID_keyboard, &actual_CANID_digital, &actual_CANID_display};
+}  // namespace
+
+bool IsModuleType(int type) { return type >= kFirstType && type <= kLastType; }
+
+const TypeInfo& Info(int type) { return kTypes[type - 1]; }
+
+uint8_t& NodeIdOf(int type) { return *kNodeIds[type - 1]; }
+
+uint8_t& CanIdOf(int type) { return *kCanIds[type - 1]; }
+
+void Reset() {
+    std::fill(std::begin(ModulesKnown), std::end(ModulesKnown), 0);
+    for (int t = kFirstType; t <= kLastType; ++t) NodeIdOf(t) = CanIdOf(t) = 0;
+}
+
+}  // namespace modules

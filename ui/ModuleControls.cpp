@@ -1,0 +1,276 @@
+// Module management on every module page: discovery, node-ID and CAN-ID setting, parameter reads and writes.
+#include <wx/button.h>
+#include <wx/notebook.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "bus/NumberText.h"
+#include "bus/Reports.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "modules/Discovery.h"
+#include "modules/ModuleState.h"
+#include "modules/NodeServices.h"
+#include "ui/MireloFrame.h"
+
+namespace {
+
+const char* const kParameterNames[] = {"", "Offset", "Threshold", "Slow Step", "Fast Step"};
+
+std::string TextOf(const wxTextCtrl* box) { return box->GetValue().ToStdString(); }
+
+}  // namespace
+
+void MireloFrame::SendMIScommand() {
+    report::BuildOutputReport(modules::DiscoveryRequest(), OutputReport);
+    if (!usb::SendOutputReport()) {
+        SetStatus("Failed sending message");
+        return;
+    }
+    SetStatus("Sending message ok");
+    wait_for_response = 1;
+    service = 1;
+    ResponseStopWatch.Start(0);
+}
+
+void MireloFrame::StartSearch(int type, bool reset_controls) {
+    FindModule = type;
+    if (reset_controls) {
+        Modules[type].node_box->ChangeValue("-");
+        Modules[type].can_label->SetLabel("7xx");
+    }
+    ShowOutputString();
+    SendMIScommand();
+}
+
+void MireloFrame::OnNotebook1PageChanged(wxBookCtrlEvent&) {
+    const int page = Notebook1->GetSelection();
+    if (modules::IsModuleType(page) && ModulesKnown[page] == 0) StartSearch(page, false);
+}
+
+void MireloFrame::ArmAnswerWait() {
+    wait_for_response = 1;
+    ResponseStopWatch.Start(0);
+}
+
+bool MireloFrame::RefuseWhileNotFound(int type) {
+    if (ModulesKnown[type] == 1) return false;
+    // Until a module is found its node-ID is 0, which would address every node on the bus at once.
+    SetStatus(wxString::Format("No %s module found yet: press Find first; nothing sent", modules::Info(type).name));
+    return true;
+}
+
+void MireloFrame::ShowSpinCanId(int type) {
+    if (auto label = modules::SpinLabel(type, Modules[type].can_spin->GetValue())) {
+        Modules[type].can_label->SetLabel(*label);
+    }
+}
+
+void MireloFrame::SendCanIdSetting(int type) {
+    if (RefuseWhileNotFound(type)) return;
+    const modules::TypeInfo& info = modules::Info(type);
+    const wxString label = Modules[type].can_label->GetLabel();
+    const auto id = numbers::Read(label.ToStdString(), 16);
+    if (!id || *id < info.first_id || *id > info.last_id) {
+        SetStatus(wxString::Format("CAN-ID %s is outside the %s block %03X-%03X: nothing sent", label, info.name,
+                                   info.first_id, info.last_id));
+        return;
+    }
+    service = 1;
+    ArmAnswerWait();
+    modules::FillCanIdSetting(USB_Report, modules::NodeIdOf(type), static_cast<uint16_t>(*id));
+    if (Write_Report()) modules::CanIdOf(type) = static_cast<uint8_t>(*id & 0xFF);
+    SetStatus("CAN-ID Setting Service");
+    ShowOutputString();
+}
+
+void MireloFrame::SendNodeIdSetting(int type) {
+    if (RefuseWhileNotFound(type)) return;
+    const auto node = numbers::Read(TextOf(Modules[type].node_box), 10);
+    if (!node) {
+        SetStatus("The Node-ID box holds no number: nothing sent");
+        return;
+    }
+    service = 1;
+    ArmAnswerWait();
+    const uint8_t new_node = numbers::LowByte(*node);
+    modules::FillNodeIdSetting(USB_Report, modules::NodeIdOf(type), new_node);
+    if (Write_Report()) {
+        modules::NodeIdOf(type) = new_node;
+        SetStatus("Node-ID Setting Service");
+    }
+    ShowOutputString();
+}
+
+void MireloFrame::SendParameterWrite(int type, int parameter, bool arm_wait) {
+    if (RefuseWhileNotFound(type)) return;
+    const auto value = numbers::Read(TextOf(Modules[type].parameter_box[parameter]), 10);
+    if (!value) {
+        SetStatus(wxString::Format("The %s box holds no number: nothing sent", kParameterNames[parameter]));
+        return;
+    }
+    if (arm_wait) {
+        service = 1;
+        ArmAnswerWait();
+    }
+    modules::FillParameterWrite(USB_Report, modules::NodeIdOf(type), static_cast<uint8_t>(parameter),
+                                numbers::LowByte(*value));
+    service = 1;
+    if (Write_Report()) SetStatus("Module Configuration Service");
+    ShowOutputString();
+}
+
+void MireloFrame::SendParameterRead(int type, int parameter) {
+    const auto node = numbers::Read(TextOf(Modules[type].node_box), 10);
+    if (!node) {
+        SetStatus("The Node-ID box holds no number: nothing sent");
+        return;
+    }
+    service = 1;
+    ArmAnswerWait();
+    FetchParameter(numbers::LowByte(*node), static_cast<unsigned char>(parameter));
+}
+
+void MireloFrame::FetchParameter(unsigned char node_id, unsigned char parameter) {
+    modules::FillParameterRead(USB_Report, node_id, parameter);
+    service = 1;
+    if (Write_Report()) SetStatus("Module Information Service");
+    GetParameter[parameter & 0x0F] = 1;
+    ShowOutputString();
+}
+
+void MireloFrame::SeekModule(unsigned int type) {
+    if (!modules::IsModuleType(static_cast<int>(type))) {
+        FindModule = 0;
+        return;
+    }
+    const int t = static_cast<int>(type);
+    const auto found = modules::MatchDiscoveryAnswer(t, InputReport);
+    if (!found) return;
+    AppendToMonitor(wxString(modules::Info(t).name) + "\n");
+    modules::CanIdOf(t) = static_cast<uint8_t>(found->can_id & 0xFF);
+    Modules[t].can_label->SetLabel(numbers::Hex(found->can_id, 3));
+    Modules[t].node_box->ChangeValue(numbers::Decimal(found->node_id));
+    modules::NodeIdOf(t) = found->node_id;
+    ModulesKnown[t] = 1;
+    FindModule = 0;
+    FetchParameter(found->node_id, modules::kOffset);
+}
+
+bool MireloFrame::UpdateParameter() {
+    const int page = Notebook1->GetSelection();
+    const int code = InputReport[6];
+    if (!modules::PageHasParameter(page, code)) return false;
+    // ChangeValue: a value from the module is no edit by the user and must not be written back.
+    Modules[page].parameter_box[code]->ChangeValue(numbers::Decimal(InputReport[7]));
+    return true;
+}
+
+void MireloFrame::CheckModuleData() {
+    switch (modules::RouteOperatingFrame(can_msg)) {
+        case modules::kEncoder: UpdateEncoder(); break;
+        case modules::kSwitch: UpdateSwitch(); break;
+        case modules::kAnalog: UpdateSlider(); break;
+        default: break;
+    }
+}
+
+void MireloFrame::BindModuleControls() {
+    using Handler = void (MireloFrame::*)(wxCommandEvent&);
+    struct Binding {
+        wxEventType type;
+        long id;
+        Handler handler;
+    };
+    const Binding bindings[] = {
+        {wxEVT_BUTTON, ID_BUTTON30, &MireloFrame::OnFindEncoderClick},
+        {wxEVT_BUTTON, ID_BUTTON31, &MireloFrame::OnFindSwitchClick},
+        {wxEVT_BUTTON, ID_BUTTON32, &MireloFrame::OnFindAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON29, &MireloFrame::OnFindKeyboardClick},
+        {wxEVT_BUTTON, ID_BUTTON33, &MireloFrame::OnFindDigitalClick},
+        {wxEVT_BUTTON, ID_BUTTON55, &MireloFrame::OnFindDisplayClick},
+        {wxEVT_SCROLL_THUMBTRACK, ID_SPINBUTTON3, &MireloFrame::OnSpinButtonEncoderChange},
+        {wxEVT_SCROLL_THUMBTRACK, ID_SPINBUTTON4, &MireloFrame::OnSpinButtonSwitchChange},
+        {wxEVT_SCROLL_THUMBTRACK, ID_SPINBUTTON5, &MireloFrame::OnSpinButtonAnalogChange},
+        {wxEVT_SCROLL_THUMBTRACK, ID_SPINBUTTON2, &MireloFrame::OnSpinCanKeyboardChange},
+        {wxEVT_SCROLL_THUMBTRACK, ID_SPINBUTTON6, &MireloFrame::OnSpinButtonDigitalChange},
+        {wxEVT_BUTTON, ID_BUTTON11, &MireloFrame::OnSetCanEncoderClick},
+        {wxEVT_BUTTON, ID_BUTTON10, &MireloFrame::OnSetCanSwitchClick},
+        {wxEVT_BUTTON, ID_BUTTON9, &MireloFrame::OnSetCanAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON2, &MireloFrame::OnSetCanKeyboardClick},
+        {wxEVT_BUTTON, ID_BUTTON1, &MireloFrame::OnSetCanDigitalClick},
+        {wxEVT_BUTTON, ID_BUTTON24, &MireloFrame::OnSetNodeEncoderClick},
+        {wxEVT_BUTTON, ID_BUTTON25, &MireloFrame::OnSetNodeSwitchClick},
+        {wxEVT_BUTTON, ID_BUTTON26, &MireloFrame::OnSetNodeAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON22, &MireloFrame::OnSetNodeKeyboardClick},
+        {wxEVT_BUTTON, ID_BUTTON23, &MireloFrame::OnSetNodeDigitalClick},
+        {wxEVT_BUTTON, ID_BUTTON54, &MireloFrame::OnSetNodeDisplayClick},
+        {wxEVT_BUTTON, ID_BUTTON18, &MireloFrame::OnSetOffEncoderClick},
+        {wxEVT_BUTTON, ID_BUTTON19, &MireloFrame::OnSetThreshEncoderClick},
+        {wxEVT_BUTTON, ID_BUTTON17, &MireloFrame::OnSetOffSwitchClick},
+        {wxEVT_BUTTON, ID_BUTTON13, &MireloFrame::OnSetOffAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON14, &MireloFrame::OnSetThreshAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON15, &MireloFrame::OnSetSlowAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON16, &MireloFrame::OnSetFastAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON3, &MireloFrame::OnSetOffKeyboardClick},
+        {wxEVT_BUTTON, ID_BUTTON12, &MireloFrame::OnSetOffDigitalClick},
+        {wxEVT_BUTTON, ID_BUTTON35, &MireloFrame::OnGetOffEncoderClick},
+        {wxEVT_BUTTON, ID_BUTTON36, &MireloFrame::OnGetThreshEncoderClick},
+        {wxEVT_BUTTON, ID_BUTTON39, &MireloFrame::OnGetOffSwitchClick},
+        {wxEVT_BUTTON, ID_BUTTON40, &MireloFrame::OnGetOffAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON41, &MireloFrame::OnGetThreshAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON42, &MireloFrame::OnGetSlowAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON43, &MireloFrame::OnGetFastAnalogClick},
+        {wxEVT_BUTTON, ID_BUTTON44, &MireloFrame::OnGetOffKeyboardClick},
+        {wxEVT_BUTTON, ID_BUTTON45, &MireloFrame::OnGetOffDigitalClick},
+        {wxEVT_TEXT, ID_TEXTCTRL9, &MireloFrame::OnThresholdAnalogText},
+        {wxEVT_TEXT, ID_TEXTCTRL10, &MireloFrame::OnSlowStepAnalogText},
+        {wxEVT_TEXT, ID_TEXTCTRL11, &MireloFrame::OnFastStepAnalogText},
+    };
+    for (const Binding& b : bindings) Bind(wxEventTypeTag<wxCommandEvent>(b.type), b.handler, this, b.id);
+}
+
+void MireloFrame::OnFindEncoderClick(wxCommandEvent&) { StartSearch(1, true); }
+void MireloFrame::OnFindSwitchClick(wxCommandEvent&) { StartSearch(2, true); }
+void MireloFrame::OnFindAnalogClick(wxCommandEvent&) { StartSearch(3, true); }
+void MireloFrame::OnFindKeyboardClick(wxCommandEvent&) { StartSearch(4, true); }
+void MireloFrame::OnFindDigitalClick(wxCommandEvent&) { StartSearch(5, true); }
+void MireloFrame::OnFindDisplayClick(wxCommandEvent&) { StartSearch(6, true); }
+void MireloFrame::OnSpinButtonEncoderChange(wxCommandEvent&) { ShowSpinCanId(1); }
+void MireloFrame::OnSpinButtonSwitchChange(wxCommandEvent&) { ShowSpinCanId(2); }
+void MireloFrame::OnSpinButtonAnalogChange(wxCommandEvent&) { ShowSpinCanId(3); }
+void MireloFrame::OnSpinCanKeyboardChange(wxCommandEvent&) { ShowSpinCanId(4); }
+void MireloFrame::OnSpinButtonDigitalChange(wxCommandEvent&) { ShowSpinCanId(5); }
+void MireloFrame::OnSetCanEncoderClick(wxCommandEvent&) { SendCanIdSetting(1); }
+void MireloFrame::OnSetCanSwitchClick(wxCommandEvent&) { SendCanIdSetting(2); }
+void MireloFrame::OnSetCanAnalogClick(wxCommandEvent&) { SendCanIdSetting(3); }
+void MireloFrame::OnSetCanKeyboardClick(wxCommandEvent&) { SendCanIdSetting(4); }
+void MireloFrame::OnSetCanDigitalClick(wxCommandEvent&) { SendCanIdSetting(5); }
+void MireloFrame::OnSetNodeEncoderClick(wxCommandEvent&) { SendNodeIdSetting(1); }
+void MireloFrame::OnSetNodeSwitchClick(wxCommandEvent&) { SendNodeIdSetting(2); }
+void MireloFrame::OnSetNodeAnalogClick(wxCommandEvent&) { SendNodeIdSetting(3); }
+void MireloFrame::OnSetNodeKeyboardClick(wxCommandEvent&) { SendNodeIdSetting(4); }
+void MireloFrame::OnSetNodeDigitalClick(wxCommandEvent&) { SendNodeIdSetting(5); }
+void MireloFrame::OnSetNodeDisplayClick(wxCommandEvent&) { SendNodeIdSetting(6); }
+void MireloFrame::OnSetOffEncoderClick(wxCommandEvent&) { SendParameterWrite(1, 1, true); }
+void MireloFrame::OnSetThreshEncoderClick(wxCommandEvent&) { SendParameterWrite(1, 2, true); }
+void MireloFrame::OnSetOffSwitchClick(wxCommandEvent&) { SendParameterWrite(2, 1, true); }
+void MireloFrame::OnSetOffAnalogClick(wxCommandEvent&) { SendParameterWrite(3, 1, true); }
+void MireloFrame::OnSetThreshAnalogClick(wxCommandEvent&) { SendParameterWrite(3, 2, true); }
+void MireloFrame::OnSetSlowAnalogClick(wxCommandEvent&) { SendParameterWrite(3, 3, true); }
+void MireloFrame::OnSetFastAnalogClick(wxCommandEvent&) { SendParameterWrite(3, 4, true); }
+void MireloFrame::OnSetOffKeyboardClick(wxCommandEvent&) { SendParameterWrite(4, 1, true); }
+void MireloFrame::OnSetOffDigitalClick(wxCommandEvent&) { SendParameterWrite(5, 1, true); }
+void MireloFrame::OnGetOffEncoderClick(wxCommandEvent&) { SendParameterRead(1, 1); }
+void MireloFrame::OnGetThreshEncoderClick(wxCommandEvent&) { SendParameterRead(1, 2); }
+void MireloFrame::OnGetOffSwitchClick(wxCommandEvent&) { SendParameterRead(2, 1); }
+void MireloFrame::OnGetOffAnalogClick(wxCommandEvent&) { SendParameterRead(3, 1); }
+void MireloFrame::OnGetThreshAnalogClick(wxCommandEvent&) { SendParameterRead(3, 2); }
+void MireloFrame::OnGetSlowAnalogClick(wxCommandEvent&) { SendParameterRead(3, 3); }
+void MireloFrame::OnGetFastAnalogClick(wxCommandEvent&) { SendParameterRead(3, 4); }
+void MireloFrame::OnGetOffKeyboardClick(wxCommandEvent&) { SendParameterRead(4, 1); }
+void MireloFrame::OnGetOffDigitalClick(wxCommandEvent&) { SendParameterRead(5, 1); }
+void MireloFrame::OnThresholdAnalogText(wxCommandEvent&) { SendParameterWrite(3, 2, false); }
+void MireloFrame::OnSlowStepAnalogText(wxCommandEvent&) { SendParameterWrite(3, 3, false); }
+void MireloFrame::OnFastStepAnalogText(wxCommandEvent&) { SendParameterWrite(3, 4, false); }

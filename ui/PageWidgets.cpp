@@ -1,0 +1,58 @@
+#include "ui/PageWidgets.h"
+
+#include "ui/CompactStyle.h"
+
+namespace widgets {
+
+namespace {
+void SetTip(wxWindow* window, const char* tooltip) {
+    if (tooltip != nullptr) window->SetToolTip(wxGetTranslation(tooltip));
+}
+}  // namespace
+
+wxFont ArialFont(int points, wxFontWeight weight, wxFontStyle style, wxFontFamily family) {
+    return wxFont(points, family, style, weight, false, "Arial");
+}
+
+wxStaticBox* Box(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size) {
+    return new wxStaticBox(parent, id, wxGetTranslation(label), pos, size, 0);
+}
+
+wxTextCtrl* NumberBox(wxWindow* parent, long id, wxPoint pos, const char* tooltip) {
+    auto* box = new wxTextCtrl(parent, id, "-", pos, wxSize(48, 28), wxTE_CENTRE);
+    box->SetFont(ArialFont(12));
+    SetTip(box, tooltip);
+    compact::MakeCompact(box);
+    return box;
+}
+
+wxButton* Button(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size, const char* tooltip) {
+    auto* button = new wxButton(parent, id, wxGetTranslation(label), pos, size, 0);
+    SetTip(button, tooltip);
+    compact::MakeCompact(button);
+    return button;
+}
+
+wxButton* FindButton(wxWindow* parent, long id, wxPoint pos, wxSize size, const wxFont& font, const char* tooltip) {
+    wxButton* button = Button(parent, id, "Find", pos, size, tooltip);
+    button->SetFont(font);
+    return button;
+}
+
+wxStaticText* CanIdLabel(wxWindow* parent, long id, const char* text, wxPoint pos, wxSize size, const char* tooltip) {
+    auto* label = new wxStaticText(parent, id, wxGetTranslation(text), pos, size, 0);
+    label->SetFont(ArialFont(18));
+    SetTip(label, tooltip);
+    return label;
+}
+
+wxSpinButton* CanIdSpin(wxWindow* parent, long id, wxPoint pos, bool start_at_one, const char* tooltip) {
+    auto* spin = new wxSpinButton(parent, id, pos, wxSize(40, 42), wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    spin->SetRange(1, 8);
+    if (start_at_one) spin->SetValue(1);
+    SetTip(spin, tooltip);
+    compact::MakeCompact(spin);
+    return spin;
+}
+
+}  // namespace widgets
