@@ -46,6 +46,7 @@ long ResidentKiB() {
 void Pump() {
     wxTheApp->ProcessPendingEvents();
     while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    wxTheApp->ProcessIdle();  // destroys closed windows now, not in the middle of the next measurement
 }
 
 MireloFrame* NewFrame() {
@@ -107,8 +108,13 @@ void MeasureLive(int seconds) {
     MireloFrame* frame = NewFrame();
     frame->ClearMonitor();
     long ticks = 0;
-    frame->Bind(wxEVT_TIMER, [&ticks](wxTimerEvent& event) {
+    std::vector<double> gaps_ms;
+    auto last_tick = Clock::now();
+    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
         ++ticks;
+        const auto now = Clock::now();
+        gaps_ms.push_back(std::chrono::duration<double, std::milli>(now - last_tick).count());
+        last_tick = now;
         event.Skip();
     });
     const auto epoch = Clock::now();
@@ -144,6 +150,9 @@ void MeasureLive(int seconds) {
     std::printf("frames dropped     %zu (queue of %zu reports)\n", adapter().DroppedReports(),
                 sim::VirtualAdapter::kQueueCapacity);
     std::printf("ticks per second   %.0f\n", static_cast<double>(ticks) / seconds);
+    std::printf("gap between ticks  median %.2f ms, p99 %.2f ms, max %.1f ms, %ld gaps over 60 ms\n",
+                Percentile(gaps_ms, 0.5), Percentile(gaps_ms, 0.99), Percentile(gaps_ms, 1.0),
+                static_cast<long>(std::count_if(gaps_ms.begin(), gaps_ms.end(), [](double g) { return g > 60; })));
     std::printf("RSS MiB            %.1f\n", static_cast<double>(ResidentKiB()) / 1024.0);
     frame->Destroy();
     Pump();

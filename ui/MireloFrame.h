@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
@@ -383,6 +384,7 @@ private:
     void SendParameterWrite(int type, int parameter, bool arm_wait);
     void SendParameterRead(int type, int parameter);
     bool RefuseWhileNotFound(int type);
+    std::optional<uint8_t> NodeIdInBox(int type);
     void ArmAnswerWait();
     void BindFrameEvents();
     void BindMainPage();

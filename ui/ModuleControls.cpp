@@ -85,16 +85,22 @@ void MireloFrame::SendCanIdSetting(int type) {
     ShowOutputString();
 }
 
-void MireloFrame::SendNodeIdSetting(int type) {
-    if (RefuseWhileNotFound(type)) return;
+std::optional<uint8_t> MireloFrame::NodeIdInBox(int type) {
     const auto node = numbers::Read(TextOf(Modules[type].node_box), 10);
     if (!node) {
         SetStatus("The Node-ID box holds no number: nothing sent");
-        return;
+        return std::nullopt;
     }
+    return numbers::LowByte(*node);
+}
+
+void MireloFrame::SendNodeIdSetting(int type) {
+    if (RefuseWhileNotFound(type)) return;
+    const auto node = NodeIdInBox(type);
+    if (!node) return;
     service = 1;
     ArmAnswerWait();
-    const uint8_t new_node = numbers::LowByte(*node);
+    const uint8_t new_node = *node;
     modules::FillNodeIdSetting(USB_Report, modules::NodeIdOf(type), new_node);
     if (Write_Report()) {
         modules::NodeIdOf(type) = new_node;
@@ -122,14 +128,11 @@ void MireloFrame::SendParameterWrite(int type, int parameter, bool arm_wait) {
 }
 
 void MireloFrame::SendParameterRead(int type, int parameter) {
-    const auto node = numbers::Read(TextOf(Modules[type].node_box), 10);
-    if (!node) {
-        SetStatus("The Node-ID box holds no number: nothing sent");
-        return;
-    }
+    const auto node = NodeIdInBox(type);
+    if (!node) return;
     service = 1;
     ArmAnswerWait();
-    FetchParameter(numbers::LowByte(*node), static_cast<unsigned char>(parameter));
+    FetchParameter(*node, static_cast<unsigned char>(parameter));
 }
 
 void MireloFrame::FetchParameter(unsigned char node_id, unsigned char parameter) {

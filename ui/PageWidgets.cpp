@@ -18,6 +18,13 @@ wxStaticBox* Box(wxWindow* parent, long id, const char* label, wxPoint pos, wxSi
     return new wxStaticBox(parent, id, wxGetTranslation(label), pos, size, 0);
 }
 
+wxStaticBox* ColouredBox(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size,
+                         const wxColour& colour) {
+    wxStaticBox* box = Box(parent, id, label, pos, size);
+    box->SetForegroundColour(colour);
+    return box;
+}
+
 wxTextCtrl* NumberBox(wxWindow* parent, long id, wxPoint pos, const char* tooltip) {
     auto* box = new wxTextCtrl(parent, id, "-", pos, wxSize(48, 28), wxTE_CENTRE);
     box->SetFont(ArialFont(12));

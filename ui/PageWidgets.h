@@ -14,6 +14,9 @@ wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_BOLD, wxFontStyl
                  wxFontFamily family = wxFONTFAMILY_DEFAULT);
 
 wxStaticBox* Box(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size);
+/// A static box whose label and frame take a colour of their own.
+wxStaticBox* ColouredBox(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size,
+                         const wxColour& colour);
 
 /// A 48x28 box of centred Arial 12 pt bold text that starts as "-" (node-IDs and parameters).
 wxTextCtrl* NumberBox(wxWindow* parent, long id, wxPoint pos, const char* tooltip = nullptr);

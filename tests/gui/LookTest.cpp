@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
@@ -69,6 +70,29 @@ TEST_F(Look, ScreenshotShowsTheSmallButtonsLabelsWhole) {
     EXPECT_GE(DarkPixels(shot, inShot(frame->ToggleButton25).Deflate(3)), 2);
     EXPECT_EQ(PixelAt(shot, inShot(frame->TextCtrl1).GetPosition() + wxPoint(100, 150)), wxColour(0, 0, 0));
     EXPECT_EQ(PixelAt(shot, inShot(frame->TextCtrl1).GetPosition() - wxPoint(10, 10)), wxColour(64, 0, 64));
+}
+
+TEST_F(Look, ModuleControlsFitTheirFixedSizes) {
+    StartUp();
+    for (int type = 1; type <= 6; ++type) {
+        const MireloFrame::ModuleControls& m = frame->Modules[type];
+        std::vector<wxWindow*> controls = {m.node_box, m.set_node, m.find};
+        for (wxWindow* w : {static_cast<wxWindow*>(m.can_spin), static_cast<wxWindow*>(m.set_can)}) {
+            if (w != nullptr) controls.push_back(w);
+        }
+        for (int p = 1; p <= 4; ++p) {
+            for (wxWindow* w : {static_cast<wxWindow*>(m.parameter_box[p]), static_cast<wxWindow*>(m.set_parameter[p]),
+                                static_cast<wxWindow*>(m.get_parameter[p])}) {
+                if (w != nullptr) controls.push_back(w);
+            }
+        }
+        for (wxWindow* control : controls) {
+            const wxSize minimum = GtkMinimum(control);
+            EXPECT_LE(minimum.x, control->GetSize().x) << "page " << type << " " << control->GetLabel();
+            EXPECT_LE(minimum.y, control->GetSize().y) << "page " << type << " " << control->GetLabel();
+        }
+    }
+    EXPECT_EQ(GtkWarnings(), std::vector<std::string>{});
 }
 
 TEST_F(Look, EncoderPageWithAFoundModule) {
