@@ -1,10 +1,17 @@
-// The demo program: the same window on a virtual bus, with one virtual module of each type.
+// The demo program: the same window on a virtual bus, with one virtual module of each type that now and then
+// turns an encoder, flips a switch or moves an analog input.
 #include <chrono>
 #include <memory>
+#include <random>
+#include <wx/timer.h>
 
 #include "app/MireloApp.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
+
+namespace {
+constexpr int kActivityMillis = 1500;
+}  // namespace
 
 class DemoApp : public MireloApp {
 public:
@@ -18,11 +25,41 @@ public:
         });
         bus_ = std::make_unique<sim::VirtualBus>(adapter);
         bus_->AddOneOfEachType();
+        activity_.Bind(wxEVT_TIMER, &DemoApp::OnActivity, this);
+        activity_.Start(kActivityMillis);
         return MireloApp::OnInit();
     }
 
+    int OnExit() override {
+        activity_.Stop();
+        return MireloApp::OnExit();
+    }
+
 private:
+    void OnActivity(wxTimerEvent&) {
+        std::uniform_int_distribution<int> encoder(1, 8), switch_number(1, 24), channel(1, 16), value(0, 4095);
+        sim::VirtualModule& encoders = bus_->module(0);
+        switch (step_++ % 4) {
+            case 0: encoders.Step(encoder(random_), random_() % 2 == 0, random_() % 4 == 0); break;
+            case 1:
+                pressed_ = encoder(random_);
+                encoders.Press(pressed_);
+                break;
+            case 2: {
+                encoders.Release(pressed_);
+                const int n = switch_number(random_);
+                bus_->module(1).SetSwitch(n, !bus_->module(1).switch_on(n));
+                break;
+            }
+            default: bus_->module(2).SetChannel(channel(random_), static_cast<uint16_t>(value(random_))); break;
+        }
+    }
+
     std::unique_ptr<sim::VirtualBus> bus_;
+    wxTimer activity_;
+    std::mt19937 random_{2024};
+    unsigned step_ = 0;
+    int pressed_ = 1;
 };
 
 wxIMPLEMENT_APP(DemoApp);

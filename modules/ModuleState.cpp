@@ -9,6 +9,11 @@ uint8_t actual_nodeID_encoder = 0, actual_nodeID_switch = 0, actual_nodeID_analo
 uint8_t actual_CANID_encoder = 0, actual_CANID_switch = 0, actual_CANID_analog = 0, actual_CANID_keyboard = 0,
         actual_CANID_digital = 0, actual_CANID_display = 0;
 
+uint8_t EncoderMessageCount = 0;
+uint8_t FastFlag = 0;
+uint8_t SwitchMessageCount = 0;
+uint8_t AnalogMessageCount = 0;
+
 namespace modules {
 
 namespace {
@@ -33,6 +38,7 @@ uint8_t& CanIdOf(int type) { return *kCanIds[type - 1]; }
 void Reset() {
     std::fill(std::begin(ModulesKnown), std::end(ModulesKnown), 0);
     for (int t = kFirstType; t <= kLastType; ++t) NodeIdOf(t) = CanIdOf(t) = 0;
+    EncoderMessageCount = FastFlag = SwitchMessageCount = AnalogMessageCount = 0;
 }
 
 }  // namespace modules

@@ -31,6 +31,11 @@ extern uint8_t actual_nodeID_encoder, actual_nodeID_switch, actual_nodeID_analog
 extern uint8_t actual_CANID_encoder, actual_CANID_switch, actual_CANID_analog, actual_CANID_keyboard,
     actual_CANID_digital, actual_CANID_display;
 
+extern uint8_t EncoderMessageCount;  ///< message code of the next frame the Encoder page sends
+extern uint8_t FastFlag;             ///< 0x80 while the Fast toggle is pressed
+extern uint8_t SwitchMessageCount;   ///< message code of the next frame the Switch page sends
+extern uint8_t AnalogMessageCount;   ///< message code of the next frame the Analog page sends
+
 namespace modules {
 
 /// The node-ID variable of the current module of a type (1-6).
@@ -38,7 +43,7 @@ uint8_t& NodeIdOf(int type);
 /// The CAN-ID variable (low byte of the identifier) of the current module of a type (1-6).
 uint8_t& CanIdOf(int type);
 
-/// Nothing found, node-IDs and CAN-IDs 0.
+/// Nothing found, node-IDs, CAN-IDs, counters and Fast 0.
 void Reset();
 
 }  // namespace modules

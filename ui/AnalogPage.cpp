@@ -1,5 +1,11 @@
 // The Analog page: module management of an analog module.
 #include <wx/panel.h>
+#include <wx/slider.h>
+
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "modules/ModuleState.h"
+#include "ui/CompactStyle.h"
 
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
@@ -37,5 +43,80 @@ wxPanel* MireloFrame::BuildAnalogPage(wxWindow* parent) {
     m.get_parameter[2] = Button(p, ID_BUTTON41, "GET", {128, 112}, {32, 28});
     m.get_parameter[3] = Button(p, ID_BUTTON42, "GET", {128, 184}, {32, 28});
     m.get_parameter[4] = Button(p, ID_BUTTON43, "GET", {128, 256}, {32, 28});
+    BuildAnalogSliders(p);
     return p;
 }
+
+void MireloFrame::BuildAnalogSliders(wxWindow* p) {
+    static const long* const kIds[modules::analog::kCount] = {
+        &ID_SLIDER1,
+        &ID_SLIDER2,
+        &ID_SLIDER3,
+        &ID_SLIDER4,
+        &ID_SLIDER5,
+        &ID_SLIDER6,
+        &ID_SLIDER7,
+        &ID_SLIDER8,
+        &ID_SLIDER9,
+        &ID_SLIDER10,
+        &ID_SLIDER11,
+        &ID_SLIDER12,
+        &ID_SLIDER13,
+        &ID_SLIDER14,
+        &ID_SLIDER15,
+        &ID_SLIDER16,
+    };
+    for (int n = 1; n <= modules::analog::kCount; ++n) {
+        auto* slider = new wxSlider(p, *kIds[n - 1], 0, 0, modules::analog::kMaxValue, wxPoint(184, 96 + 16 * (n - 1)),
+                                    wxSize(168, 16), 0);
+        slider->SetThumbLength(10);
+        compact::MakeCompact(slider);
+        Sliders[n - 1] = slider;
+    }
+    Button51 = new wxButton(p, ID_BUTTON51, _("Fetch"), wxPoint(232, 360), wxDefaultSize, 0);
+}
+
+void MireloFrame::MoveSlider(int number) {
+    SendAnalogMessage(static_cast<uint8_t>(number - 1), static_cast<uint16_t>(Sliders[number - 1]->GetValue()));
+}
+
+void MireloFrame::SendAnalogMessage(uint8_t index, uint16_t value) {
+    const auto from = SenderOf(modules::kAnalog);
+    if (!from) return;
+    SendPanelFrame(modules::analog::ValueFrame(*from, index, AnalogMessageCount++, value));
+}
+
+void MireloFrame::OnFetchAnalogValuesClick(wxCommandEvent&) {
+    report::BuildOutputReport(modules::analog::StateRequest(actual_nodeID_analog), OutputReport);
+    wait_for_response = 1;
+    service = 1;
+    ResponseStopWatch.Start(0);
+    ShowOutputString();
+    SetStatus(usb::SendOutputReport() ? "Sending message ok" : "Failed sending message");
+}
+
+void MireloFrame::UpdateSlider() {
+    const auto offset = OffsetForDecoding(modules::kAnalog);
+    if (!offset) return;
+    if (const auto value = modules::analog::Decode(can_msg, *offset)) {
+        Sliders[value->number - 1]->SetValue(value->value);  // raises no event: nothing is sent back
+    }
+}
+
+void MireloFrame::OnSlider1CmdScroll(wxScrollEvent&) { MoveSlider(1); }
+void MireloFrame::OnSlider2CmdScroll(wxScrollEvent&) { MoveSlider(2); }
+void MireloFrame::OnSlider3CmdScroll(wxScrollEvent&) { MoveSlider(3); }
+void MireloFrame::OnSlider4CmdScroll(wxScrollEvent&) { MoveSlider(4); }
+void MireloFrame::OnSlider5CmdScroll(wxScrollEvent&) { MoveSlider(5); }
+void MireloFrame::OnSlider6CmdScroll(wxScrollEvent&) { MoveSlider(6); }
+void MireloFrame::OnSlider7CmdScroll(wxScrollEvent&) { MoveSlider(7); }
+void MireloFrame::OnSlider8CmdScroll(wxScrollEvent&) { MoveSlider(8); }
+void MireloFrame::OnSlider9CmdScroll(wxScrollEvent&) { MoveSlider(9); }
+void MireloFrame::OnSlider10CmdScroll(wxScrollEvent&) { MoveSlider(10); }
+void MireloFrame::OnSlider11CmdScroll(wxScrollEvent&) { MoveSlider(11); }
+void MireloFrame::OnSlider12CmdScroll(wxScrollEvent&) { MoveSlider(12); }
+void MireloFrame::OnSlider13CmdScroll(wxScrollEvent&) { MoveSlider(13); }
+void MireloFrame::OnSlider14CmdScroll(wxScrollEvent&) { MoveSlider(14); }
+void MireloFrame::OnSlider15CmdScroll(wxScrollEvent&) { MoveSlider(15); }
+void MireloFrame::OnSlider16CmdScroll(wxScrollEvent&) { MoveSlider(16); }
+

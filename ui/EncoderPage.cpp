@@ -1,5 +1,13 @@
 // The Encoder page: module management of an encoder module.
+#include <wx/bmpbuttn.h>
 #include <wx/panel.h>
+#include <wx/tglbtn.h>
+
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "link/PollState.h"
+#include "modules/ModuleState.h"
+#include "ui/CompactStyle.h"
 
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
@@ -32,5 +40,150 @@ wxPanel* MireloFrame::BuildEncoderPage(wxWindow* parent) {
     m.get_parameter[1] = Button(p, ID_BUTTON35, "GET", {128, 40}, {32, 28}, "Read current Offset value from device");
     m.get_parameter[2] =
         Button(p, ID_BUTTON36, "GET", {128, 112}, {32, 28}, "Read current Threshold value from device");
+    BuildEncoderTest(p);
     return p;
 }
+
+namespace {
+enum ButtonKind { kPush = 0, kUp = 1, kDown = 2 };
+const wxColour kFastOn("RED");
+const wxColour kFastOff("WHITE");
+}  // namespace
+
+void MireloFrame::BuildEncoderTest(wxWindow* p) {
+    static const long* const kIds[24] = {
+        &ID_BITMAPBUTTON1,  &ID_BITMAPBUTTON2,  &ID_BITMAPBUTTON3,  &ID_BITMAPBUTTON4,  &ID_BITMAPBUTTON5,
+        &ID_BITMAPBUTTON6,  &ID_BITMAPBUTTON7,  &ID_BITMAPBUTTON8,  &ID_BITMAPBUTTON9,  &ID_BITMAPBUTTON10,
+        &ID_BITMAPBUTTON11, &ID_BITMAPBUTTON12, &ID_BITMAPBUTTON13, &ID_BITMAPBUTTON14, &ID_BITMAPBUTTON15,
+        &ID_BITMAPBUTTON16, &ID_BITMAPBUTTON17, &ID_BITMAPBUTTON18, &ID_BITMAPBUTTON19, &ID_BITMAPBUTTON20,
+        &ID_BITMAPBUTTON21, &ID_BITMAPBUTTON22, &ID_BITMAPBUTTON23, &ID_BITMAPBUTTON24,
+    };
+    const int rows[3] = {176, 216, 240};
+    for (int i = 0; i < 24; ++i) {
+        const int encoder = i / 3 + 1;
+        auto* button = new wxBitmapButton(p, *kIds[i], wxNullBitmap, wxPoint(96 + 32 * (encoder - 1), rows[i % 3]),
+                                          wxSize(20, 20), wxBU_AUTODRAW);
+        if (i % 3 == kPush) {
+            button->SetToolTip(wxString::Format(_("Simulate 'Press/Release' encoder button #%d"), encoder));
+        }
+        compact::MakeCompact(button);
+        EncoderButtons[i] = button;
+    }
+    EncoderButtons[kUp]->SetToolTip(_("Simulate Encoder #1 action 'UP'"));
+    ToggleButton58 = new wxToggleButton(p, ID_TOGGLEBUTTON58, _("Fast"), wxPoint(32, 224), wxSize(48, 23), 0);
+    ToggleButton58->SetToolTip(_("Toggle 'FAST' bit in CAN message"));
+    compact::MakeCompact(ToggleButton58);
+}
+
+void MireloFrame::EncoderMouse(int encoder, int kind, bool down) {
+    wxBitmapButton* button = EncoderButtons[(encoder - 1) * 3 + kind];
+    const auto n = static_cast<uint8_t>(encoder);
+    switch (kind) {
+        case kPush:
+            button->SetBitmapLabel(down ? *SquareGreenImg : *SquareImg);
+            SendEncButtonMessage(down ? modules::encoder::kPressed : modules::encoder::kReleased, n);
+            break;
+        case kUp:
+            button->SetBitmapLabel(down ? *UpBluImg : *UpImg);
+            if (down) SendEncButtonMessage(static_cast<uint8_t>(modules::encoder::kStepUp + FastFlag), n);
+            break;
+        default:
+            button->SetBitmapLabel(down ? *DownBluImg : *DownImg);
+            if (down) SendEncButtonMessage(static_cast<uint8_t>(modules::encoder::kStepDown + FastFlag), n);
+            break;
+    }
+    // The event is not skipped: the button never sees the click, and shows only the images set here.
+}
+
+void MireloFrame::SendEncButtonMessage(uint8_t action, uint8_t encoder) {
+    const auto from = SenderOf(modules::kEncoder);
+    if (!from) return;
+    SendPanelFrame(modules::encoder::EventFrame(*from, encoder, EncoderMessageCount++, action));
+}
+
+void MireloFrame::OnFastToggleButtonToggle(wxCommandEvent&) {
+    const bool fast = ToggleButton58->GetValue();
+    ToggleButton58->SetBackgroundColour(fast ? kFastOn : kFastOff);
+    FastFlag = fast ? modules::encoder::kFastBit : 0;
+}
+
+void MireloFrame::UpdateEncoder() {
+    const auto offset = OffsetForDecoding(modules::kEncoder);
+    if (!offset) return;
+    const auto event = modules::encoder::Decode(can_msg, *offset);
+    if (!event) return;
+    const int base = (event->encoder - 1) * 3;
+    switch (event->action) {
+        case modules::encoder::kStepUp:
+        case modules::encoder::kStepDown: {
+            const bool up = event->action == modules::encoder::kStepUp;
+            EncoderButtons[base + (up ? kUp : kDown)]->SetBitmapLabel(up ? *UpBluImg : *DownBluImg);
+            UpDownFlag = static_cast<int8_t>(up ? event->encoder : -event->encoder);
+            EncOneShot = 10;
+            if (event->fast) ToggleButton58->SetBackgroundColour(kFastOn);
+            break;
+        }
+        case modules::encoder::kPressed: EncoderButtons[base + kPush]->SetBitmapLabel(*SquareGreenImg); break;
+        default: EncoderButtons[base + kPush]->SetBitmapLabel(*SquareImg); break;
+    }
+}
+
+void MireloFrame::ClearUpDown() {
+    if (UpDownFlag > 0) {
+        EncoderButtons[(UpDownFlag - 1) * 3 + kUp]->SetBitmapLabel(*UpImg);
+    } else {
+        const int m = -UpDownFlag;
+        if (m >= 1 && m <= 8) EncoderButtons[(m - 1) * 3 + kDown]->SetBitmapLabel(*DownImg);
+    }
+    if (FastFlag == 0) ToggleButton58->SetBackgroundColour(kFastOff);
+}
+
+void MireloFrame::OnEncButton1LeftDown(wxMouseEvent&) { EncoderMouse(1, 0, true); }
+void MireloFrame::OnEncButton1LeftUp(wxMouseEvent&) { EncoderMouse(1, 0, false); }
+void MireloFrame::OnEncUp1LeftDown(wxMouseEvent&) { EncoderMouse(1, 1, true); }
+void MireloFrame::OnEncUp1LeftUp(wxMouseEvent&) { EncoderMouse(1, 1, false); }
+void MireloFrame::OnEncDown1LeftDown(wxMouseEvent&) { EncoderMouse(1, 2, true); }
+void MireloFrame::OnEncDown1LeftUp(wxMouseEvent&) { EncoderMouse(1, 2, false); }
+void MireloFrame::OnEncButton2LeftDown(wxMouseEvent&) { EncoderMouse(2, 0, true); }
+void MireloFrame::OnEncButton2LeftUp(wxMouseEvent&) { EncoderMouse(2, 0, false); }
+void MireloFrame::OnEncUp2LeftDown(wxMouseEvent&) { EncoderMouse(2, 1, true); }
+void MireloFrame::OnEncUp2LeftUp(wxMouseEvent&) { EncoderMouse(2, 1, false); }
+void MireloFrame::OnEncDown2LeftDown(wxMouseEvent&) { EncoderMouse(2, 2, true); }
+void MireloFrame::OnEncDown2LeftUp(wxMouseEvent&) { EncoderMouse(2, 2, false); }
+void MireloFrame::OnEncButton3LeftDown(wxMouseEvent&) { EncoderMouse(3, 0, true); }
+void MireloFrame::OnEncButton3LeftUp(wxMouseEvent&) { EncoderMouse(3, 0, false); }
+void MireloFrame::OnEncUp3LeftDown(wxMouseEvent&) { EncoderMouse(3, 1, true); }
+void MireloFrame::OnEncUp3LeftUp(wxMouseEvent&) { EncoderMouse(3, 1, false); }
+void MireloFrame::OnEncDown3LeftDown(wxMouseEvent&) { EncoderMouse(3, 2, true); }
+void MireloFrame::OnEncDown3LeftUp(wxMouseEvent&) { EncoderMouse(3, 2, false); }
+void MireloFrame::OnEncButton4LeftDown(wxMouseEvent&) { EncoderMouse(4, 0, true); }
+void MireloFrame::OnEncButton4LeftUp(wxMouseEvent&) { EncoderMouse(4, 0, false); }
+void MireloFrame::OnEncUp4LeftDown(wxMouseEvent&) { EncoderMouse(4, 1, true); }
+void MireloFrame::OnEncUp4LeftUp(wxMouseEvent&) { EncoderMouse(4, 1, false); }
+void MireloFrame::OnEncDown4LeftDown(wxMouseEvent&) { EncoderMouse(4, 2, true); }
+void MireloFrame::OnEncDown4LeftUp(wxMouseEvent&) { EncoderMouse(4, 2, false); }
+void MireloFrame::OnEncButton5LeftDown(wxMouseEvent&) { EncoderMouse(5, 0, true); }
+void MireloFrame::OnEncButton5LeftUp(wxMouseEvent&) { EncoderMouse(5, 0, false); }
+void MireloFrame::OnEncUp5LeftDown(wxMouseEvent&) { EncoderMouse(5, 1, true); }
+void MireloFrame::OnEncUp5LeftUp(wxMouseEvent&) { EncoderMouse(5, 1, false); }
+void MireloFrame::OnEncDown5LeftDown(wxMouseEvent&) { EncoderMouse(5, 2, true); }
+void MireloFrame::OnEncDown5LeftUp(wxMouseEvent&) { EncoderMouse(5, 2, false); }
+void MireloFrame::OnEncButton6LeftDown(wxMouseEvent&) { EncoderMouse(6, 0, true); }
+void MireloFrame::OnEncButton6LeftUp(wxMouseEvent&) { EncoderMouse(6, 0, false); }
+void MireloFrame::OnEncUp6LeftDown(wxMouseEvent&) { EncoderMouse(6, 1, true); }
+void MireloFrame::OnEncUp6LeftUp(wxMouseEvent&) { EncoderMouse(6, 1, false); }
+void MireloFrame::OnEncDown6LeftDown(wxMouseEvent&) { EncoderMouse(6, 2, true); }
+void MireloFrame::OnEncDown6LeftUp(wxMouseEvent&) { EncoderMouse(6, 2, false); }
+void MireloFrame::OnEncButton7LeftDown(wxMouseEvent&) { EncoderMouse(7, 0, true); }
+void MireloFrame::OnEncButton7LeftUp(wxMouseEvent&) { EncoderMouse(7, 0, false); }
+void MireloFrame::OnEncUp7LeftDown(wxMouseEvent&) { EncoderMouse(7, 1, true); }
+void MireloFrame::OnEncUp7LeftUp(wxMouseEvent&) { EncoderMouse(7, 1, false); }
+void MireloFrame::OnEncDown7LeftDown(wxMouseEvent&) { EncoderMouse(7, 2, true); }
+void MireloFrame::OnEncDown7LeftUp(wxMouseEvent&) { EncoderMouse(7, 2, false); }
+void MireloFrame::OnEncButton8LeftDown(wxMouseEvent&) { EncoderMouse(8, 0, true); }
+void MireloFrame::OnEncButton8LeftUp(wxMouseEvent&) { EncoderMouse(8, 0, false); }
+void MireloFrame::OnEncUp8LeftDown(wxMouseEvent&) { EncoderMouse(8, 1, true); }
+void MireloFrame::OnEncUp8LeftUp(wxMouseEvent&) { EncoderMouse(8, 1, false); }
+void MireloFrame::OnEncDown8LeftDown(wxMouseEvent&) { EncoderMouse(8, 2, true); }
+void MireloFrame::OnEncDown8LeftUp(wxMouseEvent&) { EncoderMouse(8, 2, false); }
+

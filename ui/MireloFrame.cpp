@@ -53,6 +53,7 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     BindFrameEvents();
     BindMainPage();
     BindModuleControls();
+    BindPanelPages();
 }
 
 MireloFrame::~MireloFrame() {
@@ -105,6 +106,7 @@ void MireloFrame::BuildFrameControls() {
         *h.control = new wxStaticText(this, h.id, wxGetTranslation(h.label), wxPoint(h.x, 24), wxDefaultSize, 0);
         (*h.control)->SetForegroundColour(kMonitorText);
         (*h.control)->SetFont(HeaderFont());
+        (*h.control)->SetInitialSize();
     }
 
     Button28 = new wxButton(this, ID_BUTTON28, _("X"), wxPoint(340, 20), wxSize(20, 20), 0);

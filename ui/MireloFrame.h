@@ -8,7 +8,9 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include "bus/Reports.h"
 #include "bus/Requests.h"
+#include "modules/PanelFrames.h"
 
 class wxBitmap;
 class wxBitmapButton;
@@ -22,6 +24,7 @@ class wxSpinButton;
 class wxStaticBox;
 class wxStaticText;
 class wxStatusBar;
+class wxSlider;
 class wxTextCtrl;
 class wxToggleButton;
 
@@ -103,6 +106,31 @@ public:
     static const long ID_BUTTON30;
     static const long ID_BUTTON35;
     static const long ID_BUTTON36;
+    static const long ID_BITMAPBUTTON1;
+    static const long ID_BITMAPBUTTON2;
+    static const long ID_BITMAPBUTTON3;
+    static const long ID_BITMAPBUTTON4;
+    static const long ID_BITMAPBUTTON5;
+    static const long ID_BITMAPBUTTON6;
+    static const long ID_BITMAPBUTTON7;
+    static const long ID_BITMAPBUTTON8;
+    static const long ID_BITMAPBUTTON9;
+    static const long ID_BITMAPBUTTON10;
+    static const long ID_BITMAPBUTTON11;
+    static const long ID_BITMAPBUTTON12;
+    static const long ID_BITMAPBUTTON13;
+    static const long ID_BITMAPBUTTON14;
+    static const long ID_BITMAPBUTTON15;
+    static const long ID_BITMAPBUTTON16;
+    static const long ID_BITMAPBUTTON17;
+    static const long ID_BITMAPBUTTON18;
+    static const long ID_BITMAPBUTTON19;
+    static const long ID_BITMAPBUTTON20;
+    static const long ID_BITMAPBUTTON21;
+    static const long ID_BITMAPBUTTON22;
+    static const long ID_BITMAPBUTTON23;
+    static const long ID_BITMAPBUTTON24;
+    static const long ID_TOGGLEBUTTON58;
     // Switch page
     static const long ID_STATICBOX9;
     static const long ID_BUTTON10;
@@ -118,6 +146,31 @@ public:
     static const long ID_BUTTON31;
     static const long ID_BUTTON39;
     static const long ID_STATICBOX33;
+    static const long ID_TOGGLEBUTTON33;
+    static const long ID_TOGGLEBUTTON34;
+    static const long ID_TOGGLEBUTTON35;
+    static const long ID_TOGGLEBUTTON36;
+    static const long ID_TOGGLEBUTTON37;
+    static const long ID_TOGGLEBUTTON38;
+    static const long ID_TOGGLEBUTTON39;
+    static const long ID_TOGGLEBUTTON40;
+    static const long ID_TOGGLEBUTTON41;
+    static const long ID_TOGGLEBUTTON42;
+    static const long ID_TOGGLEBUTTON43;
+    static const long ID_TOGGLEBUTTON44;
+    static const long ID_TOGGLEBUTTON45;
+    static const long ID_TOGGLEBUTTON46;
+    static const long ID_TOGGLEBUTTON47;
+    static const long ID_TOGGLEBUTTON48;
+    static const long ID_TOGGLEBUTTON49;
+    static const long ID_TOGGLEBUTTON50;
+    static const long ID_TOGGLEBUTTON51;
+    static const long ID_TOGGLEBUTTON52;
+    static const long ID_TOGGLEBUTTON53;
+    static const long ID_TOGGLEBUTTON54;
+    static const long ID_TOGGLEBUTTON55;
+    static const long ID_TOGGLEBUTTON56;
+    static const long ID_BUTTON50;
     // Analog page
     static const long ID_STATICBOX8;
     static const long ID_BUTTON9;
@@ -144,6 +197,23 @@ public:
     static const long ID_BUTTON41;
     static const long ID_BUTTON42;
     static const long ID_BUTTON43;
+    static const long ID_SLIDER1;
+    static const long ID_SLIDER2;
+    static const long ID_SLIDER3;
+    static const long ID_SLIDER4;
+    static const long ID_SLIDER5;
+    static const long ID_SLIDER6;
+    static const long ID_SLIDER7;
+    static const long ID_SLIDER8;
+    static const long ID_SLIDER9;
+    static const long ID_SLIDER10;
+    static const long ID_SLIDER11;
+    static const long ID_SLIDER12;
+    static const long ID_SLIDER13;
+    static const long ID_SLIDER14;
+    static const long ID_SLIDER15;
+    static const long ID_SLIDER16;
+    static const long ID_BUTTON51;
     // Keyboard page
     static const long ID_STATICBOX4;
     static const long ID_STATICBOX3;
@@ -262,6 +332,104 @@ public:
     void SendMIScommand();
     void FetchParameter(unsigned char node_id, unsigned char parameter);
 
+    // Encoder page: the 24 buttons act as the module's push buttons and arrows
+    void OnEncButton1LeftDown(wxMouseEvent& event);
+    void OnEncButton1LeftUp(wxMouseEvent& event);
+    void OnEncUp1LeftDown(wxMouseEvent& event);
+    void OnEncUp1LeftUp(wxMouseEvent& event);
+    void OnEncDown1LeftDown(wxMouseEvent& event);
+    void OnEncDown1LeftUp(wxMouseEvent& event);
+    void OnEncButton2LeftDown(wxMouseEvent& event);
+    void OnEncButton2LeftUp(wxMouseEvent& event);
+    void OnEncUp2LeftDown(wxMouseEvent& event);
+    void OnEncUp2LeftUp(wxMouseEvent& event);
+    void OnEncDown2LeftDown(wxMouseEvent& event);
+    void OnEncDown2LeftUp(wxMouseEvent& event);
+    void OnEncButton3LeftDown(wxMouseEvent& event);
+    void OnEncButton3LeftUp(wxMouseEvent& event);
+    void OnEncUp3LeftDown(wxMouseEvent& event);
+    void OnEncUp3LeftUp(wxMouseEvent& event);
+    void OnEncDown3LeftDown(wxMouseEvent& event);
+    void OnEncDown3LeftUp(wxMouseEvent& event);
+    void OnEncButton4LeftDown(wxMouseEvent& event);
+    void OnEncButton4LeftUp(wxMouseEvent& event);
+    void OnEncUp4LeftDown(wxMouseEvent& event);
+    void OnEncUp4LeftUp(wxMouseEvent& event);
+    void OnEncDown4LeftDown(wxMouseEvent& event);
+    void OnEncDown4LeftUp(wxMouseEvent& event);
+    void OnEncButton5LeftDown(wxMouseEvent& event);
+    void OnEncButton5LeftUp(wxMouseEvent& event);
+    void OnEncUp5LeftDown(wxMouseEvent& event);
+    void OnEncUp5LeftUp(wxMouseEvent& event);
+    void OnEncDown5LeftDown(wxMouseEvent& event);
+    void OnEncDown5LeftUp(wxMouseEvent& event);
+    void OnEncButton6LeftDown(wxMouseEvent& event);
+    void OnEncButton6LeftUp(wxMouseEvent& event);
+    void OnEncUp6LeftDown(wxMouseEvent& event);
+    void OnEncUp6LeftUp(wxMouseEvent& event);
+    void OnEncDown6LeftDown(wxMouseEvent& event);
+    void OnEncDown6LeftUp(wxMouseEvent& event);
+    void OnEncButton7LeftDown(wxMouseEvent& event);
+    void OnEncButton7LeftUp(wxMouseEvent& event);
+    void OnEncUp7LeftDown(wxMouseEvent& event);
+    void OnEncUp7LeftUp(wxMouseEvent& event);
+    void OnEncDown7LeftDown(wxMouseEvent& event);
+    void OnEncDown7LeftUp(wxMouseEvent& event);
+    void OnEncButton8LeftDown(wxMouseEvent& event);
+    void OnEncButton8LeftUp(wxMouseEvent& event);
+    void OnEncUp8LeftDown(wxMouseEvent& event);
+    void OnEncUp8LeftUp(wxMouseEvent& event);
+    void OnEncDown8LeftDown(wxMouseEvent& event);
+    void OnEncDown8LeftUp(wxMouseEvent& event);
+    void OnFastToggleButtonToggle(wxCommandEvent& event);
+    void SendEncButtonMessage(uint8_t action, uint8_t encoder);
+    // Switch page
+    void OnSwitch1Toggle(wxCommandEvent& event);
+    void OnSwitch2Toggle(wxCommandEvent& event);
+    void OnSwitch3Toggle(wxCommandEvent& event);
+    void OnSwitch4Toggle(wxCommandEvent& event);
+    void OnSwitch5Toggle(wxCommandEvent& event);
+    void OnSwitch6Toggle(wxCommandEvent& event);
+    void OnSwitch7Toggle(wxCommandEvent& event);
+    void OnSwitch8Toggle(wxCommandEvent& event);
+    void OnSwitch9Toggle(wxCommandEvent& event);
+    void OnSwitch10Toggle(wxCommandEvent& event);
+    void OnSwitch11Toggle(wxCommandEvent& event);
+    void OnSwitch12Toggle(wxCommandEvent& event);
+    void OnSwitch13Toggle(wxCommandEvent& event);
+    void OnSwitch14Toggle(wxCommandEvent& event);
+    void OnSwitch15Toggle(wxCommandEvent& event);
+    void OnSwitch16Toggle(wxCommandEvent& event);
+    void OnSwitch17Toggle(wxCommandEvent& event);
+    void OnSwitch18Toggle(wxCommandEvent& event);
+    void OnSwitch19Toggle(wxCommandEvent& event);
+    void OnSwitch20Toggle(wxCommandEvent& event);
+    void OnSwitch21Toggle(wxCommandEvent& event);
+    void OnSwitch22Toggle(wxCommandEvent& event);
+    void OnSwitch23Toggle(wxCommandEvent& event);
+    void OnSwitch24Toggle(wxCommandEvent& event);
+    void SendSwitchMessage(uint8_t number, bool on);
+    void OnButton1Click(wxCommandEvent& event);
+    // Analog page
+    void OnSlider1CmdScroll(wxScrollEvent& event);
+    void OnSlider2CmdScroll(wxScrollEvent& event);
+    void OnSlider3CmdScroll(wxScrollEvent& event);
+    void OnSlider4CmdScroll(wxScrollEvent& event);
+    void OnSlider5CmdScroll(wxScrollEvent& event);
+    void OnSlider6CmdScroll(wxScrollEvent& event);
+    void OnSlider7CmdScroll(wxScrollEvent& event);
+    void OnSlider8CmdScroll(wxScrollEvent& event);
+    void OnSlider9CmdScroll(wxScrollEvent& event);
+    void OnSlider10CmdScroll(wxScrollEvent& event);
+    void OnSlider11CmdScroll(wxScrollEvent& event);
+    void OnSlider12CmdScroll(wxScrollEvent& event);
+    void OnSlider13CmdScroll(wxScrollEvent& event);
+    void OnSlider14CmdScroll(wxScrollEvent& event);
+    void OnSlider15CmdScroll(wxScrollEvent& event);
+    void OnSlider16CmdScroll(wxScrollEvent& event);
+    void SendAnalogMessage(uint8_t index, uint16_t value);
+    void OnFetchAnalogValuesClick(wxCommandEvent& event);
+
     // Answers and module traffic handed over by the polling loop
     bool UpdateParameter() override;
     void UpdateKeys() override;
@@ -336,6 +504,13 @@ public:
 
     // The 24 encoder bitmap buttons: push, up, down for encoder 1, then encoder 2, ...
     std::array<wxBitmapButton*, 24> EncoderButtons{};
+    wxToggleButton* ToggleButton58 = nullptr;  // Fast
+    // Switch page: the toggles of switches 1-24 and Fetch
+    std::array<wxToggleButton*, 24> SwitchToggles{};
+    wxButton* Button50 = nullptr;
+    // Analog page: the sliders of channels 1-16 and Fetch
+    std::array<wxSlider*, 16> Sliders{};
+    wxButton* Button51 = nullptr;
 
     /// The module-management controls of one module page.
     struct ModuleControls {
@@ -386,6 +561,17 @@ private:
     bool RefuseWhileNotFound(int type);
     std::optional<uint8_t> NodeIdInBox(int type);
     void ArmAnswerWait();
+
+    void BuildEncoderTest(wxWindow* page);
+    void BuildSwitchToggles(wxWindow* page);
+    void BuildAnalogSliders(wxWindow* page);
+    void BindPanelPages();
+    void EncoderMouse(int encoder, int kind, bool down);
+    void FlipSwitch(int number);
+    void MoveSlider(int number);
+    void SendPanelFrame(const report::Frame& frame);
+    std::optional<modules::Sender> SenderOf(int type);
+    std::optional<uint8_t> OffsetForDecoding(int type);
     void BindFrameEvents();
     void BindMainPage();
 

@@ -1,9 +1,12 @@
 // Module management on every module page: discovery, node-ID and CAN-ID setting, parameter reads and writes.
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
+#include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include "bus/NumberText.h"
 #include "bus/Reports.h"
@@ -179,6 +182,36 @@ void MireloFrame::CheckModuleData() {
     }
 }
 
+std::optional<modules::Sender> MireloFrame::SenderOf(int type) {
+    const ModuleControls& m = Modules[type];
+    const auto can_id = numbers::Read(m.can_label->GetLabel().ToStdString(), 16);
+    const auto node = numbers::Read(TextOf(m.node_box), 10);
+    const auto offset = numbers::Read(TextOf(m.parameter_box[modules::kOffset]), 10);
+    const char* missing = !offset ? "Offset" : !node ? "Node-ID" : !can_id ? "CAN-ID" : nullptr;
+    if (missing != nullptr) {
+        SetStatus(wxString::Format("The %s box holds no number: nothing sent", missing));
+        return std::nullopt;
+    }
+    return modules::Sender{numbers::LowByte(*can_id), numbers::LowByte(*node), numbers::LowByte(*offset)};
+}
+
+std::optional<uint8_t> MireloFrame::OffsetForDecoding(int type) {
+    const auto offset = numbers::Read(TextOf(Modules[type].parameter_box[modules::kOffset]), 10);
+    if (!offset) {
+        // Without the offset the frame's item number cannot be told: show that instead of guessing.
+        SetStatus(wxString::Format("%s frame not shown: the Offset box holds no number (press GET)",
+                                   modules::Info(type).name));
+        return std::nullopt;
+    }
+    return numbers::LowByte(*offset);
+}
+
+void MireloFrame::SendPanelFrame(const report::Frame& frame) {
+    report::BuildOutputReport(frame, OutputReport);
+    ShowOutputString();
+    SetStatus(usb::SendOutputReport() ? "Sending message ok" : "Failed sending message");
+}
+
 void MireloFrame::BindModuleControls() {
     using Handler = void (MireloFrame::*)(wxCommandEvent&);
     struct Binding {
@@ -232,6 +265,125 @@ void MireloFrame::BindModuleControls() {
         {wxEVT_TEXT, ID_TEXTCTRL11, &MireloFrame::OnFastStepAnalogText},
     };
     for (const Binding& b : bindings) Bind(wxEventTypeTag<wxCommandEvent>(b.type), b.handler, this, b.id);
+}
+
+void MireloFrame::BindPanelPages() {
+    using MouseHandler = void (MireloFrame::*)(wxMouseEvent&);
+    static const MouseHandler kLeftDown[24] = {
+        &MireloFrame::OnEncButton1LeftDown,
+        &MireloFrame::OnEncUp1LeftDown,
+        &MireloFrame::OnEncDown1LeftDown,
+        &MireloFrame::OnEncButton2LeftDown,
+        &MireloFrame::OnEncUp2LeftDown,
+        &MireloFrame::OnEncDown2LeftDown,
+        &MireloFrame::OnEncButton3LeftDown,
+        &MireloFrame::OnEncUp3LeftDown,
+        &MireloFrame::OnEncDown3LeftDown,
+        &MireloFrame::OnEncButton4LeftDown,
+        &MireloFrame::OnEncUp4LeftDown,
+        &MireloFrame::OnEncDown4LeftDown,
+        &MireloFrame::OnEncButton5LeftDown,
+        &MireloFrame::OnEncUp5LeftDown,
+        &MireloFrame::OnEncDown5LeftDown,
+        &MireloFrame::OnEncButton6LeftDown,
+        &MireloFrame::OnEncUp6LeftDown,
+        &MireloFrame::OnEncDown6LeftDown,
+        &MireloFrame::OnEncButton7LeftDown,
+        &MireloFrame::OnEncUp7LeftDown,
+        &MireloFrame::OnEncDown7LeftDown,
+        &MireloFrame::OnEncButton8LeftDown,
+        &MireloFrame::OnEncUp8LeftDown,
+        &MireloFrame::OnEncDown8LeftDown,
+    };
+    static const MouseHandler kLeftUp[24] = {
+        &MireloFrame::OnEncButton1LeftUp,
+        &MireloFrame::OnEncUp1LeftUp,
+        &MireloFrame::OnEncDown1LeftUp,
+        &MireloFrame::OnEncButton2LeftUp,
+        &MireloFrame::OnEncUp2LeftUp,
+        &MireloFrame::OnEncDown2LeftUp,
+        &MireloFrame::OnEncButton3LeftUp,
+        &MireloFrame::OnEncUp3LeftUp,
+        &MireloFrame::OnEncDown3LeftUp,
+        &MireloFrame::OnEncButton4LeftUp,
+        &MireloFrame::OnEncUp4LeftUp,
+        &MireloFrame::OnEncDown4LeftUp,
+        &MireloFrame::OnEncButton5LeftUp,
+        &MireloFrame::OnEncUp5LeftUp,
+        &MireloFrame::OnEncDown5LeftUp,
+        &MireloFrame::OnEncButton6LeftUp,
+        &MireloFrame::OnEncUp6LeftUp,
+        &MireloFrame::OnEncDown6LeftUp,
+        &MireloFrame::OnEncButton7LeftUp,
+        &MireloFrame::OnEncUp7LeftUp,
+        &MireloFrame::OnEncDown7LeftUp,
+        &MireloFrame::OnEncButton8LeftUp,
+        &MireloFrame::OnEncUp8LeftUp,
+        &MireloFrame::OnEncDown8LeftUp,
+    };
+    // On the buttons themselves, so that the handlers see the mouse before the button does.
+    for (size_t i = 0; i < EncoderButtons.size(); ++i) {
+        EncoderButtons[i]->Bind(wxEVT_LEFT_DOWN, kLeftDown[i], this);
+        EncoderButtons[i]->Bind(wxEVT_LEFT_UP, kLeftUp[i], this);
+    }
+    Bind(wxEVT_TOGGLEBUTTON, &MireloFrame::OnFastToggleButtonToggle, this, ID_TOGGLEBUTTON58);
+
+    using CommandHandler = void (MireloFrame::*)(wxCommandEvent&);
+    static const CommandHandler kSwitches[24] = {
+        &MireloFrame::OnSwitch1Toggle,
+        &MireloFrame::OnSwitch2Toggle,
+        &MireloFrame::OnSwitch3Toggle,
+        &MireloFrame::OnSwitch4Toggle,
+        &MireloFrame::OnSwitch5Toggle,
+        &MireloFrame::OnSwitch6Toggle,
+        &MireloFrame::OnSwitch7Toggle,
+        &MireloFrame::OnSwitch8Toggle,
+        &MireloFrame::OnSwitch9Toggle,
+        &MireloFrame::OnSwitch10Toggle,
+        &MireloFrame::OnSwitch11Toggle,
+        &MireloFrame::OnSwitch12Toggle,
+        &MireloFrame::OnSwitch13Toggle,
+        &MireloFrame::OnSwitch14Toggle,
+        &MireloFrame::OnSwitch15Toggle,
+        &MireloFrame::OnSwitch16Toggle,
+        &MireloFrame::OnSwitch17Toggle,
+        &MireloFrame::OnSwitch18Toggle,
+        &MireloFrame::OnSwitch19Toggle,
+        &MireloFrame::OnSwitch20Toggle,
+        &MireloFrame::OnSwitch21Toggle,
+        &MireloFrame::OnSwitch22Toggle,
+        &MireloFrame::OnSwitch23Toggle,
+        &MireloFrame::OnSwitch24Toggle,
+    };
+    for (size_t i = 0; i < SwitchToggles.size(); ++i) {
+        Bind(wxEVT_TOGGLEBUTTON, kSwitches[i], this, SwitchToggles[i]->GetId());
+    }
+    Bind(wxEVT_BUTTON, &MireloFrame::OnButton1Click, this, ID_BUTTON50);
+
+    using ScrollHandler = void (MireloFrame::*)(wxScrollEvent&);
+    static const ScrollHandler kSliders[16] = {
+        &MireloFrame::OnSlider1CmdScroll,
+        &MireloFrame::OnSlider2CmdScroll,
+        &MireloFrame::OnSlider3CmdScroll,
+        &MireloFrame::OnSlider4CmdScroll,
+        &MireloFrame::OnSlider5CmdScroll,
+        &MireloFrame::OnSlider6CmdScroll,
+        &MireloFrame::OnSlider7CmdScroll,
+        &MireloFrame::OnSlider8CmdScroll,
+        &MireloFrame::OnSlider9CmdScroll,
+        &MireloFrame::OnSlider10CmdScroll,
+        &MireloFrame::OnSlider11CmdScroll,
+        &MireloFrame::OnSlider12CmdScroll,
+        &MireloFrame::OnSlider13CmdScroll,
+        &MireloFrame::OnSlider14CmdScroll,
+        &MireloFrame::OnSlider15CmdScroll,
+        &MireloFrame::OnSlider16CmdScroll,
+    };
+    for (size_t i = 0; i < Sliders.size(); ++i) {
+        Bind(wxEVT_SCROLL_THUMBTRACK, kSliders[i], this, Sliders[i]->GetId());
+        Bind(wxEVT_SCROLL_CHANGED, kSliders[i], this, Sliders[i]->GetId());
+    }
+    Bind(wxEVT_BUTTON, &MireloFrame::OnFetchAnalogValuesClick, this, ID_BUTTON51);
 }
 
 void MireloFrame::OnFindEncoderClick(wxCommandEvent&) { StartSearch(1, true); }

@@ -6,13 +6,3 @@ void MireloFrame::UpdateKeys() {}
 void MireloFrame::UpdateOpenDrain(uint8_t, uint8_t, uint8_t) {}
 
 void MireloFrame::UpdateOutputState(uint8_t, uint8_t, uint8_t) {}
-
-void MireloFrame::UpdateSwitchStates(uint8_t, uint8_t, uint8_t) {}
-
-void MireloFrame::UpdateEncoder() {}
-
-void MireloFrame::UpdateSwitch() {}
-
-void MireloFrame::UpdateSlider() {}
-
-void MireloFrame::ClearUpDown() {}

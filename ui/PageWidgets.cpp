@@ -49,6 +49,7 @@ wxButton* FindButton(wxWindow* parent, long id, wxPoint pos, wxSize size, const 
 wxStaticText* CanIdLabel(wxWindow* parent, long id, const char* text, wxPoint pos, wxSize size, const char* tooltip) {
     auto* label = new wxStaticText(parent, id, wxGetTranslation(text), pos, size, 0);
     label->SetFont(ArialFont(18));
+    label->SetInitialSize(size);  // a default size is measured again in the new font
     SetTip(label, tooltip);
     return label;
 }

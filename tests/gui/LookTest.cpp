@@ -3,7 +3,9 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/bmpbuttn.h>
 #include <wx/notebook.h>
+#include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -110,6 +112,84 @@ TEST_F(Look, EncoderPageWithAFoundModule) {
     SaveScreenshot(CaptureWindow(frame), "encoder-page.png");
     EXPECT_EQ(frame->Modules[1].node_box->GetValue(), "1");
     EXPECT_EQ(frame->Modules[1].parameter_box[1]->GetValue(), "16");
+}
+
+// Counts the pixels of one colour (within a small tolerance) inside a rectangle of the shot.
+int PixelsOf(const wxImage& shot, const wxRect& rect, const wxColour& colour) {
+    int count = 0;
+    for (int y = rect.y; y <= rect.GetBottom(); ++y) {
+        for (int x = rect.x; x <= rect.GetRight(); ++x) {
+            if (std::abs(shot.GetRed(x, y) - colour.Red()) < 8 && std::abs(shot.GetGreen(x, y) - colour.Green()) < 8 &&
+                std::abs(shot.GetBlue(x, y) - colour.Blue()) < 8) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+wxRect InShot(wxWindow* frame, wxWindow* control) {
+    wxRect r = control->GetScreenRect();
+    r.Offset(-frame->GetScreenPosition());
+    return r;
+}
+
+TEST_F(Look, EncoderIndicatorsAreSeenWhole) {
+    sim::VirtualBus bus(adapter());
+    sim::VirtualModule& encoder = bus.Add(1, 4, 0x708);
+    StartUp();
+    frame->Notebook1->SetSelection(1);
+    Pump();
+    Tick(2);
+    ASSERT_EQ(frame->Modules[1].parameter_box[1]->GetValue(), "0");
+    encoder.Press(2);
+    encoder.Step(3, true, false);
+    Tick();
+    Pump();
+    wxMilliSleep(100);
+    Pump();
+    const wxImage shot = CaptureWindow(frame);
+    SaveScreenshot(shot, "encoder-indicators.png");
+    const wxColour green(0, 255, 0), blue(0x41, 0x69, 0xE1), white(255, 255, 255), black(0, 0, 0);
+    // A 16x15 image has 12x10 green pixels inside its outline, the lit arrow 28 blue ones.
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->EncoderButtons[3]), green), 100) << "encoder 2 held";
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->EncoderButtons[7]), blue), 25) << "encoder 3 stepped up";
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->EncoderButtons[1]), white), 25) << "idle up arrow";
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->EncoderButtons[2]), white), 25) << "idle down arrow";
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->EncoderButtons[0]), black), 40) << "idle push button outline";
+}
+
+TEST_F(Look, SlidersAreDrawnWholeAtTheirSize) {
+    StartUp();
+    frame->Notebook1->SetSelection(3);
+    Pump();
+    frame->Sliders[0]->SetValue(4095);
+    frame->Sliders[8]->SetValue(2048);
+    Pump();
+    wxMilliSleep(100);
+    Pump();
+    const wxImage shot = CaptureWindow(frame);
+    SaveScreenshot(shot, "analog-page.png");
+    for (wxSlider* slider : frame->Sliders) {
+        EXPECT_EQ(slider->GetSize(), wxSize(168, 16));
+        const wxSize minimum = GtkMinimum(slider);
+        EXPECT_LE(minimum.x, 168);
+        EXPECT_LE(minimum.y, 16);
+    }
+}
+
+TEST_F(Look, SwitchPageShowsItsToggles) {
+    StartUp();
+    frame->Notebook1->SetSelection(2);
+    Pump();
+    frame->UpdateSwitchStates(0x01, 0x80, 0x05);
+    Pump();
+    wxMilliSleep(100);
+    Pump();
+    const wxImage shot = CaptureWindow(frame);
+    SaveScreenshot(shot, "switch-page.png");
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->SwitchToggles[0]).Deflate(3), wxColour(0, 255, 0)), 40);
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->SwitchToggles[1]).Deflate(3), wxColour(255, 255, 255)), 40);
 }
 
 }  // namespace

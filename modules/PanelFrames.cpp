@@ -1,0 +1,73 @@
+#include "modules/PanelFrames.h"
+
+#include "bus/CanAerospace.h"
+
+namespace modules {
+
+namespace {
+constexpr uint8_t kStatesCode = 7;
+
+uint16_t IdOf(const Sender& from) { return static_cast<uint16_t>(0x700 + from.can_id_low); }
+uint8_t CodeOf(int item, uint8_t offset) { return static_cast<uint8_t>(item + offset - 1); }
+}  // namespace
+
+uint8_t ItemOf(uint8_t service_code, uint8_t offset) { return static_cast<uint8_t>(service_code - offset + 1); }
+
+namespace encoder {
+
+report::Frame EventFrame(const Sender& from, int encoder, uint8_t counter, uint8_t action) {
+    return {IdOf(from), {from.node_id, can::BCHAR, CodeOf(encoder, from.offset), counter, action, 0, 0, 0}};
+}
+
+std::optional<Event> Decode(const _msg& msg, uint8_t offset) {
+    const int n = ItemOf(msg.service_code, offset);
+    const uint8_t action = msg.data[0] & 0x7F;
+    if (n < 1 || n > 8) return std::nullopt;
+    if (action != kStepUp && action != kStepDown && action != kPressed && action != kReleased) return std::nullopt;
+    return Event{n, action, (msg.data[0] & kFastBit) != 0};
+}
+
+}  // namespace encoder
+
+namespace switches {
+
+report::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on) {
+    return {IdOf(from),
+            {from.node_id, can::BCHAR, CodeOf(number, from.offset), counter, static_cast<uint8_t>(on ? 1 : 2), 0, 0, 0}};
+}
+
+Change Decode(const _msg& msg, uint8_t offset) { return {ItemOf(msg.service_code, offset), msg.data[0] == 1}; }
+
+report::Frame StatesRequest(uint8_t node_id) {
+    return {can::kNodeServiceRequestId, {node_id, can::NODATA, can::MIS, kStatesCode, 0, 0, 0, 0}};
+}
+
+}  // namespace switches
+
+namespace analog {
+
+report::Frame ValueFrame(const Sender& from, int index, uint8_t counter, uint16_t value) {
+    const uint16_t field = static_cast<uint16_t>(value * 16);
+    return {IdOf(from),
+            {from.node_id, can::USHORT, static_cast<uint8_t>(index + from.offset), counter,
+             static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field & 0xFF), 0, 0}};
+}
+
+std::optional<Value> Decode(const _msg& msg, uint8_t offset) {
+    const int n = ItemOf(msg.service_code, offset);
+    if (n < 1 || n > kCount) return std::nullopt;
+    return Value{n, static_cast<uint16_t>((msg.data[0] << 8 | msg.data[1]) >> 4)};
+}
+
+report::Frame StateRequest(uint8_t node_id) {
+    return {can::kNodeServiceRequestId, {node_id, can::NODATA, can::STS, 0, 0, 0, 0, 0}};
+}
+
+}  // namespace analog
+
+bool BitOf(uint8_t b4, uint8_t b5, uint8_t b6, int n) {
+    const uint32_t field = uint32_t{b4} << 16 | uint32_t{b5} << 8 | b6;
+    return (field >> (n - 1)) & 1;
+}
+
+}  // namespace modules
