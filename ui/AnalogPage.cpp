@@ -87,12 +87,7 @@ void MireloFrame::SendAnalogMessage(uint8_t index, uint16_t value) {
 }
 
 void MireloFrame::OnFetchAnalogValuesClick(wxCommandEvent&) {
-    report::BuildOutputReport(modules::analog::StateRequest(actual_nodeID_analog), OutputReport);
-    wait_for_response = 1;
-    service = 1;
-    ResponseStopWatch.Start(0);
-    ShowOutputString();
-    SetStatus(usb::SendOutputReport() ? "Sending message ok" : "Failed sending message");
+    SendAwaitingAnswer(modules::analog::StateRequest(actual_nodeID_analog));
 }
 
 void MireloFrame::UpdateSlider() {

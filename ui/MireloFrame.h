@@ -570,6 +570,7 @@ private:
     void FlipSwitch(int number);
     void MoveSlider(int number);
     void SendPanelFrame(const report::Frame& frame);
+    bool SendAwaitingAnswer(const report::Frame& request);
     std::optional<modules::Sender> SenderOf(int type);
     std::optional<uint8_t> OffsetForDecoding(int type);
     void BindFrameEvents();

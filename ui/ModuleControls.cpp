@@ -212,6 +212,17 @@ void MireloFrame::SendPanelFrame(const report::Frame& frame) {
     SetStatus(usb::SendOutputReport() ? "Sending message ok" : "Failed sending message");
 }
 
+bool MireloFrame::SendAwaitingAnswer(const report::Frame& request) {
+    report::BuildOutputReport(request, OutputReport);
+    wait_for_response = 1;  // armed before sending: a failed send ends in the timeout box as well
+    service = 1;
+    ResponseStopWatch.Start(0);
+    ShowOutputString();
+    const bool sent = usb::SendOutputReport();
+    SetStatus(sent ? "Sending message ok" : "Failed sending message");
+    return sent;
+}
+
 void MireloFrame::BindModuleControls() {
     using Handler = void (MireloFrame::*)(wxCommandEvent&);
     struct Binding {

@@ -94,17 +94,7 @@ void MireloFrame::SendSwitchMessage(uint8_t number, bool on) {
 }
 
 void MireloFrame::OnButton1Click(wxCommandEvent&) {
-    report::BuildOutputReport(modules::switches::StatesRequest(actual_nodeID_switch), OutputReport);
-    wait_for_response = 1;
-    service = 1;
-    ResponseStopWatch.Start(0);
-    ShowOutputString();
-    if (!usb::SendOutputReport()) {
-        SetStatus("Failed sending message");
-        return;
-    }
-    SetStatus("Sending message ok");
-    GetSwitchStates = 1;
+    if (SendAwaitingAnswer(modules::switches::StatesRequest(actual_nodeID_switch))) GetSwitchStates = 1;
 }
 
 void MireloFrame::UpdateSwitch() {

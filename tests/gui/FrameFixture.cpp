@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
+#include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -44,6 +45,22 @@ void FrameFixture::TearDown() {
     }
     usb::CloseAdapter();
     adapter().Reset();
+}
+
+void BusFixture::SetUp() {
+    FrameFixture::SetUp();
+    bus = std::make_unique<sim::VirtualBus>(adapter());
+    StartUp();
+}
+
+void BusFixture::TearDown() {
+    FrameFixture::TearDown();
+    bus.reset();
+}
+
+void BusFixture::ShowPage(int page) {
+    frame->Notebook1->SetSelection(page);
+    Pump();
 }
 
 void FrameFixture::CreateFrame() {

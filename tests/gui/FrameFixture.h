@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 #include <wx/button.h>
@@ -10,6 +11,7 @@
 #include <wx/string.h>
 
 #include "sim/VirtualAdapter.h"
+#include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"
 #include "ui/MireloFrame.h"
 
@@ -47,6 +49,17 @@ protected:
     std::vector<dialogs::MessageBox> boxes;
     /// Runs inside every message box, as the ticks that arrive while a real box is open.
     std::function<void()> while_box_open;
+};
+
+/// The window started on a virtual bus to which a test adds its modules.
+class BusFixture : public FrameFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// Shows a notebook page as a click on its tab does.
+    void ShowPage(int page);
+
+    std::unique_ptr<sim::VirtualBus> bus;
 };
 
 /// "7D0: 00 00 0C 00 00 00 00 00"

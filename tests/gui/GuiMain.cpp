@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdio>
+
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -32,7 +34,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
     wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) return 2;
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start the toolkit: is DISPLAY set (run under xvfb-run)?\n");
+        return 2;
+    }
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     wxSetAssertHandler(FailOnAssert);

@@ -18,21 +18,8 @@ namespace {
 
 const std::string kDiscovery = "7D0: 00 00 0C 00 00 00 00 00";
 
-class ModuleManagement : public FrameFixture {
+class ModuleManagement : public BusFixture {
 protected:
-    void SetUp() override {
-        FrameFixture::SetUp();
-        bus = std::make_unique<sim::VirtualBus>(adapter());
-        StartUp();
-    }
-    void TearDown() override {
-        FrameFixture::TearDown();
-        bus.reset();
-    }
-    void ShowPage(int page) {
-        frame->Notebook1->SetSelection(page);
-        Pump();
-    }
     MireloFrame::ModuleControls& page(int type) { return frame->Modules[type]; }
     /// One step of a spin button's up or down arrow, as a click on it.
     void StepSpin(wxSpinButton* spin, int steps) {
@@ -48,8 +35,6 @@ protected:
         ASSERT_EQ(ModulesKnown[type], 1);
         adapter().ClearOutputLog();
     }
-
-    std::unique_ptr<sim::VirtualBus> bus;
 };
 
 TEST_F(ModuleManagement, ShowingAPageFindsItsModuleAndReadsItsOffset) {

@@ -13,23 +13,13 @@
 
 namespace {
 
-class PanelPages : public FrameFixture {
+class PanelPages : public BusFixture {
 protected:
-    void SetUp() override {
-        FrameFixture::SetUp();
-        bus = std::make_unique<sim::VirtualBus>(adapter());
-        StartUp();
-    }
-    void TearDown() override {
-        FrameFixture::TearDown();
-        bus.reset();
-    }
     /// A module of the type found on its page, with its offset read; the output log is cleared.
     sim::VirtualModule& Found(int type, uint8_t node, uint16_t can_id, uint8_t offset) {
         sim::VirtualModule& module = bus->Add(type, node, can_id);
         module.set_parameter(1, offset);
-        frame->Notebook1->SetSelection(type);
-        Pump();
+        ShowPage(type);
         Tick(2);
         EXPECT_EQ(frame->Modules[type].parameter_box[1]->GetValue(), wxString::Format("%d", offset));
         adapter().ClearOutputLog();
@@ -53,8 +43,6 @@ protected:
     bool Shows(int index, const wxBitmap* image) {
         return frame->EncoderButtons[index]->GetBitmapLabel().IsSameAs(*image);
     }
-
-    std::unique_ptr<sim::VirtualBus> bus;
 };
 
 TEST_F(PanelPages, FirstTickGivesTheEncoderButtonsTheirIdleImages) {
