@@ -38,6 +38,21 @@ scale.tavrin-compact slider, .tavrin-compact scale slider {
 scale.tavrin-compact trough, .tavrin-compact scale trough {
     min-height: 4px;
 }
+spinbutton.tavrin-spin.vertical > entry {
+    min-height: 0;
+    padding: 0;
+    margin: 0;
+    border-width: 0;
+    font-size: 1px;
+    color: transparent;
+    caret-color: transparent;
+}
+spinbutton.tavrin-spin.vertical > button {
+    min-height: 0;
+    min-width: 0;
+    padding: 0;
+    margin: 0;
+}
 notebook.tavrin-tabs > header tab {
     padding: 2px 5px;
     min-width: 0;
@@ -73,11 +88,19 @@ void FitTabs(wxWindow* notebook) {
     gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tavrin-tabs");
 }
 
+void MakeVerticalSpin(wxWindow* spin) {
+    InstallStyleOnce();
+    auto* widget = static_cast<GtkWidget*>(spin->GetHandle());
+    gtk_orientable_set_orientation(GTK_ORIENTABLE(widget), GTK_ORIENTATION_VERTICAL);
+    gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tavrin-spin");
+}
+
 void MakeCompact(wxWindow* window) {
     InstallStyleOnce();
     AddClass(static_cast<GtkWidget*>(window->GetHandle()));
 }
 #else
+void MakeVerticalSpin(wxWindow*) {}
 void FitTabs(wxWindow*) {}
 void MakeCompact(wxWindow*) {}
 #endif

@@ -10,6 +10,10 @@ namespace compact {
 /// trough and thumb. Without it GTK warns about negative content sizes and draws such controls only in part.
 void MakeCompact(wxWindow* window);
 
+/// A vertical spin button: its up arrow above its down arrow, each half of the control's height, its number field
+/// (which wx never shows) collapsed.
+void MakeVerticalSpin(wxWindow* spin);
+
 /// Narrows the theme's tab padding of a notebook so that all its tabs fit its fixed width.
 void FitTabs(wxWindow* notebook);
 

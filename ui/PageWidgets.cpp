@@ -59,7 +59,8 @@ wxSpinButton* CanIdSpin(wxWindow* parent, long id, wxPoint pos, bool start_at_on
     spin->SetRange(1, 8);
     if (start_at_one) spin->SetValue(1);
     SetTip(spin, tooltip);
-    compact::MakeCompact(spin);
+    spin->SetFont(wxFontInfo(1));  // the number field of a GTK spin button is never shown: keep it one pixel high
+    compact::MakeVerticalSpin(spin);
     return spin;
 }
 
