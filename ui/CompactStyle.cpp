@@ -30,6 +30,10 @@ button.tavrin-compact, .tavrin-compact button {
     padding-left: 1px;
     padding-right: 1px;
 }
+.tavrin-compact arrow {
+    min-width: 12px;
+    min-height: 12px;
+}
 scale.tavrin-compact slider, .tavrin-compact scale slider {
     min-width: 10px;
     min-height: 10px;

@@ -97,6 +97,19 @@ TEST_F(Look, ModuleControlsFitTheirFixedSizes) {
     EXPECT_EQ(GtkWarnings(), std::vector<std::string>{});
 }
 
+TEST_F(Look, EveryPageIsShownWithoutGtkWarnings) {
+    GtkWarnings().clear();
+    StartUp();
+    for (int page = 0; page < 7; ++page) {
+        frame->Notebook1->SetSelection(page);
+        Pump();
+        wxMilliSleep(50);
+        Pump();
+        SaveScreenshot(CaptureWindow(frame), wxString::Format("page-%d.png", page).ToStdString());
+    }
+    EXPECT_EQ(GtkWarnings(), std::vector<std::string>{});
+}
+
 TEST_F(Look, EncoderPageWithAFoundModule) {
     sim::VirtualBus bus(adapter());
     bus.AddOneOfEachType();
