@@ -32,13 +32,6 @@ void BuildOutputReport(const Frame& frame, uint8_t* out) {
     std::fill(out + 11, out + kSize, 0);
 }
 
-Frame FrameOfOutputReport(const uint8_t* out) {
-    Frame frame;
-    frame.id = static_cast<uint16_t>(out[1] << 8 | out[2]);
-    std::copy(out + 3, out + 11, frame.data.begin());
-    return frame;
-}
-
 uint32_t TimestampOf(const uint8_t* in) {
     return uint32_t{in[11]} << 24 | uint32_t{in[12]} << 16 | uint32_t{in[13]} << 8 | uint32_t{in[14]};
 }

@@ -19,8 +19,6 @@ struct Frame {
 
 /// Writes the output report of a frame: report ID 1, identifier high and low byte, eight data bytes, four zeros.
 void BuildOutputReport(const Frame& frame, uint8_t* out);
-/// The frame carried by an output report.
-Frame FrameOfOutputReport(const uint8_t* out);
 
 /// The adapter's microsecond timestamp in bytes 11-14 of an input report, most significant first.
 uint32_t TimestampOf(const uint8_t* in);

@@ -62,7 +62,7 @@ void VirtualModule::Answer(VirtualAdapter& adapter, std::array<uint8_t, 8> data)
 }
 
 void VirtualModule::Hear(const BusFrame& frame, VirtualAdapter& adapter) {
-    if (silent_ || frame.id != kRequestId) return;
+    if (frame.id != kRequestId) return;
     const uint8_t node = frame.data[0];
     const uint8_t service = frame.data[2];
     const uint8_t code = frame.data[3];

@@ -20,8 +20,6 @@ public:
     uint16_t can_id() const { return can_id_; }
     uint8_t parameter(int number) const { return parameters_[number & 7]; }
     void set_parameter(int number, uint8_t value) { parameters_[number & 7] = value; }
-    /// A module that ignores every request (to test timeouts).
-    void set_silent(bool silent) { silent_ = silent; }
 
     // Operating frames, sent as the module sends them: identifier, node-ID, item number = channel + offset - 1,
     // running counter, the value.
@@ -45,7 +43,6 @@ private:
     uint8_t node_id_;
     uint16_t can_id_;
     std::array<uint8_t, 8> parameters_{};
-    bool silent_ = false;
     uint8_t counter_ = 0;
     uint32_t switches_ = 0;
     std::array<uint16_t, 16> channels_{};
