@@ -17,7 +17,7 @@ namespace {
 // length. Ticks nest inside message boxes, so each tick has its own batch.
 class MonitorBatch {
 public:
-    MonitorBatch(wxString*& slot) : slot_(slot), outer_(slot) { slot_ = &lines_; }
+    explicit MonitorBatch(wxString*& slot) : slot_(slot), outer_(slot) { slot_ = &lines_; }
     ~MonitorBatch() { slot_ = outer_; }
 
 private:
@@ -51,9 +51,7 @@ void MireloFrame::CompleteStartUp() {
 
 void MireloFrame::ApplyIdleEncoderImages() {
     const wxBitmap* idle[3] = {SquareImg, UpImg, DownImg};
-    for (size_t i = 0; i < EncoderButtons.size(); ++i) {
-        if (EncoderButtons[i] != nullptr) EncoderButtons[i]->SetBitmapLabel(*idle[i % 3]);
-    }
+    for (size_t i = 0; i < EncoderButtons.size(); ++i) EncoderButtons[i]->SetBitmapLabel(*idle[i % 3]);
 }
 
 void MireloFrame::ReadWaitingReports() {
