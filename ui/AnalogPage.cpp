@@ -1,9 +1,7 @@
-// The Analog page: module management of an analog module.
+// The Analog page: module management, the 16 input sliders and Fetch.
 #include <wx/panel.h>
 #include <wx/slider.h>
 
-#include "link/Adapter.h"
-#include "link/LinkState.h"
 #include "modules/ModuleState.h"
 #include "ui/CompactStyle.h"
 
@@ -16,7 +14,6 @@ wxPanel* MireloFrame::BuildAnalogPage(wxWindow* parent) {
     auto* p = new wxPanel(parent, ID_PANEL4, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     p->SetBackgroundColour(wxColour(240, 240, 240));
     ModuleControls& m = Modules[3];
-    m.page = p;
     Box(p, ID_STATICBOX8, "CAN - ID", {368, 16}, {88, 160})->SetMinSize(wxSize(88, 184));
     m.set_can = Button(p, ID_BUTTON9, "SET", {384, 136}, {56, 28});
     m.can_label = CanIdLabel(p, ID_STATICTEXT10, "7xx", {392, 40});

@@ -11,7 +11,6 @@ wxPanel* MireloFrame::BuildDigitalPage(wxWindow* parent) {
     p->SetBackgroundColour(wxColour(32, 32, 32));
     p->SetFont(ArialFont(10));
     ModuleControls& m = Modules[5];
-    m.page = p;
     ColouredBox(p, ID_STATICBOX1, "Offset", {16, 16}, {152, 72}, *wxWHITE);
     m.parameter_box[1] = NumberBox(p, ID_TEXTCTRL12, {24, 40});
     m.set_parameter[1] = Button(p, ID_BUTTON12, "SET", {80, 40}, {40, 28});

@@ -10,7 +10,6 @@ wxPanel* MireloFrame::BuildDisplayPage(wxWindow* parent) {
     auto* p = new wxPanel(parent, ID_PANEL7, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     p->SetBackgroundColour(wxColour(128, 0, 128));
     ModuleControls& m = Modules[6];
-    m.page = p;
     ColouredBox(p, ID_STATICBOX36, "Node - ID", {192, 16}, {152, 64}, *wxWHITE);
     m.node_box = NumberBox(p, ID_TEXTCTRL19, {208, 40});
     m.set_node = Button(p, ID_BUTTON54, "SET", {272, 40}, {56, 28});

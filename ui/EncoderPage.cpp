@@ -1,10 +1,8 @@
-// The Encoder page: module management of an encoder module.
+// The Encoder page: module management and the 24 indicator buttons that also act as the module.
 #include <wx/bmpbuttn.h>
 #include <wx/panel.h>
 #include <wx/tglbtn.h>
 
-#include "link/Adapter.h"
-#include "link/LinkState.h"
 #include "link/PollState.h"
 #include "modules/ModuleState.h"
 #include "ui/CompactStyle.h"
@@ -18,7 +16,6 @@ wxPanel* MireloFrame::BuildEncoderPage(wxWindow* parent) {
     auto* p = new wxPanel(parent, ID_PANEL2, wxDefaultPosition, wxDefaultSize, 0);
     p->SetBackgroundColour(wxColour(255, 128, 0));
     ModuleControls& m = Modules[1];
-    m.page = p;
     Box(p, ID_STATICBOX15, "Test", {16, 160}, {336, 112});
     Box(p, ID_STATICBOX29, "Module", {368, 184}, {88, 88});
     Box(p, ID_STATICBOX13, "Offset", {16, 16}, {152, 64});

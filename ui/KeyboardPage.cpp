@@ -12,7 +12,6 @@ wxPanel* MireloFrame::BuildKeyboardPage(wxWindow* parent) {
     p->SetBackgroundColour(wxColour(255, 0, 0));
     const wxColour kInactiveBorder = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVEBORDER);
     ModuleControls& m = Modules[4];
-    m.page = p;
     ColouredBox(p, ID_STATICBOX4, "Offset", {16, 16}, {160, 64}, kInactiveBorder);
     ColouredBox(p, ID_STATICBOX3, "CAN - ID", {368, 16}, {88, 160}, kInactiveBorder);
     m.can_label = CanIdLabel(p, ID_STATICTEXT7, "7xx", {392, 40}, {40, 30});

@@ -514,7 +514,6 @@ public:
 
     /// The module-management controls of one module page.
     struct ModuleControls {
-        wxPanel* page = nullptr;
         wxTextCtrl* node_box = nullptr;
         wxStaticText* can_label = nullptr;
         wxSpinButton* can_spin = nullptr;  // none on the Display page

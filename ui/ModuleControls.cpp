@@ -119,10 +119,7 @@ void MireloFrame::SendParameterWrite(int type, int parameter, bool arm_wait) {
         SetStatus(wxString::Format("The %s box holds no number: nothing sent", kParameterNames[parameter]));
         return;
     }
-    if (arm_wait) {
-        service = 1;
-        ArmAnswerWait();
-    }
+    if (arm_wait) ArmAnswerWait();  // the text-change writes leave that to a successful send
     modules::FillParameterWrite(USB_Report, modules::NodeIdOf(type), static_cast<uint8_t>(parameter),
                                 numbers::LowByte(*value));
     service = 1;

@@ -1,13 +1,10 @@
-// The Switch page: module management of a switch module.
+// The Switch page: module management, the 24 switch toggles and Fetch of all switch states.
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/tglbtn.h>
 
-#include "link/Adapter.h"
-#include "link/LinkState.h"
 #include "modules/ModuleState.h"
 #include "ui/CompactStyle.h"
-#include <wx/settings.h>
-
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
@@ -18,7 +15,6 @@ wxPanel* MireloFrame::BuildSwitchPage(wxWindow* parent) {
     p->SetBackgroundColour(wxColour(0, 128, 192));
     const wxColour kInactiveBorder = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVEBORDER);
     ModuleControls& m = Modules[2];
-    m.page = p;
     ColouredBox(p, ID_STATICBOX9, "CAN - ID", {368, 16}, {88, 160}, kInactiveBorder);
     m.set_can = Button(p, ID_BUTTON10, "SET", {384, 136}, {56, 28});
     m.can_label = CanIdLabel(p, ID_STATICTEXT9, "7xx", {392, 40});
