@@ -1,6 +1,8 @@
 #include "link/Adapter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <iterator>
 
 #include "bus/Reports.h"
@@ -50,8 +52,32 @@ void CloseAdapter() {
 }
 
 int ReadInputReport() {
+    if (!held_reports.empty()) {
+        const HeldReport held = held_reports.front();
+        held_reports.pop_front();
+        std::copy(held.bytes.begin(), held.bytes.end(), InputReport);
+        return held.length;
+    }
     if (CAN_FD_Device == nullptr) return -1;
     return hid_read(CAN_FD_Device, InputReport, report::kSize);
+}
+
+void PauseHoldingReports(int millis) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
+    bool readable = CAN_FD_Device != nullptr;
+    while (true) {
+        while (readable) {
+            HeldReport held{};
+            held.length = hid_read(CAN_FD_Device, held.bytes.data(), held.bytes.size());
+            if (held.length == 0) break;
+            held_reports.push_back(held);
+            readable = held.length != -1;  // the failure is handed on once; the polling loop reports it
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::microseconds(500)));
+    }
 }
 
 void PresetRequestPayload() {

@@ -25,9 +25,13 @@ void CloseAdapter();
 /// Hands a 15-byte output report to the open adapter. False when none is open or the adapter refused it.
 bool SendOutputReport(const unsigned char* report);
 
-/// Reads one waiting input report into InputReport: 15 for a frame, 0 when none waits, -1 on a read error,
-/// any other count for a report of another length.
+/// Reads one waiting input report into InputReport, the reports held during paced sends first: 15 for a frame,
+/// 0 when none waits, -1 on a read error, any other count for a report of another length.
 int ReadInputReport();
+
+/// The pause between two paced sends. The adapter keeps only 63 reports waiting and drops newer ones, so meanwhile
+/// every report that arrives is taken off it and held, in arrival order, for ReadInputReport.
+void PauseHoldingReports(int millis);
 
 /// The node-service request payload as start-up and Reset leave it: identifier 0x7D0, eight zero data bytes.
 void PresetRequestPayload();

@@ -14,6 +14,10 @@ unsigned char USB_Report[11] = {};
 unsigned char Initialized = 0;
 
 namespace usb {
+std::deque<HeldReport> held_reports;
+}
+
+namespace usb {
 
 void ResetState() {
     CAN_FD_Device = nullptr;
@@ -25,6 +29,7 @@ void ResetState() {
     std::fill(std::begin(InputReport), std::end(InputReport), 0);
     std::fill(std::begin(USB_Report), std::end(USB_Report), 0);
     Initialized = 0;
+    held_reports.clear();
 }
 
 }  // namespace usb

@@ -3,6 +3,9 @@
 
 #include <hidapi.h>
 
+#include <array>
+#include <deque>
+
 constexpr int kIdentityChars = 64;
 
 extern hid_device* CAN_FD_Device;         ///< the open adapter, null while none is open
@@ -16,6 +19,13 @@ extern unsigned char USB_Report[11];      ///< node-service request payload: byt
 extern unsigned char Initialized;         ///< 1 while the adapter opened by start-up or Reset is open
 
 namespace usb {
+
+/// A report taken off the adapter during a paced send, handed to the polling loop later in arrival order.
+struct HeldReport {
+    int length;  ///< as the read returned it: 15 for a frame, -1 for a failed read
+    std::array<unsigned char, 15> bytes;
+};
+extern std::deque<HeldReport> held_reports;
 
 /// Forgets the adapter (without closing it) and zeroes every buffer.
 void ResetState();

@@ -57,6 +57,14 @@ spinbutton.tavrin-spin.vertical > button {
     padding: 0;
     margin: 0;
 }
+spinbutton.tavrin-numspin:not(.vertical) > button {
+    margin-left: -4px;
+    margin-right: -4px;
+    -gtk-icon-transform: scale(0.55);
+}
+spinbutton.tavrin-numspin > entry {
+    min-width: 0;
+}
 notebook.tavrin-tabs > header tab {
     padding: 2px 5px;
     min-width: 0;
@@ -103,7 +111,17 @@ void MakeCompact(wxWindow* window) {
     InstallStyleOnce();
     AddClass(static_cast<GtkWidget*>(window->GetHandle()));
 }
+
+void MakeNarrowSpinCtrl(wxWindow* spin) {
+    MakeCompact(spin);
+    auto* widget = static_cast<GtkWidget*>(spin->GetHandle());
+    gtk_style_context_add_class(gtk_widget_get_style_context(widget), "tavrin-numspin");
+    // GTK reserves room for every digit of the range; one is enough for the entry to ask for, the two digits
+    // still show in the width the control is given.
+    gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
+}
 #else
+void MakeNarrowSpinCtrl(wxWindow*) {}
 void MakeVerticalSpin(wxWindow*) {}
 void FitTabs(wxWindow*) {}
 void MakeCompact(wxWindow*) {}

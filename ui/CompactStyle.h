@@ -14,6 +14,10 @@ void MakeCompact(wxWindow* window);
 /// (which wx never shows) collapsed.
 void MakeVerticalSpin(wxWindow* spin);
 
+/// A spin control with its number and both buttons within a small fixed size (44x22): slimmer buttons with
+/// smaller signs, and an entry that asks for one digit's width.
+void MakeNarrowSpinCtrl(wxWindow* spin);
+
 /// Narrows the theme's tab padding of a notebook so that all its tabs fit its fixed width.
 void FitTabs(wxWindow* notebook);
 

@@ -19,8 +19,8 @@ FileDialogHandler& FileHandler() {
 void SetMessageBoxHandler(MessageBoxHandler handler) { MessageHandler() = std::move(handler); }
 void SetFileDialogHandler(FileDialogHandler handler) { FileHandler() = std::move(handler); }
 
-int ShowMessageBox(const wxString& text, const wxString& caption) {
-    const long style = wxOK | wxCENTRE;
+int ShowMessageBox(const wxString& text, const wxString& caption, long icon) {
+    const long style = wxOK | wxCENTRE | icon;
     if (MessageHandler()) return MessageHandler()(MessageBox{text, caption, style});
     return wxMessageBox(text, caption, style, nullptr);
 }

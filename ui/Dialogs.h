@@ -23,8 +23,8 @@ using FileDialogHandler = std::function<int(wxFileDialog&)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 void SetFileDialogHandler(FileDialogHandler handler);
 
-/// A message box with OK, centred, without a parent.
-int ShowMessageBox(const wxString& text, const wxString& caption);
+/// A message box with OK, centred, without a parent; icon adds an icon style such as wxICON_ERROR.
+int ShowMessageBox(const wxString& text, const wxString& caption, long icon = 0);
 /// Shows a file dialog modally.
 int ShowFileDialog(wxFileDialog& dialog);
 

@@ -54,6 +54,9 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     BindMainPage();
     BindModuleControls();
     BindPanelPages();
+    BindKeyboardPage();
+    BindDigitalPage();
+    BindDisplayPage();
 }
 
 MireloFrame::~MireloFrame() {
@@ -185,8 +188,8 @@ void MireloFrame::ClearMonitor() {
     TextCtrl1->Clear();
 }
 
-void MireloFrame::ShowMessage(const wxString& text, const wxString& caption) {
+void MireloFrame::ShowMessage(const wxString& text, const wxString& caption, long icon) {
     // Ticks run nested inside the box: what this tick has shown so far must already be in the monitor.
     FlushMonitor();
-    dialogs::ShowMessageBox(text, caption);
+    dialogs::ShowMessageBox(text, caption, icon);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
@@ -16,11 +17,14 @@ class wxBitmap;
 class wxBitmapButton;
 class wxBookCtrlEvent;
 class wxButton;
+class wxCheckBox;
 class wxChoice;
 class wxFileDialog;
 class wxNotebook;
 class wxPanel;
 class wxSpinButton;
+class wxSpinCtrl;
+class wxSpinEvent;
 class wxStaticBox;
 class wxStaticText;
 class wxStatusBar;
@@ -216,18 +220,39 @@ public:
     static const long ID_BUTTON51;
     // Keyboard page
     static const long ID_STATICBOX4;
+    static const long ID_STATICBOX2;
+    static const long ID_CHOICE2;
+    static const long ID_SPINBUTTON1;
+    static const long ID_STATICTEXT5;
+    static const long ID_STATICTEXT6;
+    static const long ID_CHECKBOX2;
+    static const long ID_CHECKBOX3;
+    static const long ID_CHECKBOX4;
+    static const long ID_CHECKBOX5;
+    static const long ID_CHECKBOX6;
+    static const long ID_CHECKBOX7;
+    static const long ID_CHECKBOX8;
     static const long ID_STATICBOX3;
     static const long ID_STATICTEXT7;
     static const long ID_SPINBUTTON2;
     static const long ID_BUTTON2;
     static const long ID_TEXTCTRL2;
     static const long ID_BUTTON3;
+    static const long ID_STATICBOX5;
+    static const long ID_BUTTON4;
+    static const long ID_BUTTON5;
+    static const long ID_CHECKBOX1;
+    static const long ID_BUTTON6;
+    static const long ID_STATICBOX6;
+    static const long ID_BUTTON7;
+    static const long ID_BUTTON8;
     static const long ID_STATICBOX20;
     static const long ID_TEXTCTRL13;
     static const long ID_BUTTON22;
     static const long ID_STATICBOX22;
     static const long ID_BUTTON29;
     static const long ID_BUTTON44;
+    static const long ID_BUTTON52;
     // Digital page
     static const long ID_STATICBOX1;
     static const long ID_TEXTCTRL12;
@@ -236,6 +261,38 @@ public:
     static const long ID_STATICBOX21;
     static const long ID_TEXTCTRL14;
     static const long ID_BUTTON23;
+    static const long ID_STATICBOX26;
+    static const long ID_BUTTON47;
+    static const long ID_BUTTON46;
+    static const long ID_STATICBOX32;
+    static const long ID_CHOICE1;
+    static const long ID_BUTTON48;
+    static const long ID_BUTTON49;
+    static const long ID_STATICBOX31;
+    static const long ID_TOGGLEBUTTON1;
+    static const long ID_TOGGLEBUTTON2;
+    static const long ID_TOGGLEBUTTON3;
+    static const long ID_TOGGLEBUTTON4;
+    static const long ID_TOGGLEBUTTON5;
+    static const long ID_TOGGLEBUTTON6;
+    static const long ID_TOGGLEBUTTON7;
+    static const long ID_TOGGLEBUTTON8;
+    static const long ID_TOGGLEBUTTON9;
+    static const long ID_TOGGLEBUTTON10;
+    static const long ID_TOGGLEBUTTON11;
+    static const long ID_TOGGLEBUTTON12;
+    static const long ID_TOGGLEBUTTON13;
+    static const long ID_TOGGLEBUTTON14;
+    static const long ID_TOGGLEBUTTON15;
+    static const long ID_TOGGLEBUTTON16;
+    static const long ID_TOGGLEBUTTON17;
+    static const long ID_TOGGLEBUTTON18;
+    static const long ID_TOGGLEBUTTON19;
+    static const long ID_TOGGLEBUTTON20;
+    static const long ID_TOGGLEBUTTON21;
+    static const long ID_TOGGLEBUTTON22;
+    static const long ID_TOGGLEBUTTON23;
+    static const long ID_TOGGLEBUTTON24;
     static const long ID_STATICBOX7;
     static const long ID_STATICTEXT11;
     static const long ID_SPINBUTTON6;
@@ -243,13 +300,29 @@ public:
     static const long ID_STATICBOX34;
     static const long ID_BUTTON33;
     // Display page
+    static const long ID_STATICBOX37;
+    static const long ID_BUTTON53;
     static const long ID_STATICBOX36;
     static const long ID_TEXTCTRL19;
     static const long ID_BUTTON54;
     static const long ID_STATICBOX35;
     static const long ID_STATICTEXT23;
+    static const long ID_STATICBOX39;
+    static const long ID_TEXTCTRL15;
+    static const long ID_STATICBOX16;
+    static const long ID_BUTTON37;
+    static const long ID_BUTTON21;
     static const long ID_STATICBOX38;
     static const long ID_BUTTON55;
+    static const long ID_STATICBOX40;
+    static const long ID_SPINCTRL3;
+    static const long ID_STATICBOX41;
+    static const long ID_STATICTEXT21;
+    static const long ID_SPINCTRL5;
+    static const long ID_STATICTEXT24;
+    static const long ID_SPINCTRL4;
+    static const long ID_BUTTON20;
+    static const long ID_TEXTCTRL20;
 
     // Frame-level handlers
     void OnQuit(wxCommandEvent& event);
@@ -430,6 +503,58 @@ public:
     void SendAnalogMessage(uint8_t index, uint16_t value);
     void OnFetchAnalogValuesClick(wxCommandEvent& event);
 
+    // Keyboard page
+    void OnSpinButtonKeyChange(wxSpinEvent& event);
+    void UpdateKeystroke(unsigned char usage, unsigned char modifier);
+    void OnSetKeystrokeClick(wxCommandEvent& event);
+    void OnFetchKeyoardConfigClick(wxCommandEvent& event);
+    void OnStoreKeyboardConfigClick(wxCommandEvent& event);
+    void OnKeyTestButtonClick(wxCommandEvent& event);
+    void OnLoadKeyboardFileClick(wxCommandEvent& event);
+    void OnSaveKeyboardFileClick(wxCommandEvent& event);
+    // Digital page
+    void OnDigitalOutput1Toggle(wxCommandEvent& event);
+    void OnDigitalOutput2Toggle(wxCommandEvent& event);
+    void OnDigitalOutput3Toggle(wxCommandEvent& event);
+    void OnDigitalOutput4Toggle(wxCommandEvent& event);
+    void OnDigitalOutput5Toggle(wxCommandEvent& event);
+    void OnDigitalOutput6Toggle(wxCommandEvent& event);
+    void OnDigitalOutput7Toggle(wxCommandEvent& event);
+    void OnDigitalOutput8Toggle(wxCommandEvent& event);
+    void OnDigitalOutput9Toggle(wxCommandEvent& event);
+    void OnDigitalOutput10Toggle(wxCommandEvent& event);
+    void OnDigitalOutput11Toggle(wxCommandEvent& event);
+    void OnDigitalOutput12Toggle(wxCommandEvent& event);
+    void OnDigitalOutput13Toggle(wxCommandEvent& event);
+    void OnDigitalOutput14Toggle(wxCommandEvent& event);
+    void OnDigitalOutput15Toggle(wxCommandEvent& event);
+    void OnDigitalOutput16Toggle(wxCommandEvent& event);
+    void OnDigitalOutput17Toggle(wxCommandEvent& event);
+    void OnDigitalOutput18Toggle(wxCommandEvent& event);
+    void OnDigitalOutput19Toggle(wxCommandEvent& event);
+    void OnDigitalOutput20Toggle(wxCommandEvent& event);
+    void OnDigitalOutput21Toggle(wxCommandEvent& event);
+    void OnDigitalOutput22Toggle(wxCommandEvent& event);
+    void OnDigitalOutput23Toggle(wxCommandEvent& event);
+    void OnDigitalOutput24Toggle(wxCommandEvent& event);
+    void SendDigitalOutputMessage(uint8_t output);
+    void SendOCOutputMessage(uint8_t value, uint8_t output);
+    void OnSetOCDigitalClick(wxCommandEvent& event);
+    void OnClearOCDigitalClick(wxCommandEvent& event);
+    void OnSaveButtonDigitalClick(wxCommandEvent& event);
+    void OnFetchButtonDigitalClick(wxCommandEvent& event);
+    // Display page
+    void OnTransmitButtonClick(wxCommandEvent& event);
+    void OnSendTextButtonClick(wxCommandEvent& event);
+    void SendLine(int line, int column, std::u32string_view text);
+    void OnDisplayLineText(wxCommandEvent& event);
+    void OnDisplayTextYChange(wxSpinEvent& event);
+    void OnDisplayTextXChange(wxSpinEvent& event);
+    void OnButton2Click2(wxCommandEvent& event);
+    void OnStoreScreenButtonClick(wxCommandEvent& event);
+    void OnOledDisplayText(wxCommandEvent& event);
+    void OnDisplayNumChange(wxSpinEvent& event);
+
     // Answers and module traffic handed over by the polling loop
     bool UpdateParameter() override;
     void UpdateKeys() override;
@@ -447,7 +572,7 @@ public:
     void SetStatus(const wxString& text);
     void AppendToMonitor(const wxString& text);
     void ClearMonitor();
-    void ShowMessage(const wxString& text, const wxString& caption);
+    void ShowMessage(const wxString& text, const wxString& caption, long icon = 0);
 
     // Controls
     wxTextCtrl* TextCtrl1 = nullptr;  // monitor
@@ -512,6 +637,35 @@ public:
     std::array<wxSlider*, 16> Sliders{};
     wxButton* Button51 = nullptr;
 
+    // Keyboard page: the usage list, the key-number spin and label, the modifier boxes (bit 0 first), the buttons
+    wxChoice* Choice2 = nullptr;
+    wxSpinButton* SpinButton1 = nullptr;
+    wxStaticText* StaticText5 = nullptr;
+    std::array<wxCheckBox*, 8> ModifierBoxes{};
+    wxButton* Button4 = nullptr;   // Open
+    wxButton* Button5 = nullptr;   // Save
+    wxButton* Button6 = nullptr;   // SET
+    wxButton* Button7 = nullptr;   // Fetch
+    wxButton* Button8 = nullptr;   // Store
+    wxButton* Button52 = nullptr;  // Test
+    // Digital page: the toggles of outputs 1-24, the OC choice and the buttons
+    std::array<wxToggleButton*, 24> DigitalToggles{};
+    wxChoice* Choice1 = nullptr;
+    wxButton* Button46 = nullptr;  // Save
+    wxButton* Button47 = nullptr;  // Fetch
+    wxButton* Button48 = nullptr;  // OC SET
+    wxButton* Button49 = nullptr;  // OC CLR
+    // Display page
+    wxButton* Button53 = nullptr;      // whole-screen Send
+    wxTextCtrl* TextCtrl15 = nullptr;  // screen text
+    wxButton* Button37 = nullptr;      // Store
+    wxButton* Button21 = nullptr;      // Clear
+    wxSpinCtrl* SpinCtrl3 = nullptr;   // Display No
+    wxSpinCtrl* SpinCtrl5 = nullptr;   // Line
+    wxSpinCtrl* SpinCtrl4 = nullptr;   // Column
+    wxButton* Button20 = nullptr;      // one-line Send
+    wxTextCtrl* TextCtrl20 = nullptr;  // line field
+
     /// The module-management controls of one module page.
     struct ModuleControls {
         wxTextCtrl* node_box = nullptr;
@@ -561,6 +715,18 @@ private:
     std::optional<uint8_t> NodeIdInBox(int type);
     void ArmAnswerWait();
 
+    void BuildKeystrokeEditor(wxWindow* page);
+    void BuildScreenControls(wxWindow* page);
+    void BuildLineControls(wxWindow* page);
+    void SendDisplayFrame(const report::Frame& frame);
+    void PlaceScreenCaret();
+    void BuildDigitalToggles(wxWindow* page);
+    void BindKeyboardPage();
+    void BindDigitalPage();
+    void BindDisplayPage();
+    void SwitchOutput(int output);
+    void SetOcMode(bool set);
+    int ShownKeyNumber() const;
     void BuildEncoderTest(wxWindow* page);
     void BuildSwitchToggles(wxWindow* page);
     void BuildAnalogSliders(wxWindow* page);
@@ -568,7 +734,7 @@ private:
     void EncoderMouse(int encoder, int kind, bool down);
     void FlipSwitch(int number);
     void MoveSlider(int number);
-    void SendPanelFrame(const report::Frame& frame);
+    bool SendPanelFrame(const report::Frame& frame);
     bool SendAwaitingAnswer(const report::Frame& request);
     std::optional<modules::Sender> SenderOf(int type);
     std::optional<uint8_t> OffsetForDecoding(int type);
@@ -591,4 +757,5 @@ private:
 
     wxString* monitor_batch_ = nullptr;  // lines of the running tick, appended to the monitor in one go
     std::string last_monitor_line_;
+    wxString accepted_screen_text_;  // the screen text box's text as long as it kept within its limit
 };

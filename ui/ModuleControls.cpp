@@ -203,10 +203,12 @@ std::optional<uint8_t> MireloFrame::OffsetForDecoding(int type) {
     return numbers::LowByte(*offset);
 }
 
-void MireloFrame::SendPanelFrame(const report::Frame& frame) {
+bool MireloFrame::SendPanelFrame(const report::Frame& frame) {
     report::BuildOutputReport(frame, OutputReport);
     ShowOutputString();
-    SetStatus(usb::SendOutputReport() ? "Sending message ok" : "Failed sending message");
+    const bool sent = usb::SendOutputReport();
+    SetStatus(sent ? "Sending message ok" : "Failed sending message");
+    return sent;
 }
 
 bool MireloFrame::SendAwaitingAnswer(const report::Frame& request) {

@@ -55,8 +55,10 @@ void MireloFrame::ApplyIdleEncoderImages() {
 }
 
 void MireloFrame::ReadWaitingReports() {
-    if (CAN_FD_Device == nullptr) return;
-    for (int i = 0; i < poll::kMaxReportsPerTick; ++i) {
+    if (CAN_FD_Device == nullptr && usb::held_reports.empty()) return;
+    // Reports held during a paced send come first; they are no reason to leave the adapter's own queue waiting.
+    const size_t limit = poll::kMaxReportsPerTick + usb::held_reports.size();
+    for (size_t i = 0; i < limit; ++i) {
         const int length = usb::ReadInputReport();
         if (length == -1) {
             SetStatus("Failed reading device");

@@ -1,0 +1,47 @@
+// The key assignment file: a keyboard module's 24 keystroke assignments as a JSON object {"name", "keys"}.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keyfile {
+
+constexpr const char* kMarker = "Tavrin key assignments";
+constexpr int kKeys = 24;
+/// A key file is about 2 KB; anything larger than this is not read at all.
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+/// The file's text (cJSON's formatted print) for keys 1-24 of the tables.
+std::string Compose(const uint8_t* keycodes, const uint8_t* modifiers);
+
+/// One element of "keys": a number truncated toward zero, -1 where the member is missing or not a number.
+struct Entry {
+    int keycode;
+    int modifier;
+};
+
+struct Contents {
+    bool has_keys = false;       ///< false: the file carries no "keys" member; the table stays as it is
+    std::vector<Entry> keys;     ///< at most 24, key 1 first
+    size_t ignored_elements = 0; ///< elements after the 24th
+};
+
+/// Reads a file's bytes. None when it is not one JSON object in UTF-8 text whose "name" is the marker.
+std::optional<Contents> Parse(std::string_view bytes);
+
+/// Applies the entries to the tables (low 8 bits of each value), key 1 first.
+void Apply(const Contents& contents, uint8_t* keycodes, uint8_t* modifiers);
+
+/// The monitor line of key k: "key: %d - keycode: %d - modifier: %d\n".
+std::string MonitorLine(int key, const Entry& entry);
+
+/// The bytes of a file of at most kMaxFileBytes; none when it cannot be read or is larger.
+std::optional<std::string> ReadFile(const std::string& path);
+/// Creates or truncates the file and writes the text unchanged; false when that failed.
+bool WriteFile(const std::string& path, std::string_view text);
+
+}  // namespace keyfile

@@ -1,0 +1,32 @@
+#include "modules/OutputFrames.h"
+
+#include "bus/CanAerospace.h"
+
+namespace modules::digital {
+
+namespace {
+constexpr uint8_t kSaveCode = 7;
+constexpr uint8_t kOn = 2;
+constexpr uint8_t kOff = 1;
+}  // namespace
+
+report::Frame OutputCommand(uint8_t can_id_low, uint8_t node, int output, bool on) {
+    return {static_cast<uint16_t>(0x700 + can_id_low),
+            {node, can::BCHAR, static_cast<uint8_t>(output), 0, on ? kOn : kOff, 0, 0, 0}};
+}
+
+report::Frame OcSetting(uint8_t node, bool set, int output) {
+    return {can::kNodeServiceRequestId,
+            {node, can::UCHAR, can::MCS, kOcStatesCode, static_cast<uint8_t>(set ? 1 : 0), static_cast<uint8_t>(output),
+             0, 0}};
+}
+
+report::Frame SaveRequest(uint8_t node) {
+    return {can::kNodeServiceRequestId, {node, can::NODATA, can::MCS, kSaveCode, 0, 0, 0, 0}};
+}
+
+report::Frame StatesRequest(uint8_t node, uint8_t code) {
+    return {can::kNodeServiceRequestId, {node, can::NODATA, can::MIS, code, 0, 0, 0, 0}};
+}
+
+}  // namespace modules::digital
