@@ -18,6 +18,34 @@ constexpr uint8_t kUshort = 7;
 constexpr uint8_t kUchar3 = 27;
 constexpr uint8_t kStateTransmission = 7;  // STS
 constexpr uint8_t kStatesCode = 7;
+constexpr uint8_t kOcStatesCode = 6;
+constexpr uint8_t kSaveCode = 7;
+constexpr uint8_t kKeyCode = 5;
+constexpr uint8_t kFlashProgramming = 6;  // FPS: the display keeps its screen
+constexpr uint8_t kClearScreen = 101;
+constexpr uint16_t kDisplayId = 0x740;
+constexpr int kColumns = 18;
+
+// Characters in a text frame by its data type: ACHAR, ACHAR2, ACHAR3, ACHAR4.
+int TextLength(uint8_t data_type) {
+    switch (data_type) {
+        case 23: return 1;
+        case 24: return 2;
+        case 29: return 3;
+        case 25: return 4;
+        default: return 0;
+    }
+}
+
+std::array<uint8_t, 3> BitField(uint32_t bits) {
+    // Outputs 17-24, 9-16, 1-8, bit 0 the lowest of each eight.
+    return {static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)};
+}
+
+uint32_t WithBit(uint32_t bits, int number, bool set) {
+    const uint32_t bit = 1u << (number - 1);
+    return set ? bits | bit : bits & ~bit;
+}
 
 uint16_t BlockStart(int type) { return type == 6 ? 0x740 : static_cast<uint16_t>(0x708 + 8 * (type - 1)); }
 }  // namespace
@@ -61,12 +89,43 @@ void VirtualModule::Answer(VirtualAdapter& adapter, std::array<uint8_t, 8> data)
     adapter.Receive({kAnswerId, data});
 }
 
+VirtualModule::Screen VirtualModule::BlankScreen() {
+    Screen screen;
+    screen.fill(std::string(kColumns, ' '));
+    return screen;
+}
+
+void VirtualModule::WriteText(const BusFrame& frame) {
+    const int line = frame.data[2];
+    if (line > 7) return;
+    // Message code = start column + 28 for each chunk of four before this one.
+    const int column = frame.data[3] % 28 + 4 * (frame.data[3] / 28);
+    const int length = TextLength(frame.data[1]);
+    for (int i = 0; i < length && column + i < kColumns; ++i) {
+        screen_[line][column + i] = static_cast<char>(frame.data[4 + i]);
+    }
+    ++screen_version_;
+}
+
+void VirtualModule::HearOwnFrame(const BusFrame& frame) {
+    if (!Addressed(frame.data[0])) return;
+    if (type_ == 5 && frame.data[1] == kBchar && frame.data[2] >= 1 && frame.data[2] <= 24) {
+        if (frame.data[4] == 2 || frame.data[4] == 1) outputs_ = WithBit(outputs_, frame.data[2], frame.data[4] == 2);
+    } else if (type_ == 6 && frame.data[1] == kClearScreen) {
+        screen_ = BlankScreen();
+        ++screen_version_;
+    } else if (type_ == 6 && TextLength(frame.data[1]) > 0) {
+        WriteText(frame);
+    }
+}
+
 void VirtualModule::Hear(const BusFrame& frame, VirtualAdapter& adapter) {
+    if (frame.id == can_id_ || (type_ == 6 && frame.id == kDisplayId)) HearOwnFrame(frame);
     if (frame.id != kRequestId) return;
     const uint8_t node = frame.data[0];
     const uint8_t service = frame.data[2];
     const uint8_t code = frame.data[3];
-    if (node != 0 && node != node_id_) return;
+    if (!Addressed(node)) return;
 
     if (service == kModuleInformation && code == 0) {
         // Identification: our identifier, high byte first, in message data bytes 0 and 1.
@@ -78,6 +137,26 @@ void VirtualModule::Hear(const BusFrame& frame, VirtualAdapter& adapter) {
         // Switches 17-24, 9-16, 1-8 in message data bytes 0-2, bit 0 the lowest of each eight.
         Answer(adapter, {node_id_, kUchar3, kModuleInformation, kStatesCode, static_cast<uint8_t>(switches_ >> 16),
                          static_cast<uint8_t>(switches_ >> 8), static_cast<uint8_t>(switches_), 0});
+    } else if (service == kModuleInformation && (code == kOcStatesCode || code == kStatesCode) && type_ == 5) {
+        const auto bits = BitField(code == kOcStatesCode ? oc_modes_ : outputs_);
+        Answer(adapter, {node_id_, kUchar3, kModuleInformation, code, bits[0], bits[1], bits[2], 0});
+    } else if (service == kModuleConfiguration && code == kOcStatesCode && type_ == 5) {
+        if (frame.data[5] >= 1 && frame.data[5] <= 24) oc_modes_ = WithBit(oc_modes_, frame.data[5], frame.data[4] == 1);
+    } else if (service == kModuleConfiguration && code == kSaveCode && type_ == 5) {
+        ++saves_;
+    } else if (service == kModuleInformation && code == kKeyCode && type_ == 4) {
+        const uint8_t k = frame.data[6];
+        if (k >= 1 && k <= 24) {
+            Answer(adapter, {node_id_, kUchar3, kModuleInformation, kKeyCode, keys_[k].modifier, keys_[k].usage, k, 0});
+        }
+    } else if (service == kModuleConfiguration && code == kKeyCode && type_ == 4) {
+        const uint8_t k = frame.data[6];
+        if (k < 1 || k > 24) return;
+        keys_[k] = {frame.data[4], frame.data[5]};
+        Answer(adapter, {node_id_, kUchar3, kModuleConfiguration, kKeyCode, frame.data[4], frame.data[5], k, 0});
+    } else if (service == kFlashProgramming && type_ == 6) {
+        stored_screen_ = screen_;
+        ++screen_version_;
     } else if (service == kStateTransmission && type_ == 3) {
         Answer(adapter, {node_id_, kNodata, kStateTransmission, 0, 0, 0, 0, 0});
         for (int n = 1; n <= 16; ++n) SetChannel(n, channels_[n - 1]);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/VirtualAdapter.h"
@@ -31,6 +32,26 @@ public:
     void SetChannel(int number, uint16_t value);
     uint16_t channel(int number) const { return channels_[(number - 1) & 15]; }
 
+    // Digital output module: outputs and OC modes as commanded, and what Save kept.
+    bool output_on(int number) const { return (outputs_ >> (number - 1)) & 1; }
+    bool oc_set(int number) const { return (oc_modes_ >> (number - 1)) & 1; }
+    int saves() const { return saves_; }
+
+    // Keyboard module: the modifier byte and usage ID of keys 1-24.
+    struct Keystroke {
+        uint8_t modifier = 0;
+        uint8_t usage = 0;
+    };
+    Keystroke key(int number) const { return keys_[number & 31]; }
+    void set_key(int number, Keystroke keystroke) { keys_[number & 31] = keystroke; }
+
+    // Display module: 8 lines of 18 characters (one byte each), and the screen as Store last kept it.
+    using Screen = std::array<std::string, 8>;
+    const Screen& screen() const { return screen_; }
+    const Screen& stored_screen() const { return stored_screen_; }
+    /// Counts every change of the screen or of the stored screen.
+    unsigned screen_version() const { return screen_version_; }
+
     /// Hears one frame on the bus and answers through the adapter when it is addressed.
     void Hear(const BusFrame& frame, VirtualAdapter& adapter);
 
@@ -38,6 +59,10 @@ private:
     void Answer(VirtualAdapter& adapter, std::array<uint8_t, 8> data);
     void SendOperating(uint8_t data_type, int item, uint8_t b4, uint8_t b5);
     bool InBlock(uint16_t id) const;
+    bool Addressed(uint8_t node) const { return node == 0 || node == node_id_; }
+    void HearOwnFrame(const BusFrame& frame);
+    void WriteText(const BusFrame& frame);
+    static Screen BlankScreen();
 
     int type_;
     uint8_t node_id_;
@@ -46,6 +71,13 @@ private:
     uint8_t counter_ = 0;
     uint32_t switches_ = 0;
     std::array<uint16_t, 16> channels_{};
+    uint32_t outputs_ = 0;
+    uint32_t oc_modes_ = 0;
+    int saves_ = 0;
+    std::array<Keystroke, 32> keys_{};
+    Screen screen_ = BlankScreen();
+    Screen stored_screen_ = BlankScreen();
+    unsigned screen_version_ = 0;
     VirtualAdapter* adapter_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/Adapter.h"
@@ -127,6 +129,46 @@ TEST(PollTimes, ArrowCountdownRunsOutOnTheTenthTick) {
     EXPECT_EQ(ticks, 9);
     EXPECT_FALSE(poll::CountDownArrow()) << "nothing pending";
     poll::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+sim::BusFrame Numbered(int n) { return {0x123, {static_cast<uint8_t>(n), 0, 0, 0, 0, 0, 0, 0}}; }
+
+// A paced send sleeps on the GUI thread while frames keep arriving: none may be dropped, none reordered.
+TEST_F(Link, PauseTakesArrivingReportsOffTheAdapterInOrder) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    for (int n = 0; n < 60; ++n) ASSERT_TRUE(adapter().Receive(Numbered(n)));
+    std::thread bus([] {
+        for (int n = 60; n < 160; ++n) {
+            adapter().Receive(Numbered(n));
+            if (n % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    while (adapter().WaitingReports() < 63 && usb::held_reports.empty()) usb::PauseHoldingReports(1);
+    usb::PauseHoldingReports(40);
+    bus.join();
+    EXPECT_EQ(adapter().DroppedReports(), 0u);
+    for (int n = 0; n < 160; ++n) {
+        ASSERT_EQ(usb::ReadInputReport(), 15) << n;
+        ASSERT_EQ(InputReport[3], n);
+    }
+    EXPECT_EQ(usb::ReadInputReport(), 0);
+}
+
+TEST_F(Link, ReadFailureDuringAPauseIsHandedOnOnce) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    adapter().Receive(Numbered(7));
+    usb::PauseHoldingReports(1);
+    adapter().Unplug();
+    usb::PauseHoldingReports(2);
+    EXPECT_EQ(usb::held_reports.size(), 2u);
+    EXPECT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(InputReport[3], 7);
+    EXPECT_EQ(usb::ReadInputReport(), -1);
+    EXPECT_TRUE(usb::held_reports.empty());
 }
 
 }  // namespace

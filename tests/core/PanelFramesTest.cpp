@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "FrameText.h"
+
 namespace {
 
 using modules::Sender;
-
-std::string Text(const report::Frame& f) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03X: %02X %02X %02X %02X %02X %02X %02X %02X", f.id, f.data[0], f.data[1],
-                  f.data[2], f.data[3], f.data[4], f.data[5], f.data[6], f.data[7]);
-    return text;
-}
 
 _msg Received(uint8_t code, uint8_t b4, uint8_t b5 = 0) {
     _msg m;
