@@ -25,9 +25,10 @@ int ShowMessageBox(const wxString& text, const wxString& caption, long icon) {
     return wxMessageBox(text, caption, style, nullptr);
 }
 
-int ShowFileDialog(wxFileDialog& dialog) {
+std::optional<wxString> ChooseFile(wxFileDialog& dialog) {
     if (FileHandler()) return FileHandler()(dialog);
-    return dialog.ShowModal();
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetPath();
 }
 
 }  // namespace dialogs

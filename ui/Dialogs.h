@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <wx/string.h>
 
 class wxFileDialog;
@@ -16,8 +17,8 @@ struct MessageBox {
 
 /// Handles a message box instead of showing it; returns the button the "user" pressed.
 using MessageBoxHandler = std::function<int(const MessageBox&)>;
-/// Handles a file dialog instead of showing it (it may set the path); returns wxID_OK or wxID_CANCEL.
-using FileDialogHandler = std::function<int(wxFileDialog&)>;
+/// Handles a file dialog instead of showing it: the path the "user" chose, none for Cancel.
+using FileDialogHandler = std::function<std::optional<wxString>(wxFileDialog&)>;
 
 /// Installs a handler; an empty one restores the real boxes.
 void SetMessageBoxHandler(MessageBoxHandler handler);
@@ -25,7 +26,7 @@ void SetFileDialogHandler(FileDialogHandler handler);
 
 /// A message box with OK, centred, without a parent; icon adds an icon style such as wxICON_ERROR.
 int ShowMessageBox(const wxString& text, const wxString& caption, long icon = 0);
-/// Shows a file dialog modally.
-int ShowFileDialog(wxFileDialog& dialog);
+/// Shows a file dialog modally: the chosen path, none when the user cancelled.
+std::optional<wxString> ChooseFile(wxFileDialog& dialog);
 
 }  // namespace dialogs

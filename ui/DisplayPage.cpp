@@ -158,16 +158,21 @@ void MireloFrame::OnStoreScreenButtonClick(wxCommandEvent&) {
     SendDisplayFrame(display::StoreRequest(*node));
 }
 
-// GTK offers no length limit for a multi-line box: an edit that would pass the limit is taken back.
+// GTK offers no length limit for a multi-line box: an edit that passes the limit is taken back, once GTK has
+// finished inserting it (changing the text inside its own change would break GTK's text buffer).
 void MireloFrame::OnOledDisplayText(wxCommandEvent&) {
-    const wxString text = TextCtrl15->GetValue();
-    if (text.length() <= display::kScreenTextLimit) {
-        accepted_screen_text_ = text;
+    if (TextCtrl15->GetValue().length() <= display::kScreenTextLimit) {
+        accepted_screen_text_ = TextCtrl15->GetValue();
         return;
     }
-    const long caret = TextCtrl15->GetInsertionPoint() - static_cast<long>(text.length() - accepted_screen_text_.length());
-    TextCtrl15->ChangeValue(accepted_screen_text_);
-    TextCtrl15->SetInsertionPoint(std::max(0L, caret));
+    CallAfter([this] {
+        const wxString text = TextCtrl15->GetValue();
+        if (text.length() <= display::kScreenTextLimit) return;
+        const long excess = static_cast<long>(text.length() - accepted_screen_text_.length());
+        const long caret = std::max(0L, TextCtrl15->GetInsertionPoint() - excess);
+        TextCtrl15->ChangeValue(accepted_screen_text_);
+        TextCtrl15->SetInsertionPoint(caret);
+    });
 }
 
 void MireloFrame::OnDisplayNumChange(wxSpinEvent&) {}

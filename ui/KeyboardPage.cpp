@@ -168,23 +168,24 @@ void MireloFrame::UpdateKeys() {
 }
 
 void MireloFrame::OnSaveKeyboardFileClick(wxCommandEvent&) {
-    if (dialogs::ShowFileDialog(*FileDialogSave) != wxID_OK) {
+    const auto path = dialogs::ChooseFile(*FileDialogSave);
+    if (!path) {
         SetStatus(" Save File Aborted");
         return;
     }
-    const wxString path = FileDialogSave->GetPath();
-    if (!keyfile::WriteFile(std::string(path.fn_str()), keyfile::Compose(Keycodes, Modifiers))) {
-        SetStatus("Could not write " + path + ": nothing saved");
+    if (!keyfile::WriteFile(std::string(path->fn_str()), keyfile::Compose(Keycodes, Modifiers))) {
+        SetStatus("Could not write " + *path + ": nothing saved");
     }
 }
 
 void MireloFrame::OnLoadKeyboardFileClick(wxCommandEvent&) {
-    if (dialogs::ShowFileDialog(*FileDialogOpen) != wxID_OK) {
+    const auto path = dialogs::ChooseFile(*FileDialogOpen);
+    if (!path) {
         SetStatus(" Open File Aborted");
         return;
     }
     const int shown = ShownKeyNumber();
-    const auto bytes = keyfile::ReadFile(std::string(FileDialogOpen->GetPath().fn_str()));
+    const auto bytes = keyfile::ReadFile(std::string(path->fn_str()));
     const auto contents = bytes ? keyfile::Parse(*bytes) : std::nullopt;
     if (!contents) {
         ShowMessage("This is not a <Tavrin key assignments> file", "ERROR", wxICON_ERROR);

@@ -17,6 +17,8 @@
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
+#include "modules/DisplayFrames.h"
+#include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
 
 std::vector<std::string>& GtkWarnings() {
@@ -29,6 +31,8 @@ void FrameFixture::SetUp() {
     usb::ResetState();
     poll::Reset();
     modules::Reset();
+    modules::keyboard::Reset();
+    modules::display::Reset();
     adapter().Reset();
     dialogs::SetMessageBoxHandler([this](const dialogs::MessageBox& box) {
         boxes.push_back(box);
@@ -39,6 +43,7 @@ void FrameFixture::SetUp() {
 
 void FrameFixture::TearDown() {
     dialogs::SetMessageBoxHandler(nullptr);
+    dialogs::SetFileDialogHandler(nullptr);
     if (frame != nullptr) {
         frame->Destroy();
         Pump();
@@ -61,6 +66,19 @@ void BusFixture::TearDown() {
 void BusFixture::ShowPage(int page) {
     frame->Notebook1->SetSelection(page);
     Pump();
+}
+
+sim::VirtualModule& BusFixture::Found(int type, uint8_t node, uint16_t can_id, uint8_t offset) {
+    sim::VirtualModule& module = bus->Add(type, node, can_id);
+    module.set_parameter(1, offset);
+    ShowPage(type);
+    Tick(2);
+    EXPECT_EQ(frame->Modules[type].node_box->GetValue(), wxString::Format("%d", node));
+    if (wxTextCtrl* offset_box = frame->Modules[type].parameter_box[1]) {
+        EXPECT_EQ(offset_box->GetValue(), wxString::Format("%d", offset));
+    }
+    adapter().ClearOutputLog();
+    return module;
 }
 
 void FrameFixture::CreateFrame() {

@@ -58,6 +58,9 @@ protected:
     void TearDown() override;
     /// Shows a notebook page as a click on its tab does.
     void ShowPage(int page);
+    /// A module of the type found on its page (with its offset read, where the page has an Offset box); the
+    /// output log is cleared.
+    sim::VirtualModule& Found(int type, uint8_t node, uint16_t can_id, uint8_t offset = 0);
 
     std::unique_ptr<sim::VirtualBus> bus;
 };

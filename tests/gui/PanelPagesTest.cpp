@@ -15,16 +15,6 @@ namespace {
 
 class PanelPages : public BusFixture {
 protected:
-    /// A module of the type found on its page, with its offset read; the output log is cleared.
-    sim::VirtualModule& Found(int type, uint8_t node, uint16_t can_id, uint8_t offset) {
-        sim::VirtualModule& module = bus->Add(type, node, can_id);
-        module.set_parameter(1, offset);
-        ShowPage(type);
-        Tick(2);
-        EXPECT_EQ(frame->Modules[type].parameter_box[1]->GetValue(), wxString::Format("%d", offset));
-        adapter().ClearOutputLog();
-        return module;
-    }
     void Mouse(wxWindow* button, wxEventType type) {
         wxMouseEvent event(type);
         event.SetEventObject(button);
