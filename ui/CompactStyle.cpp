@@ -30,6 +30,10 @@ button.tavrin-compact, .tavrin-compact button {
     padding-left: 1px;
     padding-right: 1px;
 }
+button.tavrin-compact label, .tavrin-compact button label, .tavrin-compact cellview {
+    margin-top: -1px;
+    margin-bottom: -1px;
+}
 .tavrin-compact arrow {
     min-width: 12px;
     min-height: 12px;
@@ -58,9 +62,9 @@ spinbutton.tavrin-spin.vertical > button {
     margin: 0;
 }
 spinbutton.tavrin-numspin:not(.vertical) > button {
-    margin-left: -4px;
-    margin-right: -4px;
-    -gtk-icon-transform: scale(0.55);
+    margin-left: -5px;
+    margin-right: -5px;
+    -gtk-icon-transform: scale(0.5);
 }
 spinbutton.tavrin-numspin > entry {
     min-width: 0;

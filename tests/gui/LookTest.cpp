@@ -1,7 +1,11 @@
 // How the window looks under GTK3's default theme: screenshots and GTK's own sizes.
 #include <gtk/gtk.h>
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/choice.h>
 #include <wx/bmpbuttn.h>
 #include <wx/notebook.h>
@@ -203,6 +207,91 @@ TEST_F(Look, SwitchPageShowsItsToggles) {
     SaveScreenshot(shot, "switch-page.png");
     EXPECT_GE(PixelsOf(shot, InShot(frame, frame->SwitchToggles[0]).Deflate(3), wxColour(0, 255, 0)), 40);
     EXPECT_GE(PixelsOf(shot, InShot(frame, frame->SwitchToggles[1]).Deflate(3), wxColour(255, 255, 255)), 40);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::string_literals;
+
+// The fixed-size controls of the Keyboard, Digital and Display pages against GTK's own minimum sizes.
+TEST_F(Look, KeyboardDigitalAndDisplayControlsFitTheirFixedSizes) {
+    GtkWarnings().clear();
+    StartUp();
+    std::vector<wxWindow*> controls = {frame->Choice2, frame->SpinButton1, frame->Button4,  frame->Button5,
+                                       frame->Button6, frame->Button7,     frame->Button8,  frame->Button52,
+                                       frame->Choice1, frame->Button46,    frame->Button47, frame->Button48,
+                                       frame->Button49, frame->Button53,   frame->TextCtrl15, frame->Button37,
+                                       frame->Button21, frame->SpinCtrl3,  frame->SpinCtrl5, frame->SpinCtrl4,
+                                       frame->Button20, frame->TextCtrl20};
+    for (wxToggleButton* toggle : frame->DigitalToggles) controls.push_back(toggle);
+    for (int page = 4; page <= 6; ++page) {
+        frame->Notebook1->SetSelection(page);
+        Pump();
+    }
+    for (wxWindow* control : controls) {
+        const wxSize minimum = GtkMinimum(control);
+        EXPECT_LE(minimum.x, control->GetSize().x) << control->GetName() << " " << control->GetLabel();
+        EXPECT_LE(minimum.y, control->GetSize().y) << control->GetName() << " " << control->GetLabel();
+    }
+    EXPECT_EQ(GtkWarnings(), std::vector<std::string>{});
+}
+
+wxImage ShowPageAndCapture(MireloFrame* frame, int page, const std::string& name) {
+    frame->Notebook1->SetSelection(page);
+    frame->Raise();
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        wxMilliSleep(50);
+    }
+    const wxImage shot = CaptureWindow(frame);
+    SaveScreenshot(shot, name);
+    return shot;
+}
+
+TEST_F(Look, DigitalTogglesShowOutputAndOcColours) {
+    StartUp();
+    frame->UpdateOutputState(0x00, 0x00, 0x01);  // output 1 on
+    frame->UpdateOpenDrain(0x00, 0x00, 0x03);    // OC of outputs 1 and 2
+    const wxImage shot = ShowPageAndCapture(frame, 5, "digital-page.png");
+    const wxRect one = InShot(frame, frame->DigitalToggles[0]).Deflate(2);
+    const wxRect two = InShot(frame, frame->DigitalToggles[1]).Deflate(2);
+    const wxRect three = InShot(frame, frame->DigitalToggles[2]).Deflate(2);
+    EXPECT_GE(PixelsOf(shot, one, wxColour(0, 255, 0)), 100) << "output 1 on";
+    EXPECT_GE(PixelsOf(shot, two, wxColour(255, 255, 255)), 100) << "output 2 off";
+    // Text pixels: the label's colour, anti-aliased edges aside.
+    EXPECT_GE(PixelsOf(shot, one, wxColour(255, 0, 0)), 4) << "output 1 OC";
+    EXPECT_GE(PixelsOf(shot, two, wxColour(255, 0, 0)), 4) << "output 2 OC";
+    EXPECT_GE(PixelsOf(shot, three, wxColour(0, 0, 255)), 4) << "output 3 not OC";
+    EXPECT_EQ(PixelsOf(shot, three, wxColour(255, 0, 0)), 0);
+}
+
+TEST_F(Look, KeyboardPageShowsItsEditor) {
+    StartUp();
+    frame->ModifierBoxes[1]->SetValue(true);
+    const wxImage shot = ShowPageAndCapture(frame, 4, "keyboard-page.png");
+    // The chosen usage's name is drawn inside the choice, the key number in its label.
+    EXPECT_GT(DarkPixels(shot, InShot(frame, frame->Choice2).Deflate(4)), 20);
+    EXPECT_GT(DarkPixels(shot, InShot(frame, frame->StaticText5)), 10);
+    for (wxCheckBox* box : frame->ModifierBoxes) {
+        EXPECT_GE(box->GetSize().x, box->GetBestSize().x) << box->GetLabel() << " shows its whole label";
+    }
+}
+
+TEST_F(Look, DisplayPageShowsScreenTextAndSpins) {
+    StartUp();
+    frame->TextCtrl15->ChangeValue("HELLO COCKPIT\nLINE 2");
+    frame->SpinCtrl4->SetValue(18);
+    frame->TextCtrl20->ChangeValue("ALT 12500");
+    const wxImage shot = ShowPageAndCapture(frame, 6, "display-page.png");
+    const wxRect screen = InShot(frame, frame->TextCtrl15).Deflate(4);
+    EXPECT_GE(PixelsOf(shot, screen, wxColour(0, 0, 0)), screen.width * screen.height / 2) << "black screen";
+    EXPECT_GE(PixelsOf(shot, screen, wxColour(255, 255, 0)), 40) << "yellow text";
+    EXPECT_GE(PixelsOf(shot, InShot(frame, frame->TextCtrl20).Deflate(4), wxColour(255, 255, 0)), 30);
+    // Both digits of the column spin are drawn.
+    EXPECT_GT(DarkPixels(shot, InShot(frame, frame->SpinCtrl4).Deflate(2)), 15);
 }
 
 }  // namespace
