@@ -1,11 +1,12 @@
 // The demo program: the same window on a virtual bus, with one virtual module of each type that now and then
-// turns an encoder, flips a switch or moves an analog input.
+// turns an encoder, flips a switch or moves an analog input, and a window that shows the simulated display.
 #include <chrono>
 #include <memory>
 #include <random>
 #include <wx/timer.h>
 
 #include "app/MireloApp.h"
+#include "app/VirtualDisplayWindow.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 
@@ -25,9 +26,12 @@ public:
         });
         bus_ = std::make_unique<sim::VirtualBus>(adapter);
         bus_->AddOneOfEachType();
+        GiveModulesAStartingState();
         activity_.Bind(wxEVT_TIMER, &DemoApp::OnActivity, this);
         activity_.Start(kActivityMillis);
-        return MireloApp::OnInit();
+        if (!MireloApp::OnInit()) return false;
+        ShowDisplayWindow();
+        return true;
     }
 
     int OnExit() override {
@@ -36,6 +40,23 @@ public:
     }
 
 private:
+    // Something for Fetch to find: function keys F1-F12 on keys 1-12, shifted letters on 13-24.
+    void GiveModulesAStartingState() {
+        sim::VirtualModule& keyboard = bus_->module(3);
+        for (int k = 1; k <= 24; ++k) {
+            keyboard.set_key(k, k <= 12 ? sim::VirtualModule::Keystroke{0x00, static_cast<uint8_t>(0x3A + k - 1)}
+                                        : sim::VirtualModule::Keystroke{0x02, static_cast<uint8_t>(0x04 + k - 13)});
+        }
+    }
+
+    void ShowDisplayWindow() {
+        wxWindow* main = GetTopWindow();
+        auto* window = new VirtualDisplayWindow(main, bus_->module(5));
+        const wxRect r = main->GetScreenRect();
+        window->Move(r.GetRight() + 8, r.GetTop());
+        window->Show();
+    }
+
     void OnActivity(wxTimerEvent&) {
         std::uniform_int_distribution<int> encoder(1, 8), switch_number(1, 24), channel(1, 16), value(0, 4095);
         sim::VirtualModule& encoders = bus_->module(0);

@@ -156,6 +156,7 @@ void VirtualModule::Hear(const BusFrame& frame, VirtualAdapter& adapter) {
         Answer(adapter, {node_id_, kUchar3, kModuleConfiguration, kKeyCode, frame.data[4], frame.data[5], k, 0});
     } else if (service == kFlashProgramming && type_ == 6) {
         stored_screen_ = screen_;
+        ++screen_stores_;
         ++screen_version_;
     } else if (service == kStateTransmission && type_ == 3) {
         Answer(adapter, {node_id_, kNodata, kStateTransmission, 0, 0, 0, 0, 0});

@@ -51,6 +51,7 @@ public:
     const Screen& stored_screen() const { return stored_screen_; }
     /// Counts every change of the screen or of the stored screen.
     unsigned screen_version() const { return screen_version_; }
+    int screen_stores() const { return screen_stores_; }
 
     /// Hears one frame on the bus and answers through the adapter when it is addressed.
     void Hear(const BusFrame& frame, VirtualAdapter& adapter);
@@ -78,6 +79,7 @@ private:
     Screen screen_ = BlankScreen();
     Screen stored_screen_ = BlankScreen();
     unsigned screen_version_ = 0;
+    int screen_stores_ = 0;
     VirtualAdapter* adapter_ = nullptr;
 };
 
