@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace numbers {
@@ -13,6 +14,10 @@ std::optional<int32_t> Read(std::string_view text, int base) {
     errno = 0;
     long long value = std::strtoll(begin, &end, base);
     if (end == begin) return std::nullopt;
+    // Hexadecimal text shows a 32-bit pattern: FFFFFFFF is what -1 looks like, so it reads as -1.
+    if (base == 16 && errno == 0 && value >= 0 && value <= static_cast<long long>(UINT32_MAX)) {
+        return static_cast<int32_t>(static_cast<uint32_t>(value));
+    }
     if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<int32_t>(value);
 }

@@ -9,7 +9,8 @@
 namespace numbers {
 
 /// Leading blanks, a sign, in base 16 an optional 0x, then the longest run of digits; the rest is ignored.
-/// No digit at all, or a value outside the 32-bit signed range, is no number.
+/// Hexadecimal digits up to FFFFFFFF read as the 32-bit pattern they show (FFFFFFFF is -1). No digit at all, or a
+/// value outside the 32-bit range, is no number.
 std::optional<int32_t> Read(std::string_view text, int base);
 
 /// The low 8 bits of a number, as they go into a frame byte.

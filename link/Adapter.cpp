@@ -7,10 +7,17 @@
 
 #include "bus/Reports.h"
 #include "link/LinkState.h"
+#include "link/OutputNode.h"
 
 namespace usb {
 
 namespace {
+
+#if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
+constexpr bool kHidapiSendsOutputReports = true;
+#else
+constexpr bool kHidapiSendsOutputReports = false;
+#endif
 
 void ReadIdentity(int (*read)(hid_device*, wchar_t*, size_t), wchar_t* target) {
     if (read(CAN_FD_Device, target, kIdentityChars) != 0) target[0] = L'\0';
@@ -32,6 +39,7 @@ OpenOutcome OpenAdapter() {
     device_info = hid_enumerate(kVendorId, kProductId);
     const hid_device_info* chosen = ChooseAdapterEntry(device_info);
     if (chosen != nullptr) CAN_FD_Device = hid_open_path(chosen->path);
+    if (CAN_FD_Device != nullptr && !kHidapiSendsOutputReports) OutputReportNode = outnode::Open(chosen->path);
     hid_free_enumeration(device_info);
     device_info = nullptr;
 
@@ -46,6 +54,8 @@ OpenOutcome OpenAdapter() {
 }
 
 void CloseAdapter() {
+    if (OutputReportNode >= 0) outnode::Close(OutputReportNode);
+    OutputReportNode = -1;
     if (CAN_FD_Device != nullptr) hid_close(CAN_FD_Device);
     CAN_FD_Device = nullptr;
     Initialized = 0;
@@ -97,6 +107,9 @@ bool SendOutputReport(const unsigned char* report) {
 #if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
     return hid_send_output_report(CAN_FD_Device, report, report::kSize) != -1;
 #else
+    // An Output report on the control pipe, as hidapi 0.15 sends it; the interrupt pipe only where the kernel
+    // cannot (the node did not open, or the request is unknown to it).
+    if (OutputReportNode >= 0 && outnode::SendOutputReport(OutputReportNode, report, report::kSize) != -1) return true;
     return hid_write(CAN_FD_Device, report, report::kSize) != -1;
 #endif
 }

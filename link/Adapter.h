@@ -22,7 +22,8 @@ OpenOutcome OpenAdapter();
 /// Closes the open adapter, if any; afterwards no adapter counts as open.
 void CloseAdapter();
 
-/// Hands a 15-byte output report to the open adapter. False when none is open or the adapter refused it.
+/// Hands a 15-byte output report to the open adapter as a HID Output report (control pipe); only where the kernel
+/// cannot do that, as an interrupt transfer. False when none is open or the adapter refused it.
 bool SendOutputReport(const unsigned char* report);
 
 /// Reads one waiting input report into InputReport, the reports held during paced sends first: 15 for a frame,

@@ -12,6 +12,7 @@ unsigned char OutputReport[15] = {};
 unsigned char InputReport[15] = {};
 unsigned char USB_Report[11] = {};
 unsigned char Initialized = 0;
+int OutputReportNode = -1;
 
 namespace usb {
 std::deque<HeldReport> held_reports;
@@ -29,6 +30,7 @@ void ResetState() {
     std::fill(std::begin(InputReport), std::end(InputReport), 0);
     std::fill(std::begin(USB_Report), std::end(USB_Report), 0);
     Initialized = 0;
+    OutputReportNode = -1;
     held_reports.clear();
 }
 

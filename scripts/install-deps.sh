@@ -7,6 +7,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libhidapi-dev libcjson-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth fonts-liberation x11-apps imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test (GUI tests under one Xvfb), then builds the logic
-# tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them, and runs each fuzzer for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -14,3 +14,5 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+./fuzz/run.sh 20

@@ -30,11 +30,18 @@ void VirtualAdapter::Reset() {
     clock_source_ = nullptr;
     last_opened_path_.clear();
     nonblocking_ = false;
+    output_node_ = OutputNode::Takes;
+    interrupt_writes_ = control_transfers_ = 0;
 }
 
 void VirtualAdapter::SetEnumeration(Enumeration e) {
     std::lock_guard lock(mutex_);
     enumeration_ = e;
+}
+
+void VirtualAdapter::SetOutputNode(OutputNode node) {
+    std::lock_guard lock(mutex_);
+    output_node_ = node;
 }
 
 void VirtualAdapter::SetIdentity(const Identity& identity) {
@@ -183,11 +190,15 @@ std::vector<VirtualAdapter::Entry> VirtualAdapter::Enumerate(uint16_t vendor, ui
     return {};
 }
 
+bool VirtualAdapter::IsInterfacePath(const std::string& path) const {
+    return path == kInterface0Path || path == kInterface1Path || path == kInterface2Path;
+}
+
 int VirtualAdapter::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     last_opened_path_ = path;
     if (!plugged_ || enumeration_ == Enumeration::CannotOpen || enumeration_ == Enumeration::Absent) return -1;
-    if (path != kInterface0Path && path != kInterface1Path && path != kInterface2Path) return -1;
+    if (!IsInterfacePath(path)) return -1;
     open_handles_.push_back(plug_generation_);
     return static_cast<int>(open_handles_.size()) - 1;
 }
@@ -214,11 +225,57 @@ int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
 }
 
 int VirtualAdapter::Write(int handle, const uint8_t* data, size_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!Alive(handle)) return -1;
+    }
+    return Transmit(data, length, interrupt_writes_);
+}
+
+int VirtualAdapter::OpenNode(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (!plugged_ || output_node_ == OutputNode::CannotOpen || !IsInterfacePath(path)) return -1;
+    open_nodes_.push_back(plug_generation_);
+    return static_cast<int>(open_nodes_.size()) - 1;
+}
+
+int VirtualAdapter::SendOutputReport(int node, const uint8_t* data, size_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        const bool alive = plugged_ && node >= 0 && node < static_cast<int>(open_nodes_.size()) &&
+                           open_nodes_[node] == plug_generation_;
+        if (!alive || output_node_ == OutputNode::Refuses) return -1;
+    }
+    return Transmit(data, length, control_transfers_);
+}
+
+void VirtualAdapter::CloseNode(int node) {
+    std::lock_guard lock(mutex_);
+    if (node >= 0 && node < static_cast<int>(open_nodes_.size())) open_nodes_[node] = -1;
+}
+
+size_t VirtualAdapter::InterruptWrites() const {
+    std::lock_guard lock(mutex_);
+    return interrupt_writes_;
+}
+
+size_t VirtualAdapter::ControlTransfers() const {
+    std::lock_guard lock(mutex_);
+    return control_transfers_;
+}
+
+size_t VirtualAdapter::OpenNodes() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(open_nodes_.begin(), open_nodes_.end(), [](int g) { return g >= 0; }));
+}
+
+// The report reaches the bus, whichever way it was sent.
+int VirtualAdapter::Transmit(const uint8_t* data, size_t length, size_t& counter) {
     std::vector<Listener> listeners;
     BusFrame frame;
     {
         std::lock_guard lock(mutex_);
-        if (!Alive(handle)) return -1;
+        ++counter;
         output_log_.emplace_back(data, data + length);
         if (length != kReportSize || data[0] != 1) return static_cast<int>(length);
         frame.id = static_cast<uint16_t>(data[1] << 8 | data[2]);

@@ -22,6 +22,13 @@ enum class Enumeration {
     InitFails,            ///< the HID library cannot be initialised
 };
 
+/// How the adapter's hidraw node takes output reports sent as HID Output reports (the control pipe).
+enum class OutputNode {
+    Takes,       ///< a kernel that knows the request
+    Refuses,     ///< an older kernel: the request is unknown
+    CannotOpen,  ///< no access to the node
+};
+
 struct Identity {
     std::wstring manufacturer = L"Korvane";
     std::wstring product = L"Mirelo CAN-USB";
@@ -49,6 +56,7 @@ public:
 
     // --- test controls ---
     void SetEnumeration(Enumeration e);
+    void SetOutputNode(OutputNode node);
     void SetIdentity(const Identity& identity);
     /// Pulls the plug: open handles fail every read and write from now on and nothing is enumerated.
     void Unplug();
@@ -82,6 +90,10 @@ public:
     size_t OpenHandles() const;
     std::string LastOpenedPath() const;
     bool NonBlocking() const;
+    /// Output reports that arrived as interrupt transfers (hid_write), and as Output reports on the control pipe.
+    size_t InterruptWrites() const;
+    size_t ControlTransfers() const;
+    size_t OpenNodes() const;
 
     // --- the hid_* side (called from the hid_* functions) ---
     int Init();
@@ -95,12 +107,18 @@ public:
     int Read(int handle, uint8_t* buffer, size_t length);
     int Write(int handle, const uint8_t* data, size_t length);
     int SetNonBlocking(int handle, int nonblock);
+    // --- the hidraw node side (output reports as HID Output reports) ---
+    int OpenNode(const std::string& path);
+    int SendOutputReport(int node, const uint8_t* data, size_t length);
+    void CloseNode(int node);
     enum class Text { Manufacturer, Product, Serial };
     int ReadString(int handle, Text which, wchar_t* target, size_t max_chars) const;
 
 private:
     bool Alive(int handle) const;
     bool QueueLocked(const Report& report);
+    int Transmit(const uint8_t* data, size_t length, size_t& counter);
+    bool IsInterfacePath(const std::string& path) const;
     uint32_t NowLocked() const;
 
     mutable std::recursive_mutex mutex_;
@@ -109,6 +127,10 @@ private:
     bool plugged_ = true;
     int plug_generation_ = 0;
     std::vector<int> open_handles_;  // generation of each handle, -1 when closed
+    std::vector<int> open_nodes_;    // the same for the hidraw nodes
+    OutputNode output_node_ = OutputNode::Takes;
+    size_t interrupt_writes_ = 0;
+    size_t control_transfers_ = 0;
     std::deque<Report> queue_;
     size_t dropped_ = 0;
     std::vector<Report> output_log_;

@@ -1,4 +1,5 @@
-// The hid_* functions of hidapi, served by the virtual adapter. Linked in place of the real library.
+// The hid_* functions of hidapi and the hidraw node, served by the virtual adapter. Linked in place of the real
+// library and of link/OutputNode.cpp.
 #include <hidapi.h>
 
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include <cwchar>
 #include <string>
 
+#include "link/OutputNode.h"
 #include "sim/VirtualAdapter.h"
 
 struct hid_device_ {
@@ -114,3 +116,15 @@ int HID_API_EXPORT hid_get_serial_number_string(hid_device* dev, wchar_t* string
 const wchar_t* HID_API_EXPORT hid_error(hid_device*) { return L"virtual adapter"; }
 
 }  // extern "C"
+
+namespace outnode {
+
+int Open(const char* path) { return adapter().OpenNode(path != nullptr ? path : ""); }
+
+int SendOutputReport(int node, const unsigned char* data, size_t length) {
+    return adapter().SendOutputReport(node, data, length);
+}
+
+void Close(int node) { adapter().CloseNode(node); }
+
+}  // namespace outnode

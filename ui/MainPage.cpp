@@ -162,14 +162,17 @@ void MireloFrame::ShowOutputString() {
 
 void MireloFrame::ConvertFieldBase(const ComposerField& field) {
     const bool to_hex = field.hex->GetValue();
-    field.hex->SetLabel(to_hex ? _("X") : _("-"));
     auto text = numbers::Rebase(field.text->GetValue().ToStdString(), to_hex ? kDecimalBase : kHexBase,
                                 to_hex ? kHexBase : kDecimalBase, field.hex_digits);
-    if (text) {
-        field.text->ChangeValue(*text);
-    } else {
-        SetStatus(wxString::Format("%s is not a number: left as it is", field.name));
+    if (!text) {
+        // Switching the base of text that holds no number would make it read as some other number later.
+        field.hex->SetValue(!to_hex);
+        SetStatus(wxString::Format("%s holds no %s number: base not changed", field.name,
+                                   to_hex ? "decimal" : "hexadecimal"));
+        return;
     }
+    field.hex->SetLabel(to_hex ? _("X") : _("-"));
+    field.text->ChangeValue(*text);
 }
 
 void MireloFrame::OnXCanToggle(wxCommandEvent&) { ConvertFieldBase(ComposerFields()[0]); }

@@ -172,3 +172,45 @@ TEST_F(Link, ReadFailureDuringAPauseIsHandedOnOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OutputPathCase {
+    sim::OutputNode node;
+    size_t control_transfers;
+    size_t interrupt_writes;
+};
+
+class OutputPath : public Link, public ::testing::WithParamInterface<OutputPathCase> {};
+
+// Output reports go on the control pipe as HID Output reports; only where the kernel cannot, on the interrupt pipe.
+TEST_P(OutputPath, ReportsGoAsOutputReportsWhereTheNodeTakesThem) {
+    adapter().SetOutputNode(GetParam().node);
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    const unsigned char report[15] = {1, 0x07, 0xD0, 0, 0, 0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(usb::SendOutputReport(report));
+    EXPECT_TRUE(usb::SendOutputReport(report));
+    EXPECT_EQ(adapter().ControlTransfers(), GetParam().control_transfers);
+    EXPECT_EQ(adapter().InterruptWrites(), GetParam().interrupt_writes);
+    ASSERT_EQ(adapter().SentFrames().size(), 2u) << "on the bus either way";
+    EXPECT_EQ(adapter().OutputReports()[0], sim::Report(report, report + 15));
+    usb::CloseAdapter();
+    EXPECT_EQ(adapter().OpenNodes(), 0u);
+    EXPECT_EQ(OutputReportNode, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, OutputPath,
+                         ::testing::Values(OutputPathCase{sim::OutputNode::Takes, 2, 0},
+                                           OutputPathCase{sim::OutputNode::Refuses, 0, 2},
+                                           OutputPathCase{sim::OutputNode::CannotOpen, 0, 2}));
+
+TEST_F(Link, NothingGoesOutOnceTheAdapterIsUnplugged) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_EQ(adapter().OpenNodes(), 1u);
+    adapter().Unplug();
+    const unsigned char report[15] = {1};
+    EXPECT_FALSE(usb::SendOutputReport(report));
+    EXPECT_EQ(adapter().ControlTransfers() + adapter().InterruptWrites(), 0u);
+}
+
+}  // namespace

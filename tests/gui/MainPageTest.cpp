@@ -83,12 +83,35 @@ TEST_F(MainPage, BaseTogglesConvertTheirFieldBothWays) {
     EXPECT_EQ(frame->TextCtrl23->GetValue(), "7D0");
 }
 
-TEST_F(MainPage, ToggleOnAFieldWithoutANumberKeepsTheText) {
-    frame->TextCtrl24->ChangeValue("n/a");
+TEST_F(MainPage, ToggleOnAFieldWithoutANumberSpringsBack) {
+    frame->TextCtrl24->ChangeValue("abc");
     Toggle(frame->ToggleButton25, true);
-    EXPECT_EQ(frame->TextCtrl24->GetValue(), "n/a");
+    EXPECT_EQ(frame->TextCtrl24->GetValue(), "abc");
+    EXPECT_FALSE(frame->ToggleButton25->GetValue());
+    EXPECT_EQ(frame->ToggleButton25->GetLabel(), "-");
+    EXPECT_EQ(Status(), "Node holds no decimal number: base not changed");
+    Click(frame->Button27);
+    EXPECT_EQ(Status(), "Node is not a number: nothing sent") << "abc is still read as decimal";
+
+    frame->TextCtrl24->ChangeValue("5");
+    Toggle(frame->ToggleButton25, true);
+    frame->TextCtrl24->ChangeValue("xyz");
+    Toggle(frame->ToggleButton25, false);
+    EXPECT_TRUE(frame->ToggleButton25->GetValue());
     EXPECT_EQ(frame->ToggleButton25->GetLabel(), "X");
-    EXPECT_EQ(Status(), "Node is not a number: left as it is");
+    EXPECT_EQ(Status(), "Node holds no hexadecimal number: base not changed");
+}
+
+TEST_F(MainPage, MinusOneGoesToHexAndBack) {
+    frame->TextCtrl28->ChangeValue("-1");
+    Toggle(frame->ToggleButton29, true);
+    EXPECT_EQ(frame->TextCtrl28->GetValue(), "FFFFFFFF");
+    Toggle(frame->ToggleButton29, false);
+    EXPECT_EQ(frame->TextCtrl28->GetValue(), "-1");
+    Toggle(frame->ToggleButton29, true);
+    frame->TextCtrl28->ChangeValue("FFFFFFFE");
+    Toggle(frame->ToggleButton29, false);
+    EXPECT_EQ(frame->TextCtrl28->GetValue(), "-2");
 }
 
 TEST_F(MainPage, ChoicesWriteTheirCodeInTheFieldsBase) {

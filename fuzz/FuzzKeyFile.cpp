@@ -1,0 +1,22 @@
+// Any bytes as a key assignment file: loading refuses it or fills exactly keys 1-24 of the table.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "keyfile/KeyFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto contents = keyfile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!contents) return 0;
+    if (contents->keys.size() > keyfile::kKeys) __builtin_trap();
+    uint8_t keycodes[32] = {}, modifiers[32] = {};
+    keyfile::Apply(*contents, keycodes, modifiers);
+    for (int k = keyfile::kKeys + 1; k < 32; ++k) {
+        if (keycodes[k] != 0 || modifiers[k] != 0) __builtin_trap();
+    }
+    for (size_t i = 0; i < contents->keys.size(); ++i) (void)keyfile::MonitorLine(static_cast<int>(i) + 1, contents->keys[i]);
+    // What is saved loads again unchanged.
+    const auto again = keyfile::Parse(keyfile::Compose(keycodes, modifiers));
+    if (!again || again->keys.size() != keyfile::kKeys) __builtin_trap();
+    return 0;
+}

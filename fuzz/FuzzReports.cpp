@@ -1,0 +1,118 @@
+// Random input reports of random length, taken through what the polling loop does with each one outside the
+// window: read from the adapter, decode, monitor line, answer dispatch to the module rules, operating-frame
+// decoding, the answer timeout.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "bus/MonitorLine.h"
+#include "bus/Reports.h"
+#include "bus/Requests.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "link/PollState.h"
+#include "modules/Discovery.h"
+#include "modules/KeyboardFrames.h"
+#include "modules/ModuleState.h"
+#include "modules/NodeServices.h"
+#include "modules/PanelFrames.h"
+#include "sim/VirtualAdapter.h"
+
+namespace {
+
+// What the window's answer targets do, minus the controls.
+class Targets : public requests::AnswerTargets {
+public:
+    void PauseResponseStopwatch() override {}
+    bool UpdateParameter() override { return modules::PageHasParameter(page, InputReport[6]); }
+    void UpdateKeys() override { modules::keyboard::TakeKeyAnswer(InputReport); }
+    void SeekModule(unsigned int type) override {
+        if (!modules::IsModuleType(static_cast<int>(type))) {
+            FindModule = 0;
+            return;
+        }
+        if (const auto found = modules::MatchDiscoveryAnswer(static_cast<int>(type), InputReport)) {
+            modules::NodeIdOf(static_cast<int>(type)) = found->node_id;
+            modules::CanIdOf(static_cast<int>(type)) = static_cast<uint8_t>(found->can_id);
+            FindModule = 0;
+        }
+    }
+    void UpdateOpenDrain(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
+    void UpdateOutputState(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
+    void UpdateSwitchStates(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
+    void RepeatMonitorLine() override { monitor_bytes += line.size(); }
+
+    void Bits(uint8_t b4, uint8_t b5, uint8_t b6) {
+        for (int n = 1; n <= 24; ++n) on += modules::BitOf(b4, b5, b6, n) ? 1 : 0;
+    }
+
+    int page = 0;
+    std::string line;
+    size_t monitor_bytes = 0;
+    int on = 0;
+};
+
+void Decode(const _msg& msg, uint8_t offset) {
+    switch (modules::RouteOperatingFrame(msg)) {
+        case modules::kEncoder: (void)modules::encoder::Decode(msg, offset); break;
+        case modules::kSwitch: (void)modules::switches::Decode(msg, offset); break;
+        case modules::kAnalog: (void)modules::analog::Decode(msg, offset); break;
+        default: break;
+    }
+}
+
+bool started = false;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    sim::VirtualAdapter& adapter = sim::VirtualAdapter::Instance();
+    if (!started) {
+        adapter.Reset();
+        usb::ResetState();
+        if (usb::OpenAdapter() != usb::OpenOutcome::Opened) __builtin_trap();
+        started = true;
+    }
+    requests::Reset();
+    modules::Reset();
+    modules::keyboard::Reset();
+    poll::Reset();
+    if (size < 4) return 0;
+
+    // Four bytes of state: the pending flags, the page shown, the search, the offset.
+    Targets targets;
+    service = data[0] & 1;
+    ParseKeycode = (data[0] >> 1) & 1;
+    GetOpenDrain = (data[0] >> 2) & 1;
+    GetOutputState = (data[0] >> 3) & 1;
+    GetSwitchStates = (data[0] >> 4) & 1;
+    GetParameter[data[1] & 15] = 1;
+    targets.page = data[1] >> 4;
+    FindModule = data[2] % 8;
+    const uint8_t offset = data[3];
+    data += 4;
+    size -= 4;
+
+    // The rest: reports, each a length byte (0-31) and that many bytes.
+    while (size > 0) {
+        const size_t length = std::min<size_t>(data[0] % 32, size - 1);
+        adapter.ReceiveRaw(sim::Report(data + 1, data + 1 + length));
+        data += 1 + length;
+        size -= 1 + length;
+        for (int i = 0; i < poll::kMaxReportsPerTick; ++i) {
+            const int read = usb::ReadInputReport();
+            if (read <= 0) break;
+            if (read != report::kSize) continue;
+            const uint32_t distance = poll::AcceptTimestamp(report::TimestampOf(InputReport));
+            can_msg = report::MessageOf(InputReport);
+            targets.line = monitor::FormatLine(can_msg, distance);
+            targets.monitor_bytes += targets.line.size();
+            if (requests::IsAnswer(can_msg)) requests::DispatchAnswer(can_msg, targets);
+            Decode(can_msg, offset);
+        }
+        (void)requests::ApplyAnswerTimeout(static_cast<long>(Timestamp % 1000));
+    }
+    return 0;
+}
