@@ -6,6 +6,7 @@
 
 bool MireloApp::OnInit() {
     wxInitAllImageHandlers();
+    SendIdleEventsOnlyWhereAsked();
     auto* frame = new MireloFrame(nullptr, -1);
     frame->Show();
     SetTopWindow(frame);

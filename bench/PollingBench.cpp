@@ -1,25 +1,51 @@
-// Cost of the polling tick per frame with a growing monitor, and a live run with the real 1 ms timer.
-//   bench_polling [frames-per-size] [live-seconds]
+// Figures of the window's polling loop, side by side with a bare wx frame of the same controls where a
+// comparison tells more than a number:
+//   (a) the polling tick per frame with 0, 100 000 and 1 000 000 monitor lines, and memory per monitor line
+//   (b) start to first tick, and CPU with the adapter open and no traffic, against the bare frame
+//   (c) frames lost at 1000 frames/s with a paced send (keyboard Store, whole-screen send) every few seconds
+//   (d) the highest rate the loop keeps without losing a frame
+// bench_polling [--frames N] [--idle S] [--paced S] [--rate S] (seconds of each run; 0 leaves a part out)
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 #include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include "bus/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
+#include "modules/ModuleState.h"
 #include "sim/VirtualAdapter.h"
+#include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"
 #include "ui/MireloFrame.h"
 
@@ -43,25 +69,52 @@ long ResidentKiB() {
     return 0;
 }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 void Pump() {
     wxTheApp->ProcessPendingEvents();
     while (wxTheApp->Pending()) wxTheApp->Dispatch();
     wxTheApp->ProcessIdle();  // destroys closed windows now, not in the middle of the next measurement
 }
 
-MireloFrame* NewFrame() {
+void RunLoopFor(int millis) {
+    wxEventLoop loop;
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    stop.StartOnce(millis);
+    loop.Run();
+}
+
+void ResetLink() {
     requests::Reset();
     usb::CloseAdapter();
     usb::ResetState();
     poll::Reset();
+    modules::Reset();
     adapter().Reset();
+}
+
+/// The window with its timer stopped, the adapter opened by one tick.
+MireloFrame* NewFrame() {
+    ResetLink();
     auto* frame = new MireloFrame(nullptr, -1);
     frame->Timer1.Stop();
     frame->Show();
     wxTimerEvent tick(frame->Timer1);
-    frame->OnTimer1Trigger(tick);  // opens the adapter
+    frame->OnTimer1Trigger(tick);
     Pump();
     return frame;
+}
+
+void Destroy(wxWindow* frame) {
+    frame->Destroy();
+    Pump();
 }
 
 void FillMonitor(MireloFrame* frame, int lines) {
@@ -76,16 +129,21 @@ void FillMonitor(MireloFrame* frame, int lines) {
 }
 
 double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
 void MeasureTickCost(int frames) {
     std::printf("(a) polling tick, one frame per tick, %d frames per monitor size\n", frames);
-    std::printf("%12s %14s %14s %12s\n", "monitor", "median us", "p99 us", "RSS MiB");
+    std::printf("%12s %12s %12s %10s %14s\n", "monitor", "median us", "p99 us", "RSS MiB", "bytes per line");
+    long empty_kib = 0;
     for (int lines : {0, 100000, 1000000}) {
         MireloFrame* frame = NewFrame();
+        const long before_kib = ResidentKiB();
         FillMonitor(frame, lines);
+        const long filled_kib = ResidentKiB();
+        if (lines == 0) empty_kib = filled_kib;
         std::vector<double> micros;
         wxTimerEvent tick(frame->Timer1);
         for (int i = 0; i < frames; ++i) {
@@ -96,24 +154,155 @@ void MeasureTickCost(int frames) {
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             if (i % 50 == 0) Pump();
         }
-        std::printf("%12d %14.1f %14.1f %12.1f\n", lines, Percentile(micros, 0.5), Percentile(micros, 0.99),
-                    static_cast<double>(ResidentKiB()) / 1024.0);
-        frame->Destroy();
-        Pump();
+        const double per_line = lines > 0 ? 1024.0 * static_cast<double>(filled_kib - before_kib) / lines : 0;
+        std::printf("%12d %12.1f %12.1f %10.1f %14.0f\n", lines, Percentile(micros, 0.5), Percentile(micros, 0.99),
+                    static_cast<double>(ResidentKiB()) / 1024.0, per_line);
+        Destroy(frame);
+    }
+    (void)empty_kib;
+}
+
+// --- the bare frame: the same kinds and numbers of controls, a 1 ms timer that does nothing ---
+
+void CountControls(wxWindow* window, std::map<std::string, int>& counts) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;  // the file dialogs
+        ++counts[wxString(child->GetClassInfo()->GetClassName()).ToStdString()];
+        CountControls(child, counts);
     }
 }
 
-void MeasureLive(int seconds) {
-    std::printf("\n(b) real 1 ms timer, 1000 frames per second for %d s, monitor shown\n", seconds);
-    MireloFrame* frame = NewFrame();
+wxWindow* NewControl(const std::string& kind, wxWindow* p, wxPoint at) {
+    const wxSize size(18, 18);
+    if (kind == "wxButton") return new wxButton(p, wxID_ANY, "B", at, size);
+    if (kind == "wxToggleButton") return new wxToggleButton(p, wxID_ANY, "T", at, size);
+    if (kind == "wxBitmapButton") return new wxBitmapButton(p, wxID_ANY, wxBitmap(16, 15), at, size);
+    if (kind == "wxTextCtrl") return new wxTextCtrl(p, wxID_ANY, "0", at, size);
+    if (kind == "wxStaticText") return new wxStaticText(p, wxID_ANY, "S", at, size);
+    if (kind == "wxStaticBox") return new wxStaticBox(p, wxID_ANY, "X", at, size);
+    if (kind == "wxChoice") {
+        const wxString items[] = {"1", "2"};
+        return new wxChoice(p, wxID_ANY, at, size, 2, items);
+    }
+    if (kind == "wxSlider") return new wxSlider(p, wxID_ANY, 0, 0, 4095, at, size);
+    if (kind == "wxSpinButton") return new wxSpinButton(p, wxID_ANY, at, size);
+    if (kind == "wxSpinCtrl") return new wxSpinCtrl(p, wxID_ANY, "1", at, size);
+    if (kind == "wxCheckBox") return new wxCheckBox(p, wxID_ANY, "C", at, size);
+    if (kind == "wxNotebook") return new wxNotebook(p, wxID_ANY, at, size);
+    return new wxPanel(p, wxID_ANY, at, size);
+}
+
+wxFrame* NewBareFrame(const std::map<std::string, int>& counts) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxDefaultPosition, wxSize(887, 564));
+    auto* panel = new wxPanel(frame);
+    int n = 0;
+    for (const auto& [kind, count] : counts) {
+        if (kind == "wxStatusBar") {
+            frame->CreateStatusBar();
+            continue;
+        }
+        for (int i = 0; i < count; ++i, ++n) NewControl(kind, panel, wxPoint(20 * (n % 44), 20 * (n / 44)));
+    }
+    return frame;
+}
+
+struct IdleFigures {
+    double start_ms;
+    double cpu_percent;
+    double ticks_per_second;
+};
+
+/// Builds a window, starts a 1 ms timer (the window's own, or one that does nothing), and measures the time to
+/// its first tick, then the CPU it takes over the seconds that follow with no traffic.
+IdleFigures MeasureIdle(const std::function<wxWindow*(wxTimer*&)>& build, int seconds) {
+    const auto start = Clock::now();
+    wxTimer* timer = nullptr;
+    wxWindow* frame = build(timer);
+    long ticks = 0;
+    double first_tick_ms = -1;
+    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
+        if (ticks++ == 0) first_tick_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        event.Skip();
+    });
+    RunLoopFor(500);
+    const long ticks_before = ticks;
+    const double cpu_before = CpuSeconds();
+    const auto wall_before = Clock::now();
+    RunLoopFor(seconds * 1000);
+    const double wall = Seconds(Clock::now() - wall_before);
+    const IdleFigures figures{first_tick_ms, 100.0 * (CpuSeconds() - cpu_before) / wall,
+                              static_cast<double>(ticks - ticks_before) / wall};
+    timer->Stop();
+    Destroy(frame);
+    return figures;
+}
+
+void CompareWithBareFrame(int seconds) {
+    std::map<std::string, int> counts;
+    {
+        MireloFrame* model = NewFrame();
+        CountControls(model, counts);
+        Destroy(model);
+    }
+    int total = 0;
+    for (const auto& entry : counts) total += entry.second;
+
+    SendIdleEventsOnlyWhereAsked();
+    const IdleFigures ours = MeasureIdle(
+        [](wxTimer*& timer) {
+            ResetLink();
+            auto* frame = new MireloFrame(nullptr, -1);  // its timer starts at 1 ms; the first tick opens the adapter
+            frame->Show();
+            timer = &frame->Timer1;
+            return frame;
+        },
+        seconds);
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);
+    wxTimer bare_timer;
+    const IdleFigures bare = MeasureIdle(
+        [&](wxTimer*& timer) {
+            wxFrame* frame = NewBareFrame(counts);
+            frame->Show();
+            bare_timer.SetOwner(frame);
+            bare_timer.Start(1, wxTIMER_CONTINUOUS);
+            timer = &bare_timer;
+            return frame;
+        },
+        seconds);
+    SendIdleEventsOnlyWhereAsked();
+
+    std::printf("\n(b) the window against a bare wx frame with the same %d controls and a 1 ms timer, %d s idle\n", total,
+                seconds);
+    std::printf("%28s %12s %12s %8s\n", "", "window", "bare frame", "ratio");
+    std::printf("%28s %12.1f %12.1f %8.2f\n", "start to first tick, ms", ours.start_ms, bare.start_ms,
+                ours.start_ms / bare.start_ms);
+    std::printf("%28s %12.2f %12.2f %8.2f\n", "idle CPU, % of a core", ours.cpu_percent, bare.cpu_percent,
+                ours.cpu_percent / bare.cpu_percent);
+    std::printf("%28s %12.0f %12.0f\n", "ticks per second", ours.ticks_per_second, bare.ticks_per_second);
+}
+
+// --- live runs with the real 1 ms timer and frames from another thread ---
+
+struct LiveFigures {
+    long delivered = 0;
+    size_t dropped = 0;
+    long shown = 0;
+    double ticks_per_second = 0;
+    double longest_gap_ms = 0;
+};
+
+/// Runs the window for some seconds while frames arrive, frames_per_ms each millisecond; every_3s runs on the
+/// GUI thread every three seconds.
+LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const std::function<void()>& every_3s) {
     frame->ClearMonitor();
     long ticks = 0;
-    std::vector<double> gaps_ms;
+    double longest_gap = 0;
     auto last_tick = Clock::now();
     frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
         ++ticks;
         const auto now = Clock::now();
-        gaps_ms.push_back(std::chrono::duration<double, std::milli>(now - last_tick).count());
+        longest_gap = std::max(longest_gap, std::chrono::duration<double, std::milli>(now - last_tick).count());
         last_tick = now;
         event.Skip();
     });
@@ -121,7 +310,11 @@ void MeasureLive(int seconds) {
     adapter().UseClockSource([epoch] {
         return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count());
     });
-
+    wxTimer paced;
+    if (every_3s) {
+        paced.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { every_3s(); });
+        paced.Start(3000);
+    }
     std::atomic<bool> running{true};
     std::atomic<long> delivered{0};
     std::thread feeder([&] {
@@ -130,39 +323,84 @@ void MeasureLive(int seconds) {
         while (running) {
             next += std::chrono::microseconds(1000);
             std::this_thread::sleep_until(next);
-            if (adapter().Receive({0x70A, {5, 11, 2, static_cast<uint8_t>(count++), 1, 0, 0, 0}})) ++delivered;
+            for (int i = 0; i < frames_per_ms; ++i) {
+                if (adapter().Receive({0x70A, {5, 11, 2, static_cast<uint8_t>(count++), 1, 0, 0, 0}})) ++delivered;
+            }
         }
     });
     frame->Timer1.Start(1, wxTIMER_CONTINUOUS);
-    wxEventLoop loop;
-    wxTimer stop;
-    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    stop.StartOnce(seconds * 1000);
-    loop.Run();
+    RunLoopFor(seconds * 1000);
     running = false;
     feeder.join();
+    paced.Stop();
     frame->Timer1.Stop();
     wxTimerEvent tick(frame->Timer1);
-    frame->OnTimer1Trigger(tick);  // what is left in the queue
-    const long shown = frame->TextCtrl1->GetNumberOfLines() - 1;
-    std::printf("frames delivered   %ld\n", delivered.load());
-    std::printf("frames in monitor  %ld\n", shown);
-    std::printf("frames dropped     %zu (queue of %zu reports)\n", adapter().DroppedReports(),
-                sim::VirtualAdapter::kQueueCapacity);
-    std::printf("ticks per second   %.0f\n", static_cast<double>(ticks) / seconds);
-    std::printf("gap between ticks  median %.2f ms, p99 %.2f ms, max %.1f ms, %ld gaps over 60 ms\n",
-                Percentile(gaps_ms, 0.5), Percentile(gaps_ms, 0.99), Percentile(gaps_ms, 1.0),
-                static_cast<long>(std::count_if(gaps_ms.begin(), gaps_ms.end(), [](double g) { return g > 60; })));
+    for (int i = 0; i < 20; ++i) frame->OnTimer1Trigger(tick);  // what is left waiting
+    LiveFigures figures;
+    figures.delivered = delivered;
+    figures.dropped = adapter().DroppedReports();
+    const wxString monitor = frame->TextCtrl1->GetValue();
+    for (size_t at = 0; (at = monitor.find("70A  05", at)) != wxString::npos; ++at) ++figures.shown;
+    figures.ticks_per_second = static_cast<double>(ticks) / seconds;
+    figures.longest_gap_ms = longest_gap;
+    return figures;
+}
+
+void MeasurePacedSends(int seconds) {
+    std::printf("\n(c) 1000 frames per second for %d s, a keyboard Store or a whole-screen send every 3 s\n", seconds);
+    MireloFrame* frame = NewFrame();
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    frame->Modules[4].node_box->ChangeValue("4");
+    frame->Modules[6].node_box->ChangeValue("6");
+    frame->TextCtrl15->ChangeValue("ALT 12500\nHDG 270\nSPD 250");
+    int sends = 0;
+    const LiveFigures f = LiveRun(frame, seconds, 1, [&] {
+        wxCommandEvent click;
+        if (sends++ % 2 == 0) {
+            frame->OnStoreKeyboardConfigClick(click);
+        } else {
+            frame->OnTransmitButtonClick(click);
+        }
+    });
+    std::printf("paced sends        %d (240 ms and 160 ms of sleep each)\n", sends);
+    std::printf("frames delivered   %ld\n", f.delivered);
+    std::printf("frames in monitor  %ld\n", f.shown);
+    std::printf("frames lost        %ld (dropped by the adapter's queue of %zu: %zu)\n", f.delivered - f.shown,
+                sim::VirtualAdapter::kQueueCapacity, f.dropped);
+    std::printf("ticks per second   %.0f, longest gap %.0f ms\n", f.ticks_per_second, f.longest_gap_ms);
     std::printf("RSS MiB            %.1f\n", static_cast<double>(ResidentKiB()) / 1024.0);
-    frame->Destroy();
-    Pump();
+    Destroy(frame);
+}
+
+void FindHighestRate(int seconds) {
+    std::printf("\n(d) frames per second the loop keeps for %d s without losing one\n", seconds);
+    std::printf("%10s %12s %12s %10s %16s\n", "rate", "delivered", "in monitor", "dropped", "longest gap ms");
+    int kept = 0;
+    for (int per_ms : {1, 2, 5, 10, 20, 50}) {
+        MireloFrame* frame = NewFrame();
+        const LiveFigures f = LiveRun(frame, seconds, per_ms, nullptr);
+        Destroy(frame);
+        std::printf("%10d %12ld %12ld %10zu %16.0f\n", per_ms * 1000, f.delivered, f.shown, f.dropped,
+                    f.longest_gap_ms);
+        std::fflush(stdout);
+        if (f.dropped > 0 || f.shown != f.delivered) break;
+        kept = per_ms * 1000;
+    }
+    std::printf("highest rate kept  %d frames/s\n", kept);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    std::map<std::string, int> options = {{"--frames", 2000}, {"--idle", 10}, {"--paced", 600}, {"--rate", 60}};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (options.count(argv[i]) == 0) {
+            std::fprintf(stderr, "usage: bench_polling [--frames N] [--idle S] [--paced S] [--rate S]\n");
+            return 2;
+        }
+        options[argv[i]] = std::atoi(argv[i + 1]);
+    }
     wxApp::SetInstance(new wxApp());
     int wx_argc = 1;
     if (!wxEntryStart(wx_argc, argv)) return 2;
@@ -172,8 +410,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "box: %s\n", box.text.utf8_str().data());
         return wxOK;
     });
-    MeasureTickCost(frames);
-    if (seconds > 0) MeasureLive(seconds);
+    if (options["--frames"] > 0) MeasureTickCost(options["--frames"]);
+    if (options["--idle"] > 0) CompareWithBareFrame(options["--idle"]);
+    if (options["--paced"] > 0) MeasurePacedSends(options["--paced"]);
+    if (options["--rate"] > 0) FindHighestRate(options["--rate"]);
     wxEntryCleanup();
     return 0;
 }

@@ -52,13 +52,14 @@ void VirtualAdapter::SetIdentity(const Identity& identity) {
 void VirtualAdapter::Unplug() {
     std::lock_guard lock(mutex_);
     plugged_ = false;
+    unplugged_generation_ = plug_generation_;
     ++plug_generation_;
-    queue_.clear();
 }
 
 void VirtualAdapter::Plug() {
     std::lock_guard lock(mutex_);
     plugged_ = true;
+    queue_.clear();
 }
 
 void VirtualAdapter::SetClock(uint32_t micros) {
@@ -215,7 +216,11 @@ bool VirtualAdapter::Alive(int handle) const {
 
 int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
     std::lock_guard lock(mutex_);
-    if (!Alive(handle)) return -1;
+    // As hidraw: what arrived before the plug was pulled can still be read from a handle opened before, then
+    // every read fails.
+    const bool readable_after_unplug = !plugged_ && handle >= 0 && handle < static_cast<int>(open_handles_.size()) &&
+                                       open_handles_[handle] == unplugged_generation_ && !queue_.empty();
+    if (!Alive(handle) && !readable_after_unplug) return -1;
     if (queue_.empty()) return 0;
     Report report = std::move(queue_.front());
     queue_.pop_front();

@@ -58,7 +58,8 @@ public:
     void SetEnumeration(Enumeration e);
     void SetOutputNode(OutputNode node);
     void SetIdentity(const Identity& identity);
-    /// Pulls the plug: open handles fail every read and write from now on and nothing is enumerated.
+    /// Pulls the plug: open handles fail every write from now on, and every read once the reports that arrived
+    /// before are read; nothing is enumerated.
     void Unplug();
     /// Plugs the adapter in again; handles opened before stay dead, as with a real device.
     void Plug();
@@ -126,6 +127,7 @@ private:
     Identity identity_;
     bool plugged_ = true;
     int plug_generation_ = 0;
+    int unplugged_generation_ = -1;
     std::vector<int> open_handles_;  // generation of each handle, -1 when closed
     std::vector<int> open_nodes_;    // the same for the hidraw nodes
     OutputNode output_node_ = OutputNode::Takes;

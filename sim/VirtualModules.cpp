@@ -85,8 +85,22 @@ bool VirtualModule::InBlock(uint16_t id) const {
 }
 
 void VirtualModule::Answer(VirtualAdapter& adapter, std::array<uint8_t, 8> data) {
-    adapter.AdvanceClock(250);
-    adapter.Receive({kAnswerId, data});
+    if (answering_ == Answering::Late) {
+        held_answers_.push_back(data);
+        return;
+    }
+    for (int i = answering_ == Answering::Twice ? 2 : 1; i > 0; --i) {
+        adapter.AdvanceClock(250);
+        adapter.Receive({kAnswerId, data});
+    }
+}
+
+void VirtualModule::SendHeldAnswers() {
+    for (const auto& data : held_answers_) {
+        adapter_->AdvanceClock(250);
+        adapter_->Receive({kAnswerId, data});
+    }
+    held_answers_.clear();
 }
 
 VirtualModule::Screen VirtualModule::BlankScreen() {

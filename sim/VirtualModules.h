@@ -53,6 +53,12 @@ public:
     unsigned screen_version() const { return screen_version_; }
     int screen_stores() const { return screen_stores_; }
 
+    /// How the module answers node-service requests: at once, each answer twice, or not until SendHeldAnswers.
+    enum class Answering { Normally, Twice, Late };
+    void set_answering(Answering answering) { answering_ = answering; }
+    /// Sends the answers held back while answering late.
+    void SendHeldAnswers();
+
     /// Hears one frame on the bus and answers through the adapter when it is addressed.
     void Hear(const BusFrame& frame, VirtualAdapter& adapter);
 
@@ -80,6 +86,8 @@ private:
     Screen stored_screen_ = BlankScreen();
     unsigned screen_version_ = 0;
     int screen_stores_ = 0;
+    Answering answering_ = Answering::Normally;
+    std::vector<std::array<uint8_t, 8>> held_answers_;
     VirtualAdapter* adapter_ = nullptr;
 };
 

@@ -26,6 +26,11 @@ wxFont HeaderFont() { return wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, 
 
 }  // namespace
 
+void SendIdleEventsOnlyWhereAsked() {
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+}
+
 MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     Create(parent, id, _("Tavrin - Configuration Tool - V 1.0.30"), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "id");

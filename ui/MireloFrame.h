@@ -32,6 +32,10 @@ class wxSlider;
 class wxTextCtrl;
 class wxToggleButton;
 
+/// Idle and update-UI events only for windows that ask for them. Nothing in the window handles either, and sending
+/// them to every control after each 1 ms tick costs more than the tick itself.
+void SendIdleEventsOnlyWhereAsked();
+
 class MireloFrame : public wxFrame, private requests::AnswerTargets {
 public:
     MireloFrame(wxWindow* parent, wxWindowID id = -1);

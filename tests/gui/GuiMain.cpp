@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     }
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
+    SendIdleEventsOnlyWhereAsked();  // as the program runs
     wxSetAssertHandler(FailOnAssert);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
