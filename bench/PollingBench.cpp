@@ -186,7 +186,7 @@ wxWindow* NewControl(const std::string& kind, wxWindow* p, wxPoint at) {
     }
     if (kind == "wxSlider") return new wxSlider(p, wxID_ANY, 0, 0, 4095, at, size);
     if (kind == "wxSpinButton") return new wxSpinButton(p, wxID_ANY, at, size);
-    if (kind == "wxSpinCtrl") return new wxSpinCtrl(p, wxID_ANY, "1", at, size);
+    if (kind == "wxSpinCtrl") return new wxSpinCtrl(p, wxID_ANY, "1", at);  // GTK needs room for its buttons
     if (kind == "wxCheckBox") return new wxCheckBox(p, wxID_ANY, "C", at, size);
     if (kind == "wxNotebook") return new wxNotebook(p, wxID_ANY, at, size);
     return new wxPanel(p, wxID_ANY, at, size);
@@ -296,13 +296,14 @@ struct LiveFigures {
 /// GUI thread every three seconds.
 LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const std::function<void()>& every_3s) {
     frame->ClearMonitor();
-    long ticks = 0;
+    std::atomic<long> ticks{0};
     double longest_gap = 0;
     auto last_tick = Clock::now();
     frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
-        ++ticks;
         const auto now = Clock::now();
-        longest_gap = std::max(longest_gap, std::chrono::duration<double, std::milli>(now - last_tick).count());
+        if (ticks++ > 0) {
+            longest_gap = std::max(longest_gap, std::chrono::duration<double, std::milli>(now - last_tick).count());
+        }
         last_tick = now;
         event.Skip();
     });
@@ -318,6 +319,7 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
     std::atomic<bool> running{true};
     std::atomic<long> delivered{0};
     std::thread feeder([&] {
+        while (running && ticks < 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // window drawn
         auto next = Clock::now();
         uint32_t count = 0;
         while (running) {
@@ -341,7 +343,7 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
     figures.dropped = adapter().DroppedReports();
     const wxString monitor = frame->TextCtrl1->GetValue();
     for (size_t at = 0; (at = monitor.find("70A  05", at)) != wxString::npos; ++at) ++figures.shown;
-    figures.ticks_per_second = static_cast<double>(ticks) / seconds;
+    figures.ticks_per_second = static_cast<double>(ticks.load()) / seconds;
     figures.longest_gap_ms = longest_gap;
     return figures;
 }
@@ -377,7 +379,7 @@ void FindHighestRate(int seconds) {
     std::printf("\n(d) frames per second the loop keeps for %d s without losing one\n", seconds);
     std::printf("%10s %12s %12s %10s %16s\n", "rate", "delivered", "in monitor", "dropped", "longest gap ms");
     int kept = 0;
-    for (int per_ms : {1, 2, 5, 10, 20, 50}) {
+    for (int per_ms : {1, 2, 3, 4, 5, 7, 10, 15, 20}) {
         MireloFrame* frame = NewFrame();
         const LiveFigures f = LiveRun(frame, seconds, per_ms, nullptr);
         Destroy(frame);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and runs each for the
-# given number of seconds (default 20), starting from the seed corpus in fuzz/corpus/<target>. New inputs go to
+# given number of seconds (default 20), starting from the inputs in fuzz/corpus/<target>. New inputs go to
 # build-fuzz/corpus, never into the repository; a finding stops the run and is saved as build-fuzz/crash-*.
 #   fuzz/run.sh [SECONDS] [TARGET ...]     targets: reports keyfile display numbers
 set -euo pipefail

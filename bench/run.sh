@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmark under Xvfb and prints its figures with the machine they were taken on.
+#   bench/run.sh [--frames N] [--idle S] [--paced S] [--rate S]
+# The defaults take about 17 minutes: 2000 ticks per monitor size, 10 s idle, 10 minutes of paced sends at
+# 1000 frames/s, 60 s for each rate tried.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target bench_polling
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
+  "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
+xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/bench_polling "$@" 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
