@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth fonts-liberation x11-apps imagemagick
   clang libclang-rt-14-dev
+  dpkg-dev file fakeroot lintian desktop-file-utils appstream x11-utils
 )
 
 missing=()

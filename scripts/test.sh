@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test (GUI tests under one Xvfb), then builds the logic
-# tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them, and runs each fuzzer for 20 seconds.
+# tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them, runs each fuzzer for 20 seconds, and
+# builds and checks the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -16,3 +17,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 ./fuzz/run.sh 20
+
+./packaging/check.sh

@@ -16,6 +16,7 @@
 #include "ui/CompactStyle.h"
 #include "ui/Dialogs.h"
 #include "ui/Images.h"
+#include "ui/Version.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void SendIdleEventsOnlyWhereAsked() {
 }
 
 MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
-    Create(parent, id, _("Tavrin - Configuration Tool - V 1.0.30"), wxDefaultPosition, wxDefaultSize,
+    Create(parent, id, wxGetTranslation("Tavrin - Configuration Tool - V " TAVRIN_VERSION), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "id");
     SetClientSize(wxSize(887, 520));
     SetBackgroundColour(kFrameBackground);

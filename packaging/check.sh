@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Checks of the Debian package that no unit test can make: it builds, lintian finds no error, the desktop entries
+# and the AppStream data validate, and the programs unpacked from it start: the demo shows its window, the real
+# program without an adapter shows its "not found" box. Removes what it made.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+deb=$(./scripts/package.sh)
+echo "package: $deb"
+lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "lintian reports errors"; exit 1; }
+desktop-file-validate packaging/tavrin-config.desktop packaging/tavrin-config-demo.desktop
+appstreamcli validate --no-net build-package/packaging/org.tavrin.TavrinConfig.metainfo.xml
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+
+# Starts a program from the unpacked package under its own X server and waits up to 20 s for a window with this
+# name; the program is ended either way.
+shows_window() {
+  local program=$1 name=$2
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$1" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+      if xwininfo -root -tree | grep -q -- "\"$2\""; then kill $pid; exit 0; fi
+      sleep 0.2
+    done
+    kill $pid 2>/dev/null
+    exit 1' _ "$program" "$name"
+}
+shows_window "$root/usr/bin/tavrin-config-demo" "Tavrin - Configuration Tool - V $(dpkg-deb -f "$deb" Version)" ||
+  { echo "the unpacked tavrin-config-demo did not show its window"; exit 1; }
+echo "tavrin-config-demo shows its window"
+shows_window "$root/usr/bin/tavrin-config" "Alert" ||
+  { echo "the unpacked tavrin-config did not show its \"not found\" box"; exit 1; }
+echo "tavrin-config without an adapter shows its \"Cannot find Mirelo!\" box"
