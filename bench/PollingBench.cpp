@@ -319,7 +319,8 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
     std::atomic<bool> running{true};
     std::atomic<long> delivered{0};
     std::thread feeder([&] {
-        while (running && ticks < 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // window drawn
+        // The first ticks wait on the window being drawn for the first time: frames arrive from then on.
+        while (running && ticks < 200) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         auto next = Clock::now();
         uint32_t count = 0;
         while (running) {

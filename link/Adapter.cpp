@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <iterator>
+#include <thread>
 
 #include "bus/Reports.h"
 #include "link/LinkState.h"

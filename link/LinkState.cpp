@@ -15,10 +15,8 @@ unsigned char Initialized = 0;
 int OutputReportNode = -1;
 
 namespace usb {
-std::deque<HeldReport> held_reports;
-}
 
-namespace usb {
+std::deque<HeldReport> held_reports;
 
 void ResetState() {
     CAN_FD_Device = nullptr;
