@@ -1,6 +1,5 @@
 #include "modules/DisplayFrames.h"
 
-#include <algorithm>
 
 #include "bus/CanAerospace.h"
 
@@ -32,7 +31,7 @@ std::vector<report::Frame> LineFrames(uint8_t node, int line, int column, std::u
         const std::u32string_view chunk = text.substr(start, kChunk);
         report::Frame f{kTextId, {node, ChunkDataType(chunk.size()), static_cast<uint8_t>(line),
                                   static_cast<uint8_t>(column + kChunkCodeStep * static_cast<int>(k)), 0, 0, 0, 0}};
-        std::transform(chunk.begin(), chunk.end(), f.data.begin() + 4, ByteOf);
+        for (size_t i = 0; i < chunk.size() && i < kChunk; ++i) f.data[4 + i] = ByteOf(chunk[i]);
         frames.push_back(f);
     }
     return frames;
