@@ -1,4 +1,6 @@
 // The Display page: one-line and whole-screen text, caret placement, Clear and Store, against a virtual display.
+#include <gtk/gtk.h>
+
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
@@ -84,7 +86,11 @@ TEST_F(DisplayPage, LineAndColumnSpinsPlaceTheCaret) {
     EXPECT_EQ(TextColumn, 4);
     EXPECT_EQ(frame->TextCtrl15->GetInsertionPoint(), 22);
     Pump();
-    EXPECT_EQ(wxWindow::FindFocus(), frame->TextCtrl15);
+    // The focus within the window: which window has the X server's focus depends on tests running beside this one.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
+    auto* screen = static_cast<GtkWidget*>(frame->TextCtrl15->GetHandle());
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == screen || gtk_widget_is_ancestor(focus, screen));
     SetSpin(frame->SpinCtrl3, 9);
     EXPECT_TRUE(SentFrames().empty()) << "the Display No spin sends nothing";
 }
