@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -140,15 +141,17 @@ sim::BusFrame Numbered(int n) { return {0x123, {static_cast<uint8_t>(n), 0, 0, 0
 // A paced send sleeps on the GUI thread while frames keep arriving: none may be dropped, none reordered.
 TEST_F(Link, PauseTakesArrivingReportsOffTheAdapterInOrder) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
-    for (int n = 0; n < 60; ++n) ASSERT_TRUE(adapter().Receive(Numbered(n)));
-    std::thread bus([] {
-        for (int n = 60; n < 160; ++n) {
+    for (int n = 0; n < 40; ++n) ASSERT_TRUE(adapter().Receive(Numbered(n)));
+    std::atomic<bool> done{false};
+    std::thread bus([&done] {
+        for (int n = 40; n < 160; ++n) {
             adapter().Receive(Numbered(n));
             if (n % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        done = true;
     });
-    while (adapter().WaitingReports() < 63 && usb::held_reports.empty()) usb::PauseHoldingReports(1);
-    usb::PauseHoldingReports(40);
+    // Pauses as paced sends make them, until every frame has arrived: without them the queue would overflow.
+    while (!done) usb::PauseHoldingReports(5);
     bus.join();
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     for (int n = 0; n < 160; ++n) {
