@@ -137,13 +137,11 @@ double Percentile(std::vector<double> values, double p) {
 void MeasureTickCost(int frames) {
     std::printf("(a) polling tick, one frame per tick, %d frames per monitor size\n", frames);
     std::printf("%12s %12s %12s %10s %14s\n", "monitor", "median us", "p99 us", "RSS MiB", "bytes per line");
-    long empty_kib = 0;
     for (int lines : {0, 100000, 1000000}) {
         MireloFrame* frame = NewFrame();
         const long before_kib = ResidentKiB();
         FillMonitor(frame, lines);
         const long filled_kib = ResidentKiB();
-        if (lines == 0) empty_kib = filled_kib;
         std::vector<double> micros;
         wxTimerEvent tick(frame->Timer1);
         for (int i = 0; i < frames; ++i) {
@@ -159,7 +157,6 @@ void MeasureTickCost(int frames) {
                     static_cast<double>(ResidentKiB()) / 1024.0, per_line);
         Destroy(frame);
     }
-    (void)empty_kib;
 }
 
 // --- the bare frame: the same kinds and numbers of controls, a 1 ms timer that does nothing ---
