@@ -10,4 +10,4 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target bench_polling
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
   "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
-xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/bench_polling "$@" 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./build/bench/bench_polling "$@" 2> >(grep -v -e '^$' -e 'Gtk-' >&2)

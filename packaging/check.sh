@@ -19,7 +19,7 @@ dpkg-deb -x "$deb" "$root"
 # name; the program is ended either way.
 shows_window() {
   local program=$1 name=$2
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
     "$1" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 100); do
