@@ -32,6 +32,13 @@ void BuildOutputReport(const Frame& frame, uint8_t* out) {
     std::fill(out + 11, out + kSize, 0);
 }
 
+Frame FrameOfPayload(const uint8_t* usb_report) {
+    Frame frame;
+    frame.id = static_cast<uint16_t>(usb_report[1] << 8 | usb_report[2]);
+    std::copy(usb_report + 3, usb_report + 11, frame.data.begin());
+    return frame;
+}
+
 uint32_t TimestampOf(const uint8_t* in) {
     return uint32_t{in[11]} << 24 | uint32_t{in[12]} << 16 | uint32_t{in[13]} << 8 | uint32_t{in[14]};
 }

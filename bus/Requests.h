@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bus/CanMsg.h"
+#include "bus/Reports.h"
 
 /// The last frame the polling loop accepted.
 extern _msg can_msg;
@@ -42,6 +43,11 @@ public:
 
 /// True when the frame is a node-service answer that waiting requests may take.
 bool IsAnswer(const _msg& msg);
+
+/// True when a node-service answer comes from the node a request addressed (any node for node 0; the old or the
+/// new node-ID for a node-ID setting), with the request's service code and, for the information and configuration
+/// services, its message code and, for a key assignment, its key.
+bool Answers(const report::Frame& request, const _msg& answer);
 
 /// Offers an answer to every pending request, in the fixed order, clearing the flags of those that take it.
 void DispatchAnswer(const _msg& msg, AnswerTargets& targets);

@@ -8,46 +8,18 @@
 #include <limits>
 #include <memory>
 
+#include "bus/Utf8.h"
+
 namespace keyfile {
 
 namespace {
 
-using Json = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// Well-formed UTF-8 without NUL: a NUL would end the text that the parser sees early.
-bool IsUtf8Text(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == 0) return false;
-        size_t extra = 0;
-        uint32_t min = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (cc & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
+bool IsUtf8Text(std::string_view s) { return s.find('\0') == std::string_view::npos && text::DecodeUtf8(s).has_value(); }
+
+}  // namespace
 
 int NumberMember(const cJSON* element, const char* name) {
     const cJSON* item = cJSON_GetObjectItem(element, name);
@@ -58,11 +30,7 @@ int NumberMember(const cJSON* element, const char* name) {
     return static_cast<int>(v);
 }
 
-}  // namespace
-
-std::string Compose(const uint8_t* keycodes, const uint8_t* modifiers) {
-    Json root(cJSON_CreateObject(), cJSON_Delete);
-    cJSON_AddStringToObject(root.get(), "name", kMarker);
+cJSON* KeysArray(const uint8_t* keycodes, const uint8_t* modifiers) {
     cJSON* keys = cJSON_CreateArray();
     for (int k = 1; k <= kKeys; ++k) {
         cJSON* key = cJSON_CreateObject();
@@ -71,18 +39,45 @@ std::string Compose(const uint8_t* keycodes, const uint8_t* modifiers) {
         cJSON_AddNumberToObject(key, "modifier", modifiers[k]);
         cJSON_AddItemToArray(keys, key);
     }
-    cJSON_AddItemToObject(root.get(), "keys", keys);
-    char* printed = cJSON_Print(root.get());
+    return keys;
+}
+
+std::string Print(const cJSON* root) {
+    char* printed = cJSON_Print(root);
     std::string text = printed != nullptr ? printed : "";
     cJSON_free(printed);
     return text;
 }
 
-std::optional<Contents> Parse(std::string_view bytes) {
+std::string Compose(const uint8_t* keycodes, const uint8_t* modifiers) {
+    Json root(cJSON_CreateObject(), cJSON_Delete);
+    cJSON_AddStringToObject(root.get(), "name", kMarker);
+    cJSON_AddItemToObject(root.get(), "keys", KeysArray(keycodes, modifiers));
+    return Print(root.get());
+}
+
+Json ParseJson(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-    if (bytes.empty() || bytes.size() > kMaxFileBytes || !IsUtf8Text(bytes)) return std::nullopt;
+    if (bytes.empty() || bytes.size() > kMaxFileBytes || !IsUtf8Text(bytes)) return Json(nullptr, cJSON_Delete);
     const std::string text(bytes);  // the parser wants the terminating NUL right after the value
-    Json root(cJSON_ParseWithOpts(text.c_str(), nullptr, true), cJSON_Delete);
+    return Json(cJSON_ParseWithOpts(text.c_str(), nullptr, true), cJSON_Delete);
+}
+
+std::vector<Entry> ReadKeys(const cJSON* keys, size_t* ignored_elements) {
+    std::vector<Entry> entries;
+    const cJSON* element = nullptr;
+    cJSON_ArrayForEach(element, keys) {
+        if (entries.size() == kKeys) {
+            if (ignored_elements != nullptr) ++*ignored_elements;
+            continue;
+        }
+        entries.push_back({NumberMember(element, "keycode"), NumberMember(element, "modifier")});
+    }
+    return entries;
+}
+
+std::optional<Contents> Parse(std::string_view bytes) {
+    const Json root = ParseJson(bytes);
     if (!root) return std::nullopt;
     const char* name = cJSON_GetStringValue(cJSON_GetObjectItem(root.get(), "name"));
     if (name == nullptr || std::string_view(name) != kMarker) return std::nullopt;
@@ -90,16 +85,7 @@ std::optional<Contents> Parse(std::string_view bytes) {
     Contents contents;
     const cJSON* keys = cJSON_GetObjectItem(root.get(), "keys");
     contents.has_keys = keys != nullptr;
-    if (cJSON_IsArray(keys)) {
-        const cJSON* element = nullptr;
-        cJSON_ArrayForEach(element, keys) {
-            if (contents.keys.size() == kKeys) {
-                ++contents.ignored_elements;
-                continue;
-            }
-            contents.keys.push_back({NumberMember(element, "keycode"), NumberMember(element, "modifier")});
-        }
-    }
+    if (cJSON_IsArray(keys)) contents.keys = ReadKeys(keys, &contents.ignored_elements);
     return contents;
 }
 

@@ -1,8 +1,11 @@
 // The key assignment file: a keyboard module's 24 keystroke assignments as a JSON object {"name", "keys"}.
 #pragma once
 
+#include <cjson/cJSON.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +41,20 @@ void Apply(const Contents& contents, uint8_t* keycodes, uint8_t* modifiers);
 
 /// The monitor line of key k: "key: %d - keycode: %d - modifier: %d\n".
 std::string MonitorLine(int key, const Entry& entry);
+
+// The pieces that the module backup file shares with the key file.
+using Json = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
+/// One JSON value from a file's bytes (a byte-order mark skipped): none when the bytes are empty, larger than
+/// kMaxFileBytes, not UTF-8 text without NUL, or not exactly one JSON value.
+Json ParseJson(std::string_view bytes);
+/// cJSON's formatted print.
+std::string Print(const cJSON* root);
+/// The "keys" array of keys 1-24.
+cJSON* KeysArray(const uint8_t* keycodes, const uint8_t* modifiers);
+/// The entries of a "keys" array, at most 24; elements after the 24th are counted.
+std::vector<Entry> ReadKeys(const cJSON* keys, size_t* ignored_elements);
+/// A number member truncated toward zero, -1 where it is missing or not a number.
+int NumberMember(const cJSON* element, const char* name);
 
 /// The bytes of a file of at most kMaxFileBytes; none when it cannot be read or is larger.
 std::optional<std::string> ReadFile(const std::string& path);

@@ -96,11 +96,7 @@ void PresetRequestPayload() {
     USB_Report[2] = 0xD0;
 }
 
-void BuildRequestReport() {
-    OutputReport[0] = report::kReportId;
-    std::copy(USB_Report + 1, USB_Report + 11, OutputReport + 1);
-    std::fill(OutputReport + 11, OutputReport + report::kSize, 0);
-}
+void BuildRequestReport() { report::BuildOutputReport(report::FrameOfPayload(USB_Report), OutputReport); }
 
 bool SendOutputReport(const unsigned char* report) {
     if (CAN_FD_Device == nullptr) return false;

@@ -18,6 +18,13 @@ std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_r
     return FoundModule{input_report[3], static_cast<uint16_t>(high << 8 | low)};
 }
 
+std::optional<IdentifiedModule> IdentifyModule(const uint8_t* input_report) {
+    for (int type = kFirstType; type <= kLastType; ++type) {
+        if (auto found = MatchDiscoveryAnswer(type, input_report)) return IdentifiedModule{type, *found};
+    }
+    return std::nullopt;
+}
+
 int RouteOperatingFrame(const _msg& msg) {
     for (int type : {kEncoder, kSwitch, kAnalog}) {
         const TypeInfo& info = Info(type);

@@ -21,6 +21,14 @@ struct FoundModule {
 /// bytes 0 and 1) lies in the block of the type searched for.
 std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_report);
 
+struct IdentifiedModule {
+    int type;
+    FoundModule module;
+};
+
+/// The type and module of a discovery answer (a 15-byte input report), whatever block its identifier lies in.
+std::optional<IdentifiedModule> IdentifyModule(const uint8_t* input_report);
+
 /// The page type whose updater takes an operating frame: encoder, switch or analog frames of the current module
 /// of that type; 0 for every other frame.
 int RouteOperatingFrame(const _msg& msg);

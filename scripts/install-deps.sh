@@ -9,6 +9,7 @@ packages=(
   xvfb xauth fonts-liberation x11-apps imagemagick
   clang libclang-rt-14-dev
   dpkg-dev file fakeroot lintian desktop-file-utils appstream x11-utils
+  can-utils python3-can bash-completion
 )
 
 missing=()

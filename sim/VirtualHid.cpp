@@ -2,6 +2,7 @@
 // library and of link/OutputNode.cpp.
 #include <hidapi.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -67,7 +68,10 @@ void HID_API_EXPORT hid_free_enumeration(struct hid_device_info* devs) {
 
 hid_device* HID_API_EXPORT hid_open_path(const char* path) {
     int handle = adapter().Open(path != nullptr ? path : "");
-    if (handle < 0) return nullptr;
+    if (handle < 0) {
+        errno = EACCES;  // as hidraw reports a node the user may not open
+        return nullptr;
+    }
     return new hid_device{handle};
 }
 

@@ -84,6 +84,22 @@ bool VirtualModule::InBlock(uint16_t id) const {
     return id >= BlockStart(type_) && id < BlockStart(type_) + 8;
 }
 
+VirtualModule::Memory VirtualModule::memory() const {
+    return {parameters_, switches_, channels_, outputs_, oc_modes_, keys_, screen_, stored_screen_};
+}
+
+void VirtualModule::set_memory(const Memory& m) {
+    parameters_ = m.parameters;
+    switches_ = m.switches;
+    channels_ = m.channels;
+    outputs_ = m.outputs;
+    oc_modes_ = m.oc_modes;
+    keys_ = m.keys;
+    screen_ = m.screen;
+    stored_screen_ = m.stored_screen;
+    ++screen_version_;
+}
+
 void VirtualModule::Answer(VirtualAdapter& adapter, std::array<uint8_t, 8> data) {
     if (answering_ == Answering::Late) {
         held_answers_.push_back(data);
@@ -204,8 +220,15 @@ VirtualModule& VirtualBus::Add(int type, uint8_t node_id, uint16_t can_id) {
     return *modules_.back();
 }
 
-void VirtualBus::AddOneOfEachType() {
-    for (int type = 1; type <= 6; ++type) Add(type, static_cast<uint8_t>(type), BlockStart(type));
+void VirtualBus::AddOneOfEachType() { AddOfEachType(1); }
+
+void VirtualBus::AddOfEachType(int n) {
+    for (int k = 0; k < n; ++k) {
+        for (int type = 1; type <= 6; ++type) {
+            const int block_size = type == 6 ? 1 : 8;
+            Add(type, static_cast<uint8_t>(6 * k + type), static_cast<uint16_t>(BlockStart(type) + k % block_size));
+        }
+    }
 }
 
 }  // namespace sim

@@ -53,6 +53,21 @@ public:
     unsigned screen_version() const { return screen_version_; }
     int screen_stores() const { return screen_stores_; }
 
+    /// Everything the module keeps, as a demo bus saves it between runs.
+    struct Memory {
+        std::array<uint8_t, 8> parameters{};
+        uint32_t switches = 0;
+        std::array<uint16_t, 16> channels{};
+        uint32_t outputs = 0;
+        uint32_t oc_modes = 0;
+        std::array<Keystroke, 32> keys{};
+        Screen screen;
+        Screen stored_screen;
+    };
+    Memory memory() const;
+    /// Takes the memory over without sending anything.
+    void set_memory(const Memory& memory);
+
     /// How the module answers node-service requests: at once, each answer twice, or not until SendHeldAnswers.
     enum class Answering { Normally, Twice, Late };
     void set_answering(Answering answering) { answering_ = answering; }
@@ -100,6 +115,9 @@ public:
     VirtualModule& Add(int type, uint8_t node_id, uint16_t can_id);
     /// One module of each of the six types: nodes 1-6, identifiers 0x708, 0x710, ... and 0x740.
     void AddOneOfEachType();
+    /// n modules of each type (n = 1-40): the k-th (from 0) of type t at node 6k + t, identifier the block's
+    /// first + k modulo the block's size; the first of each type come first, in type order.
+    void AddOfEachType(int n);
     VirtualModule& module(size_t index) { return *modules_[index]; }
     size_t size() const { return modules_.size(); }
 

@@ -1,0 +1,36 @@
+// Frames as candump's log format writes them, "(1734352645.123456) mirelo0 7D1#040C0C0007080000", and raw frames
+// as cansend reads them, "7D0#000C0000".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bus/Reports.h"
+
+namespace canlog {
+
+constexpr const char* kInterface = "mirelo0";
+
+/// Host times of received frames from the adapter's 32-bit microsecond clock: the first frame gets the host time
+/// it was read at, each later one that plus the adapter's time since, carried across the clock's wrap.
+class Clock {
+public:
+    int64_t HostMicros(uint32_t adapter_micros, int64_t host_now_micros);
+
+private:
+    bool anchored_ = false;
+    int64_t anchor_ = 0;
+    int64_t elapsed_ = 0;
+    uint32_t previous_ = 0;
+};
+
+/// One log line without its line break; the data always eight bytes.
+std::string FormatLine(int64_t host_micros, const report::Frame& frame);
+
+/// A frame written as cansend takes it: three hexadecimal digits of an 11-bit identifier, '#', up to eight data
+/// bytes of two digits each (a '.' may stand between bytes); padded with zeros to eight bytes.
+std::optional<report::Frame> ParseCansend(std::string_view text);
+
+}  // namespace canlog

@@ -1,0 +1,13 @@
+// Text in UTF-8 read into characters.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+/// The characters of well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF); none otherwise.
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
+
+}  // namespace text

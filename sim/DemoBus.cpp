@@ -1,0 +1,207 @@
+#include "sim/DemoBus.h"
+
+#include <cjson/cJSON.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+constexpr int kSwitchModule = 2, kAnalogModule = 3, kKeyboardModule = 4;
+constexpr const char* kMarker = "Tavrin demo bus";
+constexpr size_t kScreenColumns = 18;
+
+VirtualModule* FirstOfType(VirtualBus& bus, int type) {
+    for (size_t i = 0; i < bus.size(); ++i) {
+        if (bus.module(i).type() == type) return &bus.module(i);
+    }
+    return nullptr;
+}
+
+using Json = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
+
+cJSON* NumberArray(const uint8_t* begin, size_t count) {
+    cJSON* array = cJSON_CreateArray();
+    for (size_t i = 0; i < count; ++i) cJSON_AddItemToArray(array, cJSON_CreateNumber(begin[i]));
+    return array;
+}
+
+std::string HexOf(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes) hex += {kDigits[c >> 4], kDigits[c & 15]};
+    return hex;
+}
+
+bool BytesOfHex(const char* hex, std::string& out) {
+    if (hex == nullptr) return false;
+    out.clear();
+    const std::string text(hex);
+    if (text.size() % 2 != 0) return false;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        for (char c : text.substr(i, 2)) {
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (digit < 0) return false;
+            value = value << 4 | static_cast<unsigned>(digit);
+        }
+        out += static_cast<char>(value);
+    }
+    return true;
+}
+
+/// Reads whole numbers out of a saved bus; one that is missing or out of range spoils the whole text.
+class Reader {
+public:
+    uint32_t Value(const cJSON* item, uint32_t max) {
+        if (!cJSON_IsNumber(item) || item->valuedouble < 0 || item->valuedouble > max) {
+            ok = false;
+            return 0;
+        }
+        return static_cast<uint32_t>(item->valuedouble);
+    }
+    uint32_t Member(const cJSON* object, const char* name, uint32_t max) {
+        return Value(cJSON_GetObjectItemCaseSensitive(object, name), max);
+    }
+    template <typename T, size_t N>
+    void Array(const cJSON* array, std::array<T, N>& out, uint32_t max) {
+        if (cJSON_GetArraySize(array) != static_cast<int>(N)) ok = false;
+        for (size_t i = 0; ok && i < N; ++i) out[i] = static_cast<T>(Value(cJSON_GetArrayItem(array, static_cast<int>(i)), max));
+    }
+    bool ok = true;
+};
+
+bool ReadScreen(const cJSON* lines, VirtualModule::Screen& screen) {
+    if (!cJSON_IsArray(lines) || cJSON_GetArraySize(lines) != static_cast<int>(screen.size())) return false;
+    for (size_t i = 0; i < screen.size(); ++i) {
+        if (!BytesOfHex(cJSON_GetStringValue(cJSON_GetArrayItem(lines, static_cast<int>(i))), screen[i]) ||
+            screen[i].size() != kScreenColumns) {
+            return false;
+        }
+    }
+    return true;
+}
+
+cJSON* ScreenArray(const VirtualModule::Screen& screen) {
+    cJSON* lines = cJSON_CreateArray();
+    for (const std::string& line : screen) cJSON_AddItemToArray(lines, cJSON_CreateString(HexOf(line).c_str()));
+    return lines;
+}
+
+}  // namespace
+
+void PrepareDemoAdapter(VirtualAdapter& adapter) {
+    adapter.SetIdentity({L"Korvane (simulated adapter)", L"Mirelo CAN-USB (simulated)", L"DEMO-0001"});
+    const auto start = std::chrono::steady_clock::now();
+    adapter.UseClockSource([start] {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    });
+}
+
+void GiveDemoStartingState(VirtualBus& bus) {
+    for (size_t i = 0; i < bus.size(); ++i) {
+        VirtualModule& m = bus.module(i);
+        if (m.type() != kKeyboardModule) continue;
+        for (int k = 1; k <= 24; ++k) {
+            m.set_key(k, k <= 12 ? VirtualModule::Keystroke{0x00, static_cast<uint8_t>(0x3A + k - 1)}
+                                 : VirtualModule::Keystroke{0x02, static_cast<uint8_t>(0x04 + k - 13)});
+        }
+    }
+}
+
+void DemoActivity::Step() {
+    std::uniform_int_distribution<int> encoder(1, 8), switch_number(1, 24), channel(1, 16), value(0, 4095);
+    VirtualModule* encoders = FirstOfType(bus_, 1);
+    VirtualModule* switches = FirstOfType(bus_, kSwitchModule);
+    VirtualModule* analog = FirstOfType(bus_, kAnalogModule);
+    if (encoders == nullptr || switches == nullptr || analog == nullptr) return;
+    switch (step_++ % 4) {
+        case 0: encoders->Step(encoder(random_), random_() % 2 == 0, random_() % 4 == 0); break;
+        case 1:
+            pressed_ = encoder(random_);
+            encoders->Press(pressed_);
+            break;
+        case 2: {
+            encoders->Release(pressed_);
+            const int n = switch_number(random_);
+            switches->SetSwitch(n, !switches->switch_on(n));
+            break;
+        }
+        default: analog->SetChannel(channel(random_), static_cast<uint16_t>(value(random_))); break;
+    }
+}
+
+std::string SaveBus(VirtualBus& bus) {
+    Json root(cJSON_CreateObject(), cJSON_Delete);
+    cJSON_AddStringToObject(root.get(), "name", kMarker);
+    cJSON* list = cJSON_AddArrayToObject(root.get(), "modules");
+    for (size_t i = 0; i < bus.size(); ++i) {
+        const VirtualModule& m = bus.module(i);
+        const VirtualModule::Memory memory = m.memory();
+        cJSON* item = cJSON_CreateObject();
+        cJSON_AddNumberToObject(item, "type", m.type());
+        cJSON_AddNumberToObject(item, "node", m.node_id());
+        cJSON_AddNumberToObject(item, "can_id", m.can_id());
+        cJSON_AddItemToObject(item, "parameters", NumberArray(memory.parameters.data(), memory.parameters.size()));
+        cJSON_AddNumberToObject(item, "switches", memory.switches);
+        cJSON* channels = cJSON_AddArrayToObject(item, "channels");
+        for (uint16_t c : memory.channels) cJSON_AddItemToArray(channels, cJSON_CreateNumber(c));
+        cJSON_AddNumberToObject(item, "outputs", memory.outputs);
+        cJSON_AddNumberToObject(item, "oc_modes", memory.oc_modes);
+        cJSON* keys = cJSON_AddArrayToObject(item, "keys");  // modifier << 8 | usage
+        for (const auto& key : memory.keys) cJSON_AddItemToArray(keys, cJSON_CreateNumber(key.modifier << 8 | key.usage));
+        cJSON_AddItemToObject(item, "screen", ScreenArray(memory.screen));
+        cJSON_AddItemToObject(item, "stored_screen", ScreenArray(memory.stored_screen));
+        cJSON_AddItemToArray(list, item);
+    }
+    char* printed = cJSON_PrintUnformatted(root.get());
+    std::string text = printed != nullptr ? printed : "";
+    cJSON_free(printed);
+    return text;
+}
+
+bool LoadBus(VirtualBus& bus, std::string_view text) {
+    const std::string terminated(text);
+    Json root(cJSON_Parse(terminated.c_str()), cJSON_Delete);
+    const char* name = cJSON_GetStringValue(cJSON_GetObjectItemCaseSensitive(root.get(), "name"));
+    const cJSON* list = cJSON_GetObjectItemCaseSensitive(root.get(), "modules");
+    if (name == nullptr || std::string_view(name) != kMarker || !cJSON_IsArray(list)) return false;
+
+    struct Saved {
+        int type;
+        uint8_t node;
+        uint16_t can_id;
+        VirtualModule::Memory memory;
+    };
+    std::vector<Saved> saved;
+    const cJSON* item = nullptr;
+    Reader read;
+    cJSON_ArrayForEach(item, list) {
+        Saved s{static_cast<int>(read.Member(item, "type", 6)), static_cast<uint8_t>(read.Member(item, "node", 255)),
+                static_cast<uint16_t>(read.Member(item, "can_id", 0x7FF)), {}};
+        read.Array(cJSON_GetObjectItemCaseSensitive(item, "parameters"), s.memory.parameters, 255);
+        read.Array(cJSON_GetObjectItemCaseSensitive(item, "channels"), s.memory.channels, 4095);
+        std::array<uint32_t, 32> keys{};
+        read.Array(cJSON_GetObjectItemCaseSensitive(item, "keys"), keys, 0xFFFF);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            s.memory.keys[i] = {static_cast<uint8_t>(keys[i] >> 8), static_cast<uint8_t>(keys[i] & 0xFF)};
+        }
+        s.memory.switches = read.Member(item, "switches", 0xFFFFFF);
+        s.memory.outputs = read.Member(item, "outputs", 0xFFFFFF);
+        s.memory.oc_modes = read.Member(item, "oc_modes", 0xFFFFFF);
+        if (!read.ok || s.type < 1 || !ReadScreen(cJSON_GetObjectItemCaseSensitive(item, "screen"), s.memory.screen) ||
+            !ReadScreen(cJSON_GetObjectItemCaseSensitive(item, "stored_screen"), s.memory.stored_screen)) {
+            return false;
+        }
+        saved.push_back(s);
+    }
+    for (const Saved& s : saved) bus.Add(s.type, s.node, s.can_id).set_memory(s.memory);
+    return true;
+}
+
+}  // namespace sim
