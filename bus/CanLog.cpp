@@ -17,13 +17,27 @@ int64_t Clock::HostMicros(uint32_t adapter_micros, int64_t host_now_micros) {
     return anchor_ + elapsed_;
 }
 
+std::string FormatTime(int64_t host_micros) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRId64 ".%06" PRId64, host_micros / 1000000, host_micros % 1000000);
+    return text;
+}
+
+std::string FormatId(const report::Frame& frame) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03X", frame.id);
+    return text;
+}
+
+std::string FormatData(const report::Frame& frame) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (uint8_t b : frame.data) text += {kDigits[b >> 4], kDigits[b & 15]};
+    return text;
+}
+
 std::string FormatLine(int64_t host_micros, const report::Frame& frame) {
-    char line[80];
-    const auto& d = frame.data;
-    const int n = std::snprintf(line, sizeof line, "(%" PRId64 ".%06" PRId64 ") %s %03X#%02X%02X%02X%02X%02X%02X%02X%02X",
-                                host_micros / 1000000, host_micros % 1000000, kInterface, frame.id, d[0], d[1], d[2],
-                                d[3], d[4], d[5], d[6], d[7]);
-    return std::string(line, static_cast<size_t>(n));
+    return "(" + FormatTime(host_micros) + ") " + kInterface + " " + FormatId(frame) + "#" + FormatData(frame);
 }
 
 namespace {

@@ -26,6 +26,12 @@ private:
     uint32_t previous_ = 0;
 };
 
+/// Seconds since 1970 with six decimals, "1734352645.123456".
+std::string FormatTime(int64_t host_micros);
+/// The identifier and data as the log line writes them, "7D1" and "040C0C0007080000".
+std::string FormatId(const report::Frame& frame);
+std::string FormatData(const report::Frame& frame);
+
 /// One log line without its line break; the data always eight bytes.
 std::string FormatLine(int64_t host_micros, const report::Frame& frame);
 

@@ -56,7 +56,7 @@ std::optional<ModuleRecord> ReadModule(const cJSON* item, std::string& why) {
     const std::string name = modules::CommandName(m.type);
     const int node = NumberMember(item, "node");
     if (node < 1 || node > 255) {
-        why = "a " + name + " without a \"node\" of 1 to 255";
+        why = name + " module without a \"node\" of 1 to 255";
         return std::nullopt;
     }
     m.node = static_cast<uint8_t>(node);

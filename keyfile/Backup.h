@@ -27,7 +27,7 @@ struct ModuleRecord {
     uint8_t node = 0;
     uint16_t can_id = 0;
     std::array<std::optional<uint8_t>, kParameterCount + 1> parameters{};  ///< entry p: parameter p, where kept
-    std::vector<Entry> keys;  ///< keyboards: keys 1-24
+    std::vector<Entry> keys;                                               ///< keyboards: keys 1-24
 };
 
 std::string ComposeBackup(const std::vector<ModuleRecord>& modules);

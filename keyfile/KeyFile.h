@@ -28,9 +28,9 @@ struct Entry {
 };
 
 struct Contents {
-    bool has_keys = false;       ///< false: the file carries no "keys" member; the table stays as it is
-    std::vector<Entry> keys;     ///< at most 24, key 1 first
-    size_t ignored_elements = 0; ///< elements after the 24th
+    bool has_keys = false;        ///< false: the file carries no "keys" member; the table stays as it is
+    std::vector<Entry> keys;      ///< at most 24, key 1 first
+    size_t ignored_elements = 0;  ///< elements after the 24th
 };
 
 /// Reads a file's bytes. None when it is not one JSON object in UTF-8 text whose "name" is the marker.

@@ -1,6 +1,7 @@
 #include "link/Adapter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <iterator>
 #include <thread>
@@ -51,6 +52,23 @@ OpenOutcome OpenAdapter() {
     ReadIdentity(hid_get_serial_number_string, SerialString);
     hid_set_nonblocking(CAN_FD_Device, 1);
     return OpenOutcome::Opened;
+}
+
+std::optional<std::vector<AdapterEntry>> ListAdapters() {
+    if (hid_init() != 0) return std::nullopt;
+    std::vector<AdapterEntry> entries;
+    hid_device_info* list = hid_enumerate(kVendorId, kProductId);
+    for (const hid_device_info* d = list; d != nullptr; d = d->next) {
+        const auto text = [](const wchar_t* s) { return std::wstring(s != nullptr ? s : L""); };
+        errno = 0;
+        hid_device* device = hid_open_path(d->path);
+        const int error = device != nullptr ? 0 : errno;
+        if (device != nullptr) hid_close(device);
+        entries.push_back({d->path != nullptr ? d->path : "", d->interface_number, text(d->manufacturer_string),
+                           text(d->product_string), text(d->serial_number), device != nullptr, error});
+    }
+    hid_free_enumeration(list);
+    return entries;
 }
 
 void CloseAdapter() {

@@ -3,6 +3,10 @@
 
 #include <hidapi.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "link/LinkState.h"
 
 namespace usb {
@@ -18,6 +22,21 @@ const hid_device_info* ChooseAdapterEntry(const hid_device_info* list);
 /// Initialises hidapi, enumerates, opens the chosen entry into CAN_FD_Device, reads the three identity strings
 /// and switches to non-blocking reads. The enumeration is released before it returns.
 OpenOutcome OpenAdapter();
+
+/// One adapter entry of the enumeration, and whether it can be opened.
+struct AdapterEntry {
+    std::string path;
+    int interface_number;
+    std::wstring manufacturer;
+    std::wstring product;
+    std::wstring serial;
+    bool opens;
+    int open_error;  ///< errno of the failed open, 0 when it opened
+};
+
+/// Every entry with the adapter's vendor and product, each opened and closed again to see whether it can be; none
+/// when the HID library cannot be initialised.
+std::optional<std::vector<AdapterEntry>> ListAdapters();
 
 /// Closes the open adapter, if any; afterwards no adapter counts as open.
 void CloseAdapter();

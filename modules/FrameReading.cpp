@@ -10,9 +10,7 @@ namespace modules {
 
 namespace {
 
-bool OnNodeServiceChannel(uint16_t id) {
-    return id == can::kNodeServiceRequestId || id == can::kNodeServiceAnswerId;
-}
+bool OnNodeServiceChannel(uint16_t id) { return id == can::kNodeServiceRequestId || id == can::kNodeServiceAnswerId; }
 
 std::string ModuleOf(uint16_t id) {
     for (int type = kFirstType; type <= kLastType; ++type) {
@@ -26,8 +24,8 @@ std::string ModuleOf(uint16_t id) {
 FrameReading ReadFrame(const _msg& msg) {
     FrameReading r;
     r.node = msg.node_id;
-    r.data_type = msg.data_type < can::kDataTypeCount ? can::kDataTypeNames[msg.data_type]
-                                                      : std::to_string(msg.data_type);
+    r.data_type =
+        msg.data_type < can::kDataTypeCount ? can::kDataTypeNames[msg.data_type] : std::to_string(msg.data_type);
     r.service = OnNodeServiceChannel(msg.identifier) && msg.service_code < can::kServiceCodeCount
                     ? can::kServiceCodeNames[msg.service_code]
                     : std::to_string(msg.service_code);

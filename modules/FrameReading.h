@@ -12,8 +12,8 @@ struct FrameReading {
     std::string data_type;  ///< the type's name, or its number past the table
     std::string service;    ///< the service's name on the node-service channel, else the service code's number
     unsigned message_code;
-    std::string data;       ///< the four data bytes, "07.08.00.00"
-    std::string module;     ///< "encoder" ... "display", empty outside the module blocks
+    std::string data;    ///< the four data bytes, "07.08.00.00"
+    std::string module;  ///< "encoder" ... "display", empty outside the module blocks
 };
 
 FrameReading ReadFrame(const _msg& msg);

@@ -70,7 +70,8 @@ public:
     template <typename T, size_t N>
     void Array(const cJSON* array, std::array<T, N>& out, uint32_t max) {
         if (cJSON_GetArraySize(array) != static_cast<int>(N)) ok = false;
-        for (size_t i = 0; ok && i < N; ++i) out[i] = static_cast<T>(Value(cJSON_GetArrayItem(array, static_cast<int>(i)), max));
+        for (size_t i = 0; ok && i < N; ++i)
+            out[i] = static_cast<T>(Value(cJSON_GetArrayItem(array, static_cast<int>(i)), max));
     }
     bool ok = true;
 };
@@ -121,7 +122,9 @@ void DemoActivity::Step() {
     VirtualModule* analog = FirstOfType(bus_, kAnalogModule);
     if (encoders == nullptr || switches == nullptr || analog == nullptr) return;
     switch (step_++ % 4) {
-        case 0: encoders->Step(encoder(random_), random_() % 2 == 0, random_() % 4 == 0); break;
+        case 0:
+            encoders->Step(encoder(random_), random_() % 2 == 0, random_() % 4 == 0);
+            break;
         case 1:
             pressed_ = encoder(random_);
             encoders->Press(pressed_);
@@ -132,7 +135,9 @@ void DemoActivity::Step() {
             switches->SetSwitch(n, !switches->switch_on(n));
             break;
         }
-        default: analog->SetChannel(channel(random_), static_cast<uint16_t>(value(random_))); break;
+        default:
+            analog->SetChannel(channel(random_), static_cast<uint16_t>(value(random_)));
+            break;
     }
 }
 
@@ -154,7 +159,8 @@ std::string SaveBus(VirtualBus& bus) {
         cJSON_AddNumberToObject(item, "outputs", memory.outputs);
         cJSON_AddNumberToObject(item, "oc_modes", memory.oc_modes);
         cJSON* keys = cJSON_AddArrayToObject(item, "keys");  // modifier << 8 | usage
-        for (const auto& key : memory.keys) cJSON_AddItemToArray(keys, cJSON_CreateNumber(key.modifier << 8 | key.usage));
+        for (const auto& key : memory.keys)
+            cJSON_AddItemToArray(keys, cJSON_CreateNumber(key.modifier << 8 | key.usage));
         cJSON_AddItemToObject(item, "screen", ScreenArray(memory.screen));
         cJSON_AddItemToObject(item, "stored_screen", ScreenArray(memory.stored_screen));
         cJSON_AddItemToArray(list, item);
@@ -182,8 +188,10 @@ bool LoadBus(VirtualBus& bus, std::string_view text) {
     const cJSON* item = nullptr;
     Reader read;
     cJSON_ArrayForEach(item, list) {
-        Saved s{static_cast<int>(read.Member(item, "type", 6)), static_cast<uint8_t>(read.Member(item, "node", 255)),
-                static_cast<uint16_t>(read.Member(item, "can_id", 0x7FF)), {}};
+        Saved s{static_cast<int>(read.Member(item, "type", 6)),
+                static_cast<uint8_t>(read.Member(item, "node", 255)),
+                static_cast<uint16_t>(read.Member(item, "can_id", 0x7FF)),
+                {}};
         read.Array(cJSON_GetObjectItemCaseSensitive(item, "parameters"), s.memory.parameters, 255);
         read.Array(cJSON_GetObjectItemCaseSensitive(item, "channels"), s.memory.channels, 4095);
         std::array<uint32_t, 32> keys{};

@@ -44,6 +44,11 @@ void VirtualAdapter::SetOutputNode(OutputNode node) {
     output_node_ = node;
 }
 
+Identity VirtualAdapter::identity() const {
+    std::lock_guard lock(mutex_);
+    return identity_;
+}
+
 void VirtualAdapter::SetIdentity(const Identity& identity) {
     std::lock_guard lock(mutex_);
     identity_ = identity;

@@ -58,6 +58,7 @@ public:
     void SetEnumeration(Enumeration e);
     void SetOutputNode(OutputNode node);
     void SetIdentity(const Identity& identity);
+    Identity identity() const;
     /// Pulls the plug: open handles fail every write from now on, and every read once the reports that arrived
     /// before are read; nothing is enumerated.
     void Unplug();

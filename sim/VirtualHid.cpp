@@ -39,15 +39,16 @@ int HID_API_EXPORT hid_exit(void) { return 0; }
 struct hid_device_info HID_API_EXPORT* hid_enumerate(unsigned short vendor_id, unsigned short product_id) {
     hid_device_info* head = nullptr;
     hid_device_info** tail = &head;
+    const sim::Identity identity = adapter().identity();
     for (const auto& entry : adapter().Enumerate(vendor_id, product_id)) {
         auto* info = static_cast<hid_device_info*>(std::calloc(1, sizeof(hid_device_info)));
         info->path = strdup(entry.path.c_str());
         info->vendor_id = sim::VirtualAdapter::kVendorId;
         info->product_id = sim::VirtualAdapter::kProductId;
         info->interface_number = entry.interface_number;
-        info->manufacturer_string = CopyWide(L"");
-        info->product_string = CopyWide(L"");
-        info->serial_number = CopyWide(L"");
+        info->manufacturer_string = CopyWide(identity.manufacturer);
+        info->product_string = CopyWide(identity.product);
+        info->serial_number = CopyWide(identity.serial);
         *tail = info;
         tail = &info->next;
     }

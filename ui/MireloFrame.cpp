@@ -16,7 +16,7 @@
 #include "ui/CompactStyle.h"
 #include "ui/Dialogs.h"
 #include "ui/Images.h"
-#include "ui/Version.h"
+#include "Version.h"
 
 namespace {
 

@@ -1,0 +1,103 @@
+#include "cli/BusLink.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "bus/Requests.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+
+namespace cli {
+
+namespace {
+constexpr auto kIdleSleep = std::chrono::microseconds(200);
+}  // namespace
+
+BusLink::BusLink(Io& io, int answer_timeout_millis) : io_(io), timeout_(answer_timeout_millis) {}
+
+BusLink::~BusLink() {
+    usb::CloseAdapter();
+    usb::held_reports.clear();
+}
+
+int BusLink::Open() {
+    switch (usb::OpenAdapter()) {
+        case usb::OpenOutcome::Opened:
+            return kDone;
+        case usb::OpenOutcome::InitFailed:
+            io_.err << "tavrin-cli: the HID library cannot be started: check that hidapi is installed\n";
+            break;
+        case usb::OpenOutcome::NotFound:
+            io_.err << "tavrin-cli: no Mirelo adapter found (USB 04D8:EC86): plug it in, or try --demo\n";
+            break;
+        case usb::OpenOutcome::OpenFailed:
+            io_.err << "tavrin-cli: the Mirelo adapter cannot be opened: run 'tavrin-cli adapters' to see why\n";
+            break;
+    }
+    return kNoAdapter;
+}
+
+bool BusLink::Send(const report::Frame& frame) {
+    uint8_t out[report::kSize];
+    report::BuildOutputReport(frame, out);
+    if (!lost_ && usb::SendOutputReport(out)) return true;
+    lost_ = true;
+    return false;
+}
+
+void BusLink::Pause(int millis) { usb::PauseHoldingReports(millis); }
+
+BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(const uint8_t*)>& take,
+                           const std::function<void()>& when_idle) {
+    while (true) {
+        if (io_.interrupted != nullptr && *io_.interrupted) return End::Interrupted;
+        const int length = usb::ReadInputReport();
+        if (length == report::kSize) {
+            if (take(InputReport)) return End::Taken;
+            continue;
+        }
+        if (length < 0) {
+            lost_ = true;
+            return End::Lost;
+        }
+        if (length > 0) continue;  // a report of another length carries no frame
+        const auto now = Clock::now();
+        if (now >= deadline) return End::Deadline;
+        if (when_idle) when_idle();
+        if (io_.idle) io_.idle();
+        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, kIdleSleep));
+    }
+}
+
+std::optional<_msg> BusLink::Ask(const report::Frame& request) {
+    if (!Send(request)) return std::nullopt;
+    std::optional<_msg> answer;
+    Pump(AnswerDeadline(), [&](const uint8_t* in) {
+        const _msg msg = report::MessageOf(in);
+        if (requests::Answers(request, msg)) answer = msg;
+        return answer.has_value();
+    });
+    return answer;
+}
+
+std::vector<modules::IdentifiedModule> BusLink::Discover(int wait_millis) {
+    std::vector<modules::IdentifiedModule> found;
+    const report::Frame request = modules::DiscoveryRequest();
+    if (!Send(request)) return found;
+    Pump(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const uint8_t* in) {
+        if (!requests::Answers(request, report::MessageOf(in))) return false;
+        const auto module = modules::IdentifyModule(in);
+        const auto same = [&](const modules::IdentifiedModule& m) {
+            return module && m.type == module->type && m.module.node_id == module->module.node_id &&
+                   m.module.can_id == module->module.can_id;
+        };
+        if (module && std::none_of(found.begin(), found.end(), same)) found.push_back(*module);
+        return false;
+    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.type != b.type ? a.type < b.type : a.module.node_id < b.module.node_id;
+    });
+    return found;
+}
+
+}  // namespace cli

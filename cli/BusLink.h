@@ -1,0 +1,55 @@
+// Requests and answers over the adapter for one command: send a frame, wait for its answer, collect discovery
+// answers, read every frame until a deadline.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "bus/CanMsg.h"
+#include "bus/Reports.h"
+#include "cli/Cli.h"
+#include "modules/Discovery.h"
+
+namespace cli {
+
+class BusLink {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    BusLink(Io& io, int answer_timeout_millis);
+    ~BusLink();
+    BusLink(const BusLink&) = delete;
+    BusLink& operator=(const BusLink&) = delete;
+
+    /// Opens the adapter; when it cannot, says why and what to do and returns kNoAdapter.
+    int Open();
+
+    bool Send(const report::Frame& frame);
+    /// The pause between two paced sends; what arrives meanwhile is kept for the next reads.
+    void Pause(int millis);
+
+    enum class End { Deadline, Taken, Lost, Interrupted };
+    /// Hands every frame read (a 15-byte input report) to take until it returns true or the deadline passes;
+    /// waiting calls when_idle each time the adapter has nothing more.
+    End Pump(Clock::time_point deadline, const std::function<bool(const uint8_t* report)>& take,
+             const std::function<void()>& when_idle = {});
+
+    /// Sends a node-service request and waits for its answer.
+    std::optional<_msg> Ask(const report::Frame& request);
+    /// Sends the discovery request once and collects every module that answers within the wait, each once.
+    std::vector<modules::IdentifiedModule> Discover(int wait_millis);
+
+    /// True once a send or a read has failed: the adapter is gone.
+    bool lost() const { return lost_; }
+    Clock::time_point AnswerDeadline() const { return Clock::now() + timeout_; }
+    int timeout_millis() const { return static_cast<int>(timeout_.count()); }
+
+private:
+    Io& io_;
+    std::chrono::milliseconds timeout_;
+    bool lost_ = false;
+};
+
+}  // namespace cli

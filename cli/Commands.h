@@ -1,0 +1,74 @@
+// The commands of tavrin-cli over an open bus link.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/BusLink.h"
+#include "cli/Cli.h"
+#include "keyfile/KeyFile.h"
+
+namespace cli {
+
+/// A module addressed by a command: its type and node-ID and, when discovery found it, its CAN-ID.
+struct Target {
+    int type;
+    uint8_t node;
+    std::optional<uint16_t> can_id;
+};
+
+class Commands {
+public:
+    Commands(Io& io, const Options& options);
+
+    /// Runs the command named by the options' first word.
+    int Run();
+
+private:
+    int Adapters();
+    int Scan();
+    int Get();
+    int Set();
+    int SetNode();
+    int SetCan();
+    int Keys();
+    int Display();
+    int Backup();
+    int Restore();
+    int Send();
+    int Monitor();
+
+    // --- what several commands share ---
+    int Usage(const std::string& message);
+    int Fail(int status, const std::string& message);
+    /// kNoAdapter when the adapter is gone, else kNoAnswer, with the message.
+    int NoAnswer(const std::string& message);
+    /// The number of words a command takes, else a usage error.
+    bool Words(size_t count, int& status);
+    /// The TYPE word; 0 after a usage error.
+    int TypeWord(size_t index, int& status);
+    /// The --node option: none when absent; a usage error when not 1-255.
+    bool NodeOption(std::optional<uint8_t>& node, int& status);
+    /// The module of the type: --node, or the only one that answers discovery.
+    bool Resolve(int type, const std::optional<uint8_t>& node, Target& target, int& status);
+    int OpenLink();
+    int WaitOption(int& status);
+
+    std::optional<uint8_t> ReadParameter(uint8_t node, int parameter);
+    std::optional<uint8_t> WriteParameter(uint8_t node, int parameter, uint8_t value);
+    /// Keys 1-24 of a keyboard, or none, with the keys that did not answer in missing.
+    std::optional<std::vector<keyfile::Entry>> FetchKeys(uint8_t node, std::vector<int>& missing);
+    /// Stores the given keys (key number, entry) 10 ms apart; the keys that were not confirmed.
+    std::vector<int> StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys);
+    std::string Name(const Target& t) const;
+
+    Io& io_;
+    const Options& options_;
+    BusLink link_;
+    std::vector<modules::IdentifiedModule> discovered_;  ///< what Resolve's discovery found
+};
+
+}  // namespace cli

@@ -1,0 +1,110 @@
+// tavrin-cli monitor: every frame on the bus in candump's log format.
+#include <cjson/cJSON.h>
+
+#include <charconv>
+#include <fstream>
+
+#include "bus/CanLog.h"
+#include "cli/Commands.h"
+#include "modules/FrameReading.h"
+
+namespace cli {
+
+namespace {
+
+constexpr auto kFlushInterval = std::chrono::milliseconds(250);
+
+report::Frame FrameOf(const uint8_t* in) {
+    report::Frame frame;
+    frame.id = static_cast<uint16_t>(in[1] << 8 | in[2]);
+    std::copy(in + 3, in + 11, frame.data.begin());
+    return frame;
+}
+
+std::string JsonLine(int64_t micros, const report::Frame& frame, const uint8_t* in, bool decode) {
+    cJSON* o = cJSON_CreateObject();
+    cJSON_AddStringToObject(o, "time", canlog::FormatTime(micros).c_str());
+    cJSON_AddStringToObject(o, "id", canlog::FormatId(frame).c_str());
+    cJSON_AddStringToObject(o, "data", canlog::FormatData(frame).c_str());
+    if (decode) {
+        const modules::FrameReading r = modules::ReadFrame(report::MessageOf(in));
+        cJSON_AddNumberToObject(o, "node", r.node);
+        cJSON_AddStringToObject(o, "data_type", r.data_type.c_str());
+        cJSON_AddStringToObject(o, "service", r.service.c_str());
+        cJSON_AddNumberToObject(o, "code", r.message_code);
+        if (!r.module.empty()) cJSON_AddStringToObject(o, "module", r.module.c_str());
+    }
+    char* printed = cJSON_PrintUnformatted(o);
+    std::string line = printed;
+    cJSON_free(printed);
+    cJSON_Delete(o);
+    return line;
+}
+
+std::optional<long> Count(const std::map<std::string, std::string>& values, const char* name, long max) {
+    const auto it = values.find(name);
+    if (it == values.end()) return 0;
+    long value = 0;
+    const std::string& text = it->second;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+int Commands::Monitor() {
+    int status = kDone;
+    if (!Words(1, status)) return status;
+    const auto seconds = Count(options_.values, "--seconds", 31 * 24 * 3600);
+    const auto count = Count(options_.values, "--count", 1L << 40);
+    if (!seconds) return Usage("--seconds takes a whole number of seconds, at least 1");
+    if (!count) return Usage("--count takes a number of frames, at least 1");
+    const bool decode = options_.Has("--decode");
+    std::ofstream log;
+    if (const auto it = options_.values.find("--log"); it != options_.values.end()) {
+        log.open(it->second, std::ios::binary | std::ios::trunc);
+        if (!log) return Usage("cannot write " + it->second + ": check the folder and its access rights");
+    }
+    if ((status = OpenLink()) != kDone) return status;
+
+    canlog::Clock clock;
+    long shown = 0;
+    auto last_flush = BusLink::Clock::now();
+    bool unflushed = false;
+    const auto flush = [&] {
+        io_.out.flush();
+        if (log.is_open()) log.flush();
+        last_flush = BusLink::Clock::now();
+        unflushed = false;
+    };
+    const auto deadline =
+        *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
+    const BusLink::End end = link_.Pump(
+        deadline,
+        [&](const uint8_t* in) {
+            const report::Frame frame = FrameOf(in);
+            const int64_t micros = clock.HostMicros(report::TimestampOf(in), io_.wall_clock_micros());
+            const std::string line = canlog::FormatLine(micros, frame);
+            if (options_.json) {
+                io_.out << JsonLine(micros, frame, in, decode) << '\n';
+            } else if (decode) {
+                io_.out << line << "  " << modules::FormatReading(modules::ReadFrame(report::MessageOf(in))) << '\n';
+            } else {
+                io_.out << line << '\n';
+            }
+            if (log.is_open()) log << line << '\n';
+            unflushed = true;
+            if (BusLink::Clock::now() - last_flush >= std::chrono::seconds(1)) flush();
+            return ++shown == *count;
+        },
+        [&] {
+            if (unflushed && BusLink::Clock::now() - last_flush >= kFlushInterval) flush();
+        });
+    flush();
+    if (log.is_open() && !log) return Fail(kUsage, "the log could not be written completely: check the disk");
+    if (end == BusLink::End::Lost) return NoAnswer("");
+    return kDone;
+}
+
+}  // namespace cli

@@ -1,0 +1,66 @@
+// Runs tavrin-cli command lines in-process on the virtual adapter and a bus of virtual modules.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "sim/VirtualAdapter.h"
+#include "sim/VirtualModules.h"
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    static constexpr int64_t kWallClock = 1734352645123456;  // 2024-12-16 12:37:25.123456 UTC
+
+    void SetUp() override {
+        bus.reset();
+        adapter().Reset();
+        usb::ResetState();
+        usb::held_reports.clear();
+        bus = std::make_unique<sim::VirtualBus>(adapter());
+    }
+    void TearDown() override {
+        bus.reset();
+        adapter().Reset();
+    }
+
+    static sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
+
+    /// The command line after "tavrin-cli", with a short answer wait unless it names one.
+    CliResult Run(std::vector<std::string> args) {
+        bool has_timeout = false;
+        for (const auto& a : args) has_timeout |= a.rfind("--timeout", 0) == 0;
+        if (!has_timeout) args.insert(args.begin(), {"--timeout", "60"});
+        std::ostringstream out, err;
+        cli::Io io{out, err, [] { return kWallClock; }, {}, nullptr};
+        const int status = cli::Run(args, io);
+        return {status, out.str(), err.str()};
+    }
+
+    /// The frames transmitted on the bus as "ID#DATA".
+    std::vector<std::string> SentFrames() const {
+        std::vector<std::string> frames;
+        for (const auto& f : adapter().SentFrames()) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%03X#%02X%02X%02X%02X%02X%02X%02X%02X", f.id, f.data[0], f.data[1],
+                          f.data[2], f.data[3], f.data[4], f.data[5], f.data[6], f.data[7]);
+            frames.push_back(text);
+        }
+        return frames;
+    }
+
+    std::unique_ptr<sim::VirtualBus> bus;
+};

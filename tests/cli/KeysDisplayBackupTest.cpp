@@ -1,0 +1,183 @@
+// keys, display, backup and restore: the key file of the window, the screen of a display, a whole bus saved and
+// written back.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "CliFixture.h"
+#include "keyfile/KeyFile.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "tavrin-cli-" + std::to_string(::getpid()) + "-" + name;
+}
+
+class Keys : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        keyboard = &bus->Add(4, 4, 0x720);
+        for (int k = 1; k <= 24; ++k)
+            keyboard->set_key(k, {static_cast<uint8_t>(k % 3), static_cast<uint8_t>(0x04 + k)});
+    }
+    sim::VirtualModule* keyboard = nullptr;
+};
+
+TEST_F(Keys, FetchWritesTheWindowsKeyFileByteForByte) {
+    const std::string path = TempPath("fetch.json");
+    const CliResult r = Run({"keys", "fetch", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "keyboard node 4: 24 key assignments written to " + path + "\n");
+    uint8_t keycodes[32] = {}, modifiers[32] = {};
+    for (int k = 1; k <= 24; ++k)
+        keycodes[k] = static_cast<uint8_t>(0x04 + k), modifiers[k] = static_cast<uint8_t>(k % 3);
+    EXPECT_EQ(ReadAll(path), keyfile::Compose(keycodes, modifiers));
+    const auto sent = SentFrames();
+    ASSERT_EQ(sent.size(), 1u + 24u);
+    EXPECT_EQ(sent[1], "7D0#04000C0500000100");
+    EXPECT_EQ(sent[24], "7D0#04000C0500001800");
+    std::remove(path.c_str());
+}
+
+TEST_F(Keys, StoreWritesEveryKeyOfTheFileAndWaitsForEachConfirmation) {
+    uint8_t keycodes[32] = {}, modifiers[32] = {};
+    for (int k = 1; k <= 24; ++k) keycodes[k] = static_cast<uint8_t>(0x3A + k % 12), modifiers[k] = 0x02;
+    const std::string path = TempPath("store.json");
+    ASSERT_TRUE(keyfile::WriteFile(path, keyfile::Compose(keycodes, modifiers)));
+    const CliResult r = Run({"keys", "store", path, "--node", "4"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "keyboard node 4: 24 key assignments stored from " + path + "\n");
+    for (int k = 1; k <= 24; ++k) {
+        EXPECT_EQ(keyboard->key(k).usage, keycodes[k]);
+        EXPECT_EQ(keyboard->key(k).modifier, 0x02);
+    }
+    EXPECT_EQ(SentFrames().front(), "7D0#041B0D05023B0100");
+    std::remove(path.c_str());
+}
+
+TEST_F(Keys, NothingIsWrittenOrSentWhenSomethingIsMissing) {
+    const std::string path = TempPath("bad.json");
+    ASSERT_TRUE(keyfile::WriteFile(path, "{\"name\": \"something else\"}"));
+    CliResult r = Run({"keys", "store", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tavrin-cli: " + path + " is not a <Tavrin key assignments> file; nothing sent\n");
+    EXPECT_TRUE(SentFrames().empty());
+
+    std::remove(path.c_str());
+    keyboard->set_answering(sim::VirtualModule::Answering::Late);
+    r = Run({"keys", "fetch", path, "--node", "4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tavrin-cli: no answer from keyboard node 4 for keys 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, "
+              "14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24: nothing written\n");
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
+TEST_F(Keys, AnAdapterUnpluggedDuringAStoreEndsWithThree) {
+    uint8_t keycodes[32] = {}, modifiers[32] = {};
+    const std::string path = TempPath("unplug.json");
+    ASSERT_TRUE(keyfile::WriteFile(path, keyfile::Compose(keycodes, modifiers)));
+    int heard = 0;
+    adapter().AddListener([&](const sim::BusFrame&) {
+        if (++heard == 3) adapter().Unplug();
+    });
+    const CliResult r = Run({"keys", "store", path, "--node", "4"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tavrin-cli: the adapter stopped working (unplugged?): plug it in and try again\n");
+    std::remove(path.c_str());
+}
+
+TEST_F(CliTest, DisplayWritesAScreenALineClearsAndStores) {
+    bus->AddOneOfEachType();
+    const sim::VirtualModule& display = bus->module(5);
+    EXPECT_EQ(Run({"display", "write", "Hello\ncockpit \xC3\xA9\xE2\x82\xAC"}).status, 0);
+    EXPECT_EQ(display.screen()[0], "Hello             ");
+    EXPECT_EQ(display.screen()[1], "cockpit \xE9?        ");
+    EXPECT_EQ(display.screen()[7], std::string(18, ' '));
+
+    const CliResult r = Run({"display", "write", "ALT", "--line", "8", "--column", "16"});
+    EXPECT_EQ(r.out, "display node 6: text written\n");
+    EXPECT_EQ(display.screen()[7], std::string(15, ' ') + "ALT");
+    EXPECT_EQ(SentFrames().back(), "740#061D070F414C5400");
+
+    EXPECT_EQ(Run({"display", "store", "--node", "6"}).status, 0);
+    EXPECT_EQ(display.stored_screen()[7], std::string(15, ' ') + "ALT");
+    EXPECT_EQ(Run({"display", "clear"}).status, 0);
+    EXPECT_EQ(display.screen()[7], std::string(18, ' '));
+    EXPECT_EQ(display.stored_screen()[7], std::string(15, ' ') + "ALT");
+
+    EXPECT_EQ(Run({"display", "write", std::string(19, 'x'), "--line", "1"}).status, 2);
+    EXPECT_EQ(Run({"display", "write", std::string(161, 'x')}).status, 2);
+    EXPECT_EQ(Run({"display", "write", "x", "--column", "19"}).status, 2);
+    EXPECT_EQ(Run({"display", "write", "\xC3"}).status, 2);
+}
+
+TEST_F(CliTest, BackupAndRestoreCarryEveryModuleAcrossAndSayWhatChanged) {
+    bus->AddOneOfEachType();
+    bus->module(0).set_parameter(2, 7);       // encoder threshold
+    bus->module(3).set_key(5, {0x02, 0x10});  // keyboard key 5
+    const std::string path = TempPath("backup.json");
+    CliResult r = Run({"backup", path, "--wait", "60"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "6 modules written to " + path + "\n");
+
+    // A replacement encoder with other settings, a changed key, and the digital module gone from the bus.
+    bus->module(0).set_parameter(2, 1);
+    bus->module(0).set_parameter(1, 9);
+    bus->module(3).set_key(5, {0x00, 0x3A});
+    SetUp();
+    auto& encoder = bus->Add(1, 1, 0x70C);
+    encoder.set_parameter(2, 1);
+    auto& keyboard = bus->Add(4, 4, 0x720);
+    keyboard.set_key(5, {0x00, 0x3A});
+
+    r = Run({"restore", path, "--dry-run", "--wait", "60"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string changes =
+        "encoder node 1: threshold 1 -> 7\n"
+        "encoder node 1: CAN-ID 70C -> 708\n"
+        "switch node 2: not on the bus, left alone\n"
+        "analog node 3: not on the bus, left alone\n"
+        "keyboard node 4: key 5 keycode 0x3A modifier 0x00 -> keycode 0x10 modifier 0x02\n"
+        "digital node 5: not on the bus, left alone\n"
+        "display node 6: not on the bus, left alone\n";
+    EXPECT_EQ(r.out, "dry run: nothing is written\n" + changes + "3 changes would be made\n");
+    EXPECT_EQ(encoder.parameter(2), 1);
+
+    r = Run({"restore", path, "--wait", "60"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, changes + "3 changes made\n");
+    EXPECT_EQ(encoder.parameter(2), 7);
+    EXPECT_EQ(encoder.can_id(), 0x708);
+    EXPECT_EQ(keyboard.key(5).usage, 0x10);
+    EXPECT_EQ(keyboard.key(5).modifier, 0x02);
+
+    r = Run({"restore", path, "--wait", "60"});
+    EXPECT_NE(r.out.find("encoder node 1: unchanged\n"), std::string::npos);
+    EXPECT_NE(r.out.find("0 changes made\n"), std::string::npos);
+    std::remove(path.c_str());
+}
+
+TEST_F(CliTest, RestoreRefusesABackupWithAValueAModuleCannotTake) {
+    const std::string path = TempPath("wrong.json");
+    ASSERT_TRUE(keyfile::WriteFile(
+        path,
+        R"({"name": "Tavrin module backup", "modules": [{"type": "switch", "node": 2, "can_id": "710", "threshold": 3}]})"));
+    const CliResult r = Run({"restore", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "tavrin-cli: " + path +
+                  ": switch node 2: \"threshold\" is not a value this module takes (0 to 255); nothing written\n");
+    EXPECT_TRUE(SentFrames().empty());
+    std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The installed shape of the program: tavrin-cli started as a process, --demo on the demo bus kept between runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state_ = ::testing::TempDir() + "tavrin-cli-state-" + std::to_string(::getpid());
+        std::system(("rm -rf '" + state_ + "'").c_str());
+    }
+    void TearDown() override { std::system(("rm -rf '" + state_ + "'").c_str()); }
+
+    Outcome Cli(const std::string& arguments) {
+        const std::string command = "XDG_STATE_HOME='" + state_ + "' " TAVRIN_CLI_PATH " " + arguments + " 2>&1";
+        Outcome o{-1, {}};
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
+            const int raw = ::pclose(pipe);
+            o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        }
+        return o;
+    }
+
+    std::string state_;
+};
+
+TEST_F(Program, DemoBusKeepsWhatTheLastCommandChanged) {
+    Outcome o = Cli("--demo scan --wait 100");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.out,
+              "type      node  can-id  offset\n"
+              "encoder      1  708          0\n"
+              "switch       2  710          0\n"
+              "analog       3  718          0\n"
+              "keyboard     4  720          0\n"
+              "digital      5  728          0\n"
+              "display      6  740          -\n");
+    EXPECT_EQ(Cli("--demo set-node encoder 9").out, "encoder node 1 is now node 9\n");
+    EXPECT_EQ(Cli("--demo set encoder threshold 4 --node 9").status, 0);
+    o = Cli("--demo --json get encoder threshold");
+    EXPECT_EQ(o.out, "{\"type\":\"encoder\",\"node\":9,\"parameter\":\"threshold\",\"value\":4}\n");
+}
+
+TEST_F(Program, DemoWithSeveralModulesOfEachTypeAndItsTraffic) {
+    Outcome o = Cli("--demo=3 scan --wait 100");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1 + 18);
+    o = Cli("--demo=3 get encoder offset");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out,
+              "tavrin-cli: several encoder modules answered (nodes 1, 7, 13): name one with --node; nothing "
+              "sent\n");
+    o = Cli("--demo monitor --count 2");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_NE(o.out.find(") mirelo0 708#01"), std::string::npos) << o.out;
+}
+
+TEST_F(Program, ExitStatusesOfTheRealProgramWithoutAnAdapter) {
+    EXPECT_EQ(Cli("--version").out, "tavrin-cli " TAVRIN_VERSION_TEXT "\n");
+    EXPECT_EQ(Cli("set encoder offset 300").status, 2);
+    EXPECT_EQ(Cli("--timeout 0 scan").status, 2);
+    // No adapter on the machine that runs the tests.
+    const Outcome o = Cli("scan");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out, "tavrin-cli: no Mirelo adapter found (USB 04D8:EC86): plug it in, or try --demo\n");
+}
+
+}  // namespace
