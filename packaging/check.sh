@@ -35,3 +35,25 @@ echo "tavrin-config-demo shows its window"
 shows_window "$root/usr/bin/tavrin-config" "Alert" ||
   { echo "the unpacked tavrin-config did not show its \"not found\" box"; exit 1; }
 echo "tavrin-config without an adapter shows its \"Cannot find Mirelo!\" box"
+
+# The command-line program from the package: --demo finds its helper in the unpacked libexec folder, the real bus
+# without an adapter ends with status 3, and the shell completion offers the commands and parameters.
+scan=$(XDG_STATE_HOME="$root/state" "$root/usr/bin/tavrin-cli" --demo scan --wait 100)
+[ "$(echo "$scan" | wc -l)" -eq 7 ] || { echo "the unpacked tavrin-cli --demo scan did not list six modules"; exit 1; }
+echo "tavrin-cli --demo scan lists the six demo modules"
+status=0
+"$root/usr/bin/tavrin-cli" scan 2>/dev/null || status=$?
+[ "$status" -eq 3 ] || { echo "the unpacked tavrin-cli without an adapter ended with $status, not 3"; exit 1; }
+echo "tavrin-cli without an adapter ends with status 3"
+completes() {
+  bash -c 'source /usr/share/bash-completion/bash_completion
+    source "$1/usr/share/bash-completion/completions/tavrin-cli"
+    COMP_WORDS=(tavrin-cli $2); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    [ "${2: -1}" = " " ] && { COMP_WORDS+=(""); COMP_CWORD=${#COMP_WORDS[@]}; COMP_CWORD=$((COMP_CWORD - 1)); }
+    COMP_LINE="tavrin-cli $2"; COMP_POINT=${#COMP_LINE}
+    _tavrin_cli; echo "${COMPREPLY[*]}"' _ "$root" "$1"
+}
+[ "$(completes "se")" = "set set-node set-can send" ] || { echo "completion of 'se': $(completes "se")"; exit 1; }
+[ "$(completes "get analog ")" = "offset threshold slow-step fast-step" ] ||
+  { echo "completion of 'get analog ': $(completes "get analog ")"; exit 1; }
+echo "the bash completion offers commands and parameters"
