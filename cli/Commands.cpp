@@ -105,9 +105,10 @@ bool Commands::Words(size_t count, int& status) {
     return false;
 }
 
-int Commands::TypeWord(size_t index, int& status) {
-    const int type = modules::TypeOfCommandName(options_.words[index]);
-    if (type == 0) status = Usage("unknown module type '" + options_.words[index] + "': use " + kTypeList);
+int Commands::TypedCommand(size_t words, std::optional<uint8_t>& node, int& status) {
+    if (!Words(words, status) || !NodeOption(node, status)) return 0;
+    const int type = modules::TypeOfCommandName(options_.words[1]);
+    if (type == 0) status = Usage("unknown module type '" + options_.words[1] + "': use " + kTypeList);
     return type;
 }
 
@@ -161,6 +162,11 @@ bool Commands::Resolve(int type, const std::optional<uint8_t>& node, Target& tar
     }
     target = {type, of_type[0].module.node_id, of_type[0].module.can_id};
     return true;
+}
+
+int Commands::Silent(const Target& t, const std::string& advice) {
+    return NoAnswer("no answer from " + Name(t) + " within " + std::to_string(link_.timeout_millis()) +
+                    " ms: " + advice);
 }
 
 std::string Commands::Name(const Target& t) const {
@@ -331,8 +337,7 @@ int ParameterWord(const std::string& word, int type, std::string& why) {
 int Commands::Get() {
     int status = kDone;
     std::optional<uint8_t> node;
-    if (!Words(3, status) || !NodeOption(node, status)) return status;
-    const int type = TypeWord(1, status);
+    const int type = TypedCommand(3, node, status);
     if (type == 0) return status;
     std::string why;
     const int p = ParameterWord(options_.words[2], type, why);
@@ -340,9 +345,7 @@ int Commands::Get() {
     Target t{};
     if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
     const auto value = ReadParameter(t.node, p);
-    if (!value)
-        return NoAnswer("no answer from " + Name(t) + " within " + std::to_string(link_.timeout_millis()) +
-                        " ms: check the node-ID with 'tavrin-cli scan'");
+    if (!value) return Silent(t, "check the node-ID with 'tavrin-cli scan'");
     if (options_.json) {
         cJSON* o = cJSON_CreateObject();
         cJSON_AddStringToObject(o, "type", modules::CommandName(type).c_str());
@@ -359,8 +362,7 @@ int Commands::Get() {
 int Commands::Set() {
     int status = kDone;
     std::optional<uint8_t> node;
-    if (!Words(4, status) || !NodeOption(node, status)) return status;
-    const int type = TypeWord(1, status);
+    const int type = TypedCommand(4, node, status);
     if (type == 0) return status;
     std::string why;
     const int p = ParameterWord(options_.words[2], type, why);
@@ -373,9 +375,7 @@ int Commands::Set() {
     Target t{};
     if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
     const auto kept = WriteParameter(t.node, p, static_cast<uint8_t>(*value));
-    if (!kept)
-        return NoAnswer("no answer from " + Name(t) + " within " + std::to_string(link_.timeout_millis()) +
-                        " ms: the value may not have been taken; check with 'tavrin-cli get'");
+    if (!kept) return Silent(t, "the value may not have been taken; check with 'tavrin-cli get'");
     if (*kept != *value) {
         return Fail(kNoAnswer, Name(t) + " answered " + keyfile::kParameterNames[p] + " " + std::to_string(*kept) +
                                    ", not " + std::to_string(*value));
@@ -389,8 +389,7 @@ int Commands::Set() {
 int Commands::SetNode() {
     int status = kDone;
     std::optional<uint8_t> node;
-    if (!Words(3, status) || !NodeOption(node, status)) return status;
-    const int type = TypeWord(1, status);
+    const int type = TypedCommand(3, node, status);
     if (type == 0) return status;
     const auto new_node = WholeNumber(options_.words[2], 10);
     if (!new_node || *new_node < 1 || *new_node > 255) {
@@ -407,8 +406,7 @@ int Commands::SetNode() {
     usb::PresetRequestPayload();
     modules::FillNodeIdSetting(USB_Report, t.node, static_cast<uint8_t>(*new_node));
     if (!link_.Ask(PayloadFrame())) {
-        return NoAnswer("no answer from " + Name(t) + " within " + std::to_string(link_.timeout_millis()) +
-                        " ms: see with 'tavrin-cli scan' which node-ID it has");
+        return Silent(t, "see with 'tavrin-cli scan' which node-ID it has");
     }
     io_.out << Name(t) << " is now node " << *new_node << '\n';
     return kDone;
@@ -417,8 +415,7 @@ int Commands::SetNode() {
 int Commands::SetCan() {
     int status = kDone;
     std::optional<uint8_t> node;
-    if (!Words(3, status) || !NodeOption(node, status)) return status;
-    const int type = TypeWord(1, status);
+    const int type = TypedCommand(3, node, status);
     if (type == 0) return status;
     const modules::TypeInfo& info = modules::Info(type);
     const std::string block = numbers::Hex(info.first_id, 3) + "-" + numbers::Hex(info.last_id, 3);
@@ -437,8 +434,7 @@ int Commands::SetCan() {
     modules::FillCanIdSetting(USB_Report, t.node, static_cast<uint16_t>(*id));
     const auto answer = link_.Ask(PayloadFrame());
     if (!answer) {
-        return NoAnswer("no answer from " + Name(t) + " within " + std::to_string(link_.timeout_millis()) +
-                        " ms: see with 'tavrin-cli scan' which CAN-ID it has");
+        return Silent(t, "see with 'tavrin-cli scan' which CAN-ID it has");
     }
     const int kept = answer->data[2] << 8 | answer->data[3];
     if (kept != *id) return Fail(kNoAnswer, Name(t) + " kept CAN-ID " + numbers::Hex(kept, 3));

@@ -46,10 +46,12 @@ private:
     int Fail(int status, const std::string& message);
     /// kNoAdapter when the adapter is gone, else kNoAnswer, with the message.
     int NoAnswer(const std::string& message);
+    /// NoAnswer for a module that did not answer in time, with what the user can do.
+    int Silent(const Target& t, const std::string& advice);
     /// The number of words a command takes, else a usage error.
     bool Words(size_t count, int& status);
-    /// The TYPE word; 0 after a usage error.
-    int TypeWord(size_t index, int& status);
+    /// The TYPE (second word) of a command of this many words, and its --node; 0 after a usage error.
+    int TypedCommand(size_t words, std::optional<uint8_t>& node, int& status);
     /// The --node option: none when absent; a usage error when not 1-255.
     bool NodeOption(std::optional<uint8_t>& node, int& status);
     /// The module of the type: --node, or the only one that answers discovery.

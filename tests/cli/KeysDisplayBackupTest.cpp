@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "tavrin-cli-" + std::to_string(::getpid()) + "-" + name;
 }
