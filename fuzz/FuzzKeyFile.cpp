@@ -1,11 +1,36 @@
-// Any bytes as a key assignment file: loading refuses it or fills exactly keys 1-24 of the table.
+// Any bytes as a key assignment file: loading refuses it or fills exactly keys 1-24 of the table. The same bytes as
+// a module backup file: refused with a reason, or modules that are written back the same.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "keyfile/Backup.h"
 #include "keyfile/KeyFile.h"
 
+namespace {
+
+void CheckBackup(std::string_view bytes) {
+    std::string why;
+    const auto modules = keyfile::ParseBackup(bytes, &why);
+    if (!modules) {
+        if (why.empty()) __builtin_trap();
+        return;
+    }
+    const auto again = keyfile::ParseBackup(keyfile::ComposeBackup(*modules), nullptr);
+    if (!again || again->size() != modules->size()) __builtin_trap();
+    for (size_t i = 0; i < modules->size(); ++i) {
+        const auto &a = (*modules)[i], &b = (*again)[i];
+        if (a.type != b.type || a.node != b.node || a.can_id != b.can_id || a.parameters != b.parameters ||
+            a.keys.size() != b.keys.size()) {
+            __builtin_trap();
+        }
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CheckBackup(std::string_view(reinterpret_cast<const char*>(data), size));
     const auto contents = keyfile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!contents) return 0;
     if (contents->keys.size() > keyfile::kKeys) __builtin_trap();

@@ -1,8 +1,10 @@
-// Any box text read as a number in either base, and converted between the bases.
+// Any box text read as a number in either base, and converted between the bases; any text as a raw frame written
+// for cansend, which reads back as the frame it gave.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "bus/CanLog.h"
 #include "bus/NumberText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Whatever a toggle writes, the way back reads as the same number.
         const auto back = numbers::Read(*rebased, other);
         if (!back || *back != *value) __builtin_trap();
+    }
+    if (const auto frame = canlog::ParseCansend(text)) {
+        const auto again = canlog::ParseCansend(canlog::FormatId(*frame) + "#" + canlog::FormatData(*frame));
+        if (!again || again->id != frame->id || again->data != frame->data) __builtin_trap();
     }
     return 0;
 }
