@@ -6,4 +6,6 @@
 class MireloApp : public wxApp {
 public:
     bool OnInit() override;
+    /// Stops the adapter's background reader before the program's statics go.
+    int OnExit() override;
 };

@@ -147,6 +147,7 @@ void MeasureTickCost(int frames) {
         for (int i = 0; i < frames; ++i) {
             adapter().Receive({0x70A, {5, 11, 2, static_cast<uint8_t>(i), 1, 0, 0, 0}});
             adapter().AdvanceClock(1000);
+            while (usb::ReadingInBackground() && adapter().WaitingReports() > 0) std::this_thread::yield();
             const auto start = Clock::now();
             frame->OnTimer1Trigger(tick);
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
@@ -401,6 +402,7 @@ int main(int argc, char** argv) {
         }
         options[argv[i]] = std::atoi(argv[i + 1]);
     }
+    usb::SetBackgroundReading(true);  // as the program reads the adapter
     wxApp::SetInstance(new wxApp());
     int wx_argc = 1;
     if (!wxEntryStart(wx_argc, argv)) return 2;
@@ -414,6 +416,7 @@ int main(int argc, char** argv) {
     if (options["--idle"] > 0) CompareWithBareFrame(options["--idle"]);
     if (options["--paced"] > 0) MeasurePacedSends(options["--paced"]);
     if (options["--rate"] > 0) FindHighestRate(options["--rate"]);
+    usb::CloseAdapter();
     wxEntryCleanup();
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "link/Adapter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include "bus/Reports.h"
@@ -19,6 +21,57 @@ constexpr bool kHidapiSendsOutputReports = true;
 #else
 constexpr bool kHidapiSendsOutputReports = false;
 #endif
+
+// The background reader: it takes every report off the adapter as it arrives, so that the adapter's queue of 63
+// never fills while the GUI thread is busy (a long redraw, a paced send). The polling loop then reads held_reports
+// only, in arrival order. It runs only while output reports go through the program's own hidraw node: hidapi 0.13
+// keeps one error text per device that hid_read and hid_write both rewrite, so the two must not overlap.
+constexpr int kReaderWaitMillis = 10;
+std::mutex held_mutex;  // held_reports and reader_active
+bool reader_active = false;
+bool background_reading = false;
+std::atomic<bool> reader_stop{false};
+/// Joined when the program ends without closing the adapter first (the programs close it on exit).
+struct ReaderThread {
+    std::thread thread;
+    ~ReaderThread() {
+        reader_stop = true;
+        if (thread.joinable()) thread.join();
+    }
+} reader;
+
+void ReadInBackground(hid_device* device) {
+    while (!reader_stop) {
+        HeldReport held{};
+        held.length = hid_read_timeout(device, held.bytes.data(), held.bytes.size(), kReaderWaitMillis);
+        if (held.length == 0) continue;
+        std::lock_guard lock(held_mutex);
+        held_reports.push_back(held);
+        if (held.length < 0) {  // handed on once; from then on the polling loop reads, and fails, itself
+            reader_active = false;
+            return;
+        }
+    }
+}
+
+void StartReader() {
+    if (!background_reading || CAN_FD_Device == nullptr || OutputReportNode < 0) return;
+    reader_stop = false;
+    reader_active = true;
+    reader.thread = std::thread(ReadInBackground, CAN_FD_Device);
+}
+
+void StopReader() {
+    reader_stop = true;
+    if (reader.thread.joinable()) reader.thread.join();
+    std::lock_guard lock(held_mutex);
+    reader_active = false;
+}
+
+bool ReaderActive() {
+    std::lock_guard lock(held_mutex);
+    return reader_active;
+}
 
 void ReadIdentity(int (*read)(hid_device*, wchar_t*, size_t), wchar_t* target) {
     if (read(CAN_FD_Device, target, kIdentityChars) != 0) target[0] = L'\0';
@@ -51,6 +104,7 @@ OpenOutcome OpenAdapter() {
     ReadIdentity(hid_get_product_string, ProductString);
     ReadIdentity(hid_get_serial_number_string, SerialString);
     hid_set_nonblocking(CAN_FD_Device, 1);
+    StartReader();
     return OpenOutcome::Opened;
 }
 
@@ -71,7 +125,12 @@ std::optional<std::vector<AdapterEntry>> ListAdapters() {
     return entries;
 }
 
+void SetBackgroundReading(bool on) { background_reading = on; }
+
+bool ReadingInBackground() { return ReaderActive(); }
+
 void CloseAdapter() {
+    StopReader();
     if (OutputReportNode >= 0) outnode::Close(OutputReportNode);
     OutputReportNode = -1;
     if (CAN_FD_Device != nullptr) hid_close(CAN_FD_Device);
@@ -80,11 +139,15 @@ void CloseAdapter() {
 }
 
 int ReadInputReport() {
-    if (!held_reports.empty()) {
-        const HeldReport held = held_reports.front();
-        held_reports.pop_front();
-        std::copy(held.bytes.begin(), held.bytes.end(), InputReport);
-        return held.length;
+    {
+        std::lock_guard lock(held_mutex);
+        if (!held_reports.empty()) {
+            const HeldReport held = held_reports.front();
+            held_reports.pop_front();
+            std::copy(held.bytes.begin(), held.bytes.end(), InputReport);
+            return held.length;
+        }
+        if (reader_active) return 0;
     }
     if (CAN_FD_Device == nullptr) return -1;
     return hid_read(CAN_FD_Device, InputReport, report::kSize);
@@ -93,12 +156,13 @@ int ReadInputReport() {
 void PauseHoldingReports(int millis) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
-    bool readable = CAN_FD_Device != nullptr;
+    bool readable = CAN_FD_Device != nullptr && !ReaderActive();  // else the reader is taking them already
     while (true) {
         while (readable) {
             HeldReport held{};
             held.length = hid_read(CAN_FD_Device, held.bytes.data(), held.bytes.size());
             if (held.length == 0) break;
+            std::lock_guard lock(held_mutex);
             held_reports.push_back(held);
             readable = held.length != -1;  // the failure is handed on once; the polling loop reports it
         }
@@ -124,6 +188,7 @@ bool SendOutputReport(const unsigned char* report) {
     // An Output report on the control pipe, as hidapi 0.15 sends it; the interrupt pipe only where the kernel
     // cannot (the node did not open, or the request is unknown to it).
     if (OutputReportNode >= 0 && outnode::SendOutputReport(OutputReportNode, report, report::kSize) != -1) return true;
+    StopReader();  // hid_write and hid_read must not overlap: from now on the polling loop reads itself
     return hid_write(CAN_FD_Device, report, report::kSize) != -1;
 #endif
 }

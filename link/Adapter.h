@@ -38,15 +38,23 @@ struct AdapterEntry {
 /// when the HID library cannot be initialised.
 std::optional<std::vector<AdapterEntry>> ListAdapters();
 
-/// Closes the open adapter, if any; afterwards no adapter counts as open.
+/// Whether adapters opened from now on are read by a background thread that holds every report for
+/// ReadInputReport as it arrives (the programs turn it on; tests that count the adapter's queue leave it off). It
+/// runs only where output reports go through the adapter's hidraw node.
+void SetBackgroundReading(bool on);
+/// True while the background thread reads the open adapter.
+bool ReadingInBackground();
+
+/// Closes the open adapter, if any, the background reader first; afterwards no adapter counts as open.
 void CloseAdapter();
 
 /// Hands a 15-byte output report to the open adapter as a HID Output report (control pipe); only where the kernel
 /// cannot do that, as an interrupt transfer. False when none is open or the adapter refused it.
 bool SendOutputReport(const unsigned char* report);
 
-/// Reads one waiting input report into InputReport, the reports held during paced sends first: 15 for a frame,
-/// 0 when none waits, -1 on a read error, any other count for a report of another length.
+/// Reads one waiting input report into InputReport, the held reports first: 15 for a frame, 0 when none waits, -1 on
+/// a read error, any other count for a report of another length. While the background reader runs, only held
+/// reports are handed out.
 int ReadInputReport();
 
 /// The pause between two paced sends. The adapter keeps only 63 reports waiting and drops newer ones, so meanwhile

@@ -1,6 +1,7 @@
 #include "sim/VirtualAdapter.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace sim {
 
@@ -59,6 +60,7 @@ void VirtualAdapter::Unplug() {
     plugged_ = false;
     unplugged_generation_ = plug_generation_;
     ++plug_generation_;
+    arrived_.notify_all();
 }
 
 void VirtualAdapter::Plug() {
@@ -116,6 +118,7 @@ bool VirtualAdapter::QueueLocked(const Report& report) {
         return false;
     }
     queue_.push_back(report);
+    arrived_.notify_all();
     return true;
 }
 
@@ -232,6 +235,12 @@ int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
     size_t n = std::min(length, report.size());
     std::copy(report.begin(), report.begin() + static_cast<long>(n), buffer);
     return static_cast<int>(n);
+}
+
+int VirtualAdapter::ReadWaiting(int handle, uint8_t* buffer, size_t length, int millis) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, std::chrono::milliseconds(millis), [&] { return !queue_.empty() || !Alive(handle); });
+    return Read(handle, buffer, length);
 }
 
 int VirtualAdapter::Write(int handle, const uint8_t* data, size_t length) {

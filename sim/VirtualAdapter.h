@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -107,6 +108,8 @@ public:
     int Open(const std::string& path);  // a handle number, or -1
     void Close(int handle);
     int Read(int handle, uint8_t* buffer, size_t length);
+    /// Read, waiting up to millis for a report to arrive.
+    int ReadWaiting(int handle, uint8_t* buffer, size_t length, int millis);
     int Write(int handle, const uint8_t* data, size_t length);
     int SetNonBlocking(int handle, int nonblock);
     // --- the hidraw node side (output reports as HID Output reports) ---
@@ -124,6 +127,7 @@ private:
     uint32_t NowLocked() const;
 
     mutable std::recursive_mutex mutex_;
+    std::condition_variable_any arrived_;
     Enumeration enumeration_ = Enumeration::Present;
     Identity identity_;
     bool plugged_ = true;

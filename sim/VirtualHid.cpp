@@ -92,8 +92,8 @@ int HID_API_EXPORT hid_read(hid_device* dev, unsigned char* data, size_t length)
     return dev != nullptr ? adapter().Read(dev->handle, data, length) : -1;
 }
 
-int HID_API_EXPORT hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int) {
-    return hid_read(dev, data, length);
+int HID_API_EXPORT hid_read_timeout(hid_device* dev, unsigned char* data, size_t length, int milliseconds) {
+    return dev != nullptr ? adapter().ReadWaiting(dev->handle, data, length, milliseconds) : -1;
 }
 
 int HID_API_EXPORT hid_set_nonblocking(hid_device* dev, int nonblock) {

@@ -216,4 +216,79 @@ TEST_F(Link, NothingGoesOutOnceTheAdapterIsUnplugged) {
     EXPECT_EQ(adapter().ControlTransfers() + adapter().InterruptWrites(), 0u);
 }
 
+class BackgroundReading : public Link {
+protected:
+    void SetUp() override {
+        Link::SetUp();
+        usb::SetBackgroundReading(true);
+    }
+    void TearDown() override {
+        usb::SetBackgroundReading(false);
+        Link::TearDown();
+    }
+    /// Waits until the reader has taken every waiting report off the adapter.
+    static bool Drained() {
+        for (int i = 0; i < 2000 && adapter().WaitingReports() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return adapter().WaitingReports() == 0;
+    }
+    static sim::BusFrame Numbered(int n) {
+        return {0x708, {1, 11, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), 0, 0, 0, 0}};
+    }
+};
+
+TEST_F(BackgroundReading, TakesReportsOffTheAdapterWhileNobodyReadsAndHandsThemOnInOrder) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    ASSERT_TRUE(usb::ReadingInBackground());
+    for (int burst = 0; burst < 4; ++burst) {  // 200 reports, more than the adapter keeps
+        for (int i = 0; i < 50; ++i) ASSERT_TRUE(adapter().Receive(Numbered(burst * 50 + i)));
+        ASSERT_TRUE(Drained());
+    }
+    EXPECT_EQ(adapter().DroppedReports(), 0u);
+    for (int n = 0; n < 200; ++n) {
+        ASSERT_EQ(usb::ReadInputReport(), 15);
+        ASSERT_EQ(InputReport[5] | InputReport[6] << 8, n);
+    }
+    EXPECT_EQ(usb::ReadInputReport(), 0);
+}
+
+TEST_F(BackgroundReading, AReadFailureIsHandedOnOnceAndThenEveryReadFails) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    adapter().Receive(Numbered(7));
+    ASSERT_TRUE(Drained());
+    adapter().Unplug();
+    for (int i = 0; i < 2000 && usb::ReadingInBackground(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(usb::ReadingInBackground());
+    EXPECT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(usb::ReadInputReport(), -1);
+    EXPECT_EQ(usb::ReadInputReport(), -1);
+}
+
+TEST_F(BackgroundReading, StopsForGoodOnceAReportMustGoOutAsAnInterruptTransfer) {
+    adapter().SetOutputNode(sim::OutputNode::Refuses);
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    adapter().Receive(Numbered(1));
+    ASSERT_TRUE(Drained());
+    const unsigned char report[15] = {1, 0x07, 0xD0};
+    EXPECT_TRUE(usb::SendOutputReport(report));
+    EXPECT_FALSE(usb::ReadingInBackground());
+    adapter().Receive(Numbered(2));
+    EXPECT_EQ(usb::ReadInputReport(), 15);  // what the reader held comes first
+    EXPECT_EQ(InputReport[5], 1);
+    EXPECT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(InputReport[5], 2);
+}
+
+TEST_F(BackgroundReading, NoReaderWhereNoOwnNodeTakesTheOutput) {
+    adapter().SetOutputNode(sim::OutputNode::CannotOpen);
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_FALSE(usb::ReadingInBackground());
+    usb::CloseAdapter();
+    usb::SetBackgroundReading(false);
+    adapter().SetOutputNode(sim::OutputNode::Takes);
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_FALSE(usb::ReadingInBackground());
+}
+
 }  // namespace
