@@ -258,7 +258,8 @@ TEST_F(BackgroundReading, AReadFailureIsHandedOnOnceAndThenEveryReadFails) {
     adapter().Receive(Numbered(7));
     ASSERT_TRUE(Drained());
     adapter().Unplug();
-    for (int i = 0; i < 2000 && usb::ReadingInBackground(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && usb::ReadingInBackground(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(usb::ReadingInBackground());
     EXPECT_EQ(usb::ReadInputReport(), 15);
     EXPECT_EQ(usb::ReadInputReport(), -1);
