@@ -67,6 +67,27 @@ TEST_F(Program, DemoWithSeveralModulesOfEachTypeAndItsTraffic) {
     EXPECT_NE(o.out.find(") mirelo0 708#01"), std::string::npos) << o.out;
 }
 
+TEST_F(Program, CtrlCEndsTheMonitorWithItsLogComplete) {
+    const std::string log = state_ + ".log";
+    const std::string command = "XDG_STATE_HOME='" + state_ +
+                                "' timeout --preserve-status -s INT 1.8 " TAVRIN_CLI_PATH " --demo monitor --log '" +
+                                log + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);  // SIGINT ends it as after its last frame
+    FILE* file = std::fopen(log.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    char line[128];
+    int lines = 0;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        const std::string text(line);
+        EXPECT_EQ(text.size(), std::string("(1797438494.995233) mirelo0 708#090B050081000000\n").size()) << text;
+        EXPECT_EQ(text.back(), '\n');
+        ++lines;
+    }
+    std::fclose(file);
+    std::remove(log.c_str());
+    EXPECT_GE(lines, 2);  // the demo's traffic: a frame every half second
+}
+
 TEST_F(Program, ExitStatusesOfTheRealProgramWithoutAnAdapter) {
     EXPECT_EQ(Cli("--version").out, "tavrin-cli " TAVRIN_VERSION_TEXT "\n");
     EXPECT_EQ(Cli("set encoder offset 300").status, 2);
