@@ -5,9 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <thread>
 
 #include "bus/CanLog.h"
 #include "bus/NumberText.h"
