@@ -6,20 +6,6 @@
 //   (d) the highest rate the loop keeps without losing a frame
 // bench_polling [--frames N] [--idle S] [--paced S] [--rate S] (seconds of each run; 0 leaves a part out)
 #include <sys/resource.h>
-
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <string>
-#include <thread>
-#include <vector>
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -38,6 +24,20 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "bus/Requests.h"
 #include "link/Adapter.h"
@@ -270,8 +270,8 @@ void CompareWithBareFrame(int seconds) {
         seconds);
     SendIdleEventsOnlyWhereAsked();
 
-    std::printf("\n(b) the window against a bare wx frame with the same %d controls and a 1 ms timer, %d s idle\n", total,
-                seconds);
+    std::printf("\n(b) the window against a bare wx frame with the same %d controls and a 1 ms timer, %d s idle\n",
+                total, seconds);
     std::printf("%28s %12s %12s %8s\n", "", "window", "bare frame", "ratio");
     std::printf("%28s %12.1f %12.1f %8.2f\n", "start to first tick, ms", ours.start_ms, bare.start_ms,
                 ours.start_ms / bare.start_ms);
@@ -303,43 +303,36 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
             longest_gap = std::max(longest_gap, std::chrono::duration<double, std::milli>(now - last_tick).count());
         }
         last_tick = now;
+        // The first ticks wait on the window being drawn for the first time: frames arrive from then on, at the
+        // rate whatever the program's threads do, as the kernel queues them.
+        if (ticks == 200) {
+            adapter().FeedAtRate(1000.0 * frames_per_ms, [](uint64_t n) {
+                return sim::BusFrame{0x70A, {5, 11, 2, static_cast<uint8_t>(n), 1, 0, 0, 0}};
+            });
+        }
         event.Skip();
     });
     const auto epoch = Clock::now();
     adapter().UseClockSource([epoch] {
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count());
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count());
     });
     wxTimer paced;
     if (every_3s) {
         paced.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { every_3s(); });
         paced.Start(3000);
     }
-    std::atomic<bool> running{true};
-    std::atomic<long> delivered{0};
-    std::thread feeder([&] {
-        // The first ticks wait on the window being drawn for the first time: frames arrive from then on.
-        while (running && ticks < 200) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        auto next = Clock::now();
-        uint32_t count = 0;
-        while (running) {
-            next += std::chrono::microseconds(1000);
-            std::this_thread::sleep_until(next);
-            for (int i = 0; i < frames_per_ms; ++i) {
-                if (adapter().Receive({0x70A, {5, 11, 2, static_cast<uint8_t>(count++), 1, 0, 0, 0}})) ++delivered;
-            }
-        }
-    });
     frame->Timer1.Start(1, wxTIMER_CONTINUOUS);
     RunLoopFor(seconds * 1000);
-    running = false;
-    feeder.join();
+    const uint64_t fed = adapter().StopFeeding();
     paced.Stop();
     frame->Timer1.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the background reader takes the last ones
     wxTimerEvent tick(frame->Timer1);
     for (int i = 0; i < 20; ++i) frame->OnTimer1Trigger(tick);  // what is left waiting
     LiveFigures figures;
-    figures.delivered = delivered;
     figures.dropped = adapter().DroppedReports();
+    figures.delivered = static_cast<long>(fed - figures.dropped);
     const wxString monitor = frame->TextCtrl1->GetValue();
     for (size_t at = 0; (at = monitor.find("70A  05", at)) != wxString::npos; ++at) ++figures.shown;
     figures.ticks_per_second = static_cast<double>(ticks.load()) / seconds;

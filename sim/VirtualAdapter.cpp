@@ -25,6 +25,7 @@ void VirtualAdapter::Reset() {
     ++plug_generation_;
     queue_.clear();
     dropped_ = 0;
+    feed_.reset();
     output_log_.clear();
     listeners_.clear();
     clock_ = 0;
@@ -85,6 +86,29 @@ void VirtualAdapter::UseClockSource(std::function<uint32_t()> source) {
 }
 
 uint32_t VirtualAdapter::NowLocked() const { return clock_source_ ? clock_source_() : clock_; }
+
+void VirtualAdapter::FeedAtRate(double frames_per_second, std::function<BusFrame(uint64_t)> frame) {
+    std::lock_guard lock(mutex_);
+    feed_ = Feed{std::chrono::steady_clock::now(), std::chrono::duration<double>(1.0 / frames_per_second), NowLocked(), 0,
+                 std::move(frame)};
+}
+
+uint64_t VirtualAdapter::StopFeeding() {
+    std::lock_guard lock(mutex_);
+    FeedDueLocked();
+    const uint64_t fed = feed_ ? feed_->fed : 0;
+    feed_.reset();
+    return fed;
+}
+
+void VirtualAdapter::FeedDueLocked() {
+    if (!feed_) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto due = feed_->Due(feed_->fed); due <= now; due = feed_->Due(++feed_->fed)) {
+        const auto since_start = std::chrono::duration_cast<std::chrono::microseconds>(due - feed_->start).count();
+        ReceiveAt(feed_->frame(feed_->fed), feed_->start_stamp + static_cast<uint32_t>(since_start));
+    }
+}
 
 bool VirtualAdapter::Receive(const BusFrame& frame) {
     std::lock_guard lock(mutex_);
@@ -224,6 +248,7 @@ bool VirtualAdapter::Alive(int handle) const {
 
 int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
     std::lock_guard lock(mutex_);
+    FeedDueLocked();
     // As hidraw: what arrived before the plug was pulled can still be read from a handle opened before, then
     // every read fails.
     const bool readable_after_unplug = !plugged_ && handle >= 0 && handle < static_cast<int>(open_handles_.size()) &&
@@ -239,7 +264,12 @@ int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
 
 int VirtualAdapter::ReadWaiting(int handle, uint8_t* buffer, size_t length, int millis) {
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, std::chrono::milliseconds(millis), [&] { return !queue_.empty() || !Alive(handle); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (true) {
+        FeedDueLocked();
+        if (!queue_.empty() || !Alive(handle) || std::chrono::steady_clock::now() >= deadline) break;
+        arrived_.wait_until(lock, feed_ ? std::min(deadline, feed_->Due(feed_->fed)) : deadline);
+    }
     return Read(handle, buffer, length);
 }
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,14 @@ public:
     /// Any input report as it stands, also one of another length than 15 bytes.
     bool ReceiveRaw(const Report& report);
 
+    /// Frames from the bus at a steady rate, as the kernel queues them whatever the program's threads are doing:
+    /// frame n is due n / rate seconds after the start and stamped with that time. Each read first queues every
+    /// frame due by then, in order, dropping those that find the queue full, exactly as if each had been queued
+    /// at its time (nothing leaves the queue between two reads).
+    void FeedAtRate(double frames_per_second, std::function<BusFrame(uint64_t n)> frame);
+    /// Queues what is due now and ends the feed; the number of frames fed, dropped ones included.
+    uint64_t StopFeeding();
+
     /// Something on the bus that hears every frame the adapter transmits (a virtual module).
     using Listener = std::function<void(const BusFrame&)>;
     void AddListener(Listener listener);
@@ -125,6 +135,7 @@ private:
     int Transmit(const uint8_t* data, size_t length, size_t& counter);
     bool IsInterfacePath(const std::string& path) const;
     uint32_t NowLocked() const;
+    void FeedDueLocked();
 
     mutable std::recursive_mutex mutex_;
     std::condition_variable_any arrived_;
@@ -144,6 +155,17 @@ private:
     std::vector<Listener> listeners_;
     uint32_t clock_ = 0;
     std::function<uint32_t()> clock_source_;
+    struct Feed {
+        std::chrono::steady_clock::time_point start;
+        std::chrono::duration<double> period{};
+        uint32_t start_stamp = 0;
+        uint64_t fed = 0;
+        std::function<BusFrame(uint64_t)> frame;
+        std::chrono::steady_clock::time_point Due(uint64_t n) const {
+            return start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * static_cast<double>(n));
+        }
+    };
+    std::optional<Feed> feed_;
     std::string last_opened_path_;
     bool nonblocking_ = false;
 };
