@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "bus/Reports.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
@@ -108,6 +109,25 @@ TEST(VirtualAdapterQueue, HoldsSixtyThreeReportsAndDropsNewerOnes) {
     for (int i = 0; i < 70; ++i) adapter().Receive({0x100, {static_cast<uint8_t>(i)}});
     EXPECT_EQ(adapter().WaitingReports(), 63u);
     EXPECT_EQ(adapter().DroppedReports(), 7u);
+    adapter().Reset();
+}
+
+TEST(VirtualAdapterQueue, FeedAtARateQueuesWhatIsDueAndDropsWhatFindsTheQueueFull) {
+    adapter().Reset();
+    usb::ResetState();
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    adapter().FeedAtRate(1000, [](uint64_t n) { return sim::BusFrame{0x708, {static_cast<uint8_t>(n)}}; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nobody reads: about 100 frames are due
+    const uint64_t fed = adapter().StopFeeding();
+    EXPECT_GE(fed, 100u);
+    EXPECT_EQ(adapter().DroppedReports(), fed - 63);
+    ASSERT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(InputReport[3], 0);
+    const uint32_t first = report::TimestampOf(InputReport);
+    ASSERT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(InputReport[3], 1);
+    EXPECT_EQ(report::TimestampOf(InputReport) - first, 1000u) << "stamped with its due time";
+    usb::CloseAdapter();
     adapter().Reset();
 }
 
