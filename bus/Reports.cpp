@@ -4,21 +4,36 @@
 
 uint8_t _msg::byte(int index) const {
     switch (index) {
-        case 0: return node_id;
-        case 1: return data_type;
-        case 2: return service_code;
-        case 3: return message_code;
-        default: return data[index - 4];
+        case 0:
+            return node_id;
+        case 1:
+            return data_type;
+        case 2:
+            return service_code;
+        case 3:
+            return message_code;
+        default:
+            return data[index - 4];
     }
 }
 
 void _msg::set_byte(int index, uint8_t value) {
     switch (index) {
-        case 0: node_id = value; break;
-        case 1: data_type = value; break;
-        case 2: service_code = value; break;
-        case 3: message_code = value; break;
-        default: data[index - 4] = value; break;
+        case 0:
+            node_id = value;
+            break;
+        case 1:
+            data_type = value;
+            break;
+        case 2:
+            service_code = value;
+            break;
+        case 3:
+            message_code = value;
+            break;
+        default:
+            data[index - 4] = value;
+            break;
     }
 }
 
@@ -32,10 +47,10 @@ void BuildOutputReport(const Frame& frame, uint8_t* out) {
     std::fill(out + 11, out + kSize, 0);
 }
 
-Frame FrameOfPayload(const uint8_t* usb_report) {
+Frame FrameOf(const uint8_t* report_bytes) {
     Frame frame;
-    frame.id = static_cast<uint16_t>(usb_report[1] << 8 | usb_report[2]);
-    std::copy(usb_report + 3, usb_report + 11, frame.data.begin());
+    frame.id = static_cast<uint16_t>(report_bytes[1] << 8 | report_bytes[2]);
+    std::copy(report_bytes + 3, report_bytes + 11, frame.data.begin());
     return frame;
 }
 

@@ -20,8 +20,8 @@ struct Frame {
 /// Writes the output report of a frame: report ID 1, identifier high and low byte, eight data bytes, four zeros.
 void BuildOutputReport(const Frame& frame, uint8_t* out);
 
-/// The frame that a node-service request payload (bytes 1-2 identifier, 3-10 data) stands for.
-Frame FrameOfPayload(const uint8_t* usb_report);
+/// The frame in bytes 1-10 (identifier high and low, eight data bytes) of a report or of the request payload.
+Frame FrameOf(const uint8_t* report_bytes);
 
 /// The adapter's microsecond timestamp in bytes 11-14 of an input report, most significant first.
 uint32_t TimestampOf(const uint8_t* in);

@@ -28,6 +28,9 @@ struct Io {
     const volatile std::sig_atomic_t* interrupted = nullptr;
 };
 
+/// A whole argument read as a number (in base 16 an optional 0x); none when anything else is in it.
+std::optional<long> WholeNumber(std::string text, int base = 10);
+
 /// Microseconds since 1970 by the system clock.
 int64_t SystemClockMicros();
 

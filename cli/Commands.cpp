@@ -2,7 +2,6 @@
 
 #include <cjson/cJSON.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -31,22 +30,7 @@ constexpr int kScreenLinePauseMillis = 20;
 constexpr const char* kTypeList = "encoder, switch, analog, keyboard, digital or display";
 constexpr const char* kUdevRule = "/lib/udev/rules.d/70-tavrin-mirelo.rules";
 
-std::optional<long> WholeNumber(std::string text, int base) {
-    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.erase(0, 2);
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::string Utf8(const std::wstring& text) { return text::EncodeUtf8(std::u32string(text.begin(), text.end())); }
-
-void PrintJson(std::ostream& out, cJSON* object) {
-    char* printed = cJSON_PrintUnformatted(object);
-    out << (printed != nullptr ? printed : "{}") << '\n';
-    cJSON_free(printed);
-    cJSON_Delete(object);
-}
 
 std::string ListOf(const std::vector<int>& numbers) {
     std::string text;
@@ -60,9 +44,17 @@ std::string KeyText(const keyfile::Entry& e) {
     return text;
 }
 
-report::Frame PayloadFrame() { return report::FrameOfPayload(USB_Report); }
+report::Frame PayloadFrame() { return report::FrameOf(USB_Report); }
 
 }  // namespace
+
+std::string TakeJsonLine(cJSON* object) {
+    char* printed = cJSON_PrintUnformatted(object);
+    std::string line = printed != nullptr ? printed : "{}";
+    cJSON_free(printed);
+    cJSON_Delete(object);
+    return line;
+}
 
 Commands::Commands(Io& io, const Options& options) : io_(io), options_(options), link_(io, options.timeout_millis) {}
 
@@ -110,27 +102,25 @@ int Commands::TypedCommand(size_t words, std::optional<uint8_t>& node, int& stat
     return type;
 }
 
+std::optional<long> Commands::NumberOption(const char* name, long fallback, long min, long max) const {
+    const auto it = options_.values.find(name);
+    if (it == options_.values.end()) return fallback;
+    const auto value = WholeNumber(it->second);
+    if (!value || *value < min || *value > max) return std::nullopt;
+    return value;
+}
+
 bool Commands::NodeOption(std::optional<uint8_t>& node, int& status) {
-    const auto it = options_.values.find("--node");
-    if (it == options_.values.end()) return true;
-    const auto n = WholeNumber(it->second, 10);
-    if (!n || *n < 1 || *n > 255) {
-        status = Usage("--node takes a node-ID of 1 to 255");
-        return false;
-    }
-    node = static_cast<uint8_t>(*n);
-    return true;
+    const auto n = NumberOption("--node", 0, 1, 255);
+    if (!n) status = Usage("--node takes a node-ID of 1 to 255");
+    if (n && *n != 0) node = static_cast<uint8_t>(*n);
+    return n.has_value();
 }
 
 int Commands::WaitOption(int& status) {
-    const auto it = options_.values.find("--wait");
-    if (it == options_.values.end()) return static_cast<int>(requests::kAnswerTimeoutMillis);
-    const auto millis = WholeNumber(it->second, 10);
-    if (!millis || *millis < 1 || *millis > 60000) {
-        status = Usage("--wait takes milliseconds, 1 to 60000");
-        return 0;
-    }
-    return static_cast<int>(*millis);
+    const auto millis = NumberOption("--wait", requests::kAnswerTimeoutMillis, 1, 60000);
+    if (!millis) status = Usage("--wait takes milliseconds, 1 to 60000");
+    return static_cast<int>(millis.value_or(0));
 }
 
 int Commands::OpenLink() { return link_.Open(); }
@@ -171,20 +161,22 @@ std::string Commands::Name(const Target& t) const {
     return modules::CommandName(t.type) + " node " + std::to_string(t.node);
 }
 
-std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {
-    usb::PresetRequestPayload();
-    modules::FillParameterRead(USB_Report, node, static_cast<uint8_t>(parameter));
+std::optional<uint8_t> Commands::AskForValue() {
     const auto answer = link_.Ask(PayloadFrame());
     if (!answer) return std::nullopt;
     return answer->data[0];
 }
 
+std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {
+    usb::PresetRequestPayload();
+    modules::FillParameterRead(USB_Report, node, static_cast<uint8_t>(parameter));
+    return AskForValue();
+}
+
 std::optional<uint8_t> Commands::WriteParameter(uint8_t node, int parameter, uint8_t value) {
     usb::PresetRequestPayload();
     modules::FillParameterWrite(USB_Report, node, static_cast<uint8_t>(parameter), value);
-    const auto answer = link_.Ask(PayloadFrame());
-    if (!answer) return std::nullopt;
-    return answer->data[0];
+    return AskForValue();
 }
 
 std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std::vector<int>& missing) {
@@ -298,7 +290,7 @@ int Commands::Scan() {
                 cJSON_AddNumberToObject(o, "offset", *offset);
             else
                 cJSON_AddNullToObject(o, "offset");
-            PrintJson(io_.out, o);
+            io_.out << TakeJsonLine(o) << '\n';
         } else {
             char line[64];
             std::snprintf(line, sizeof line, "%-8s %5d  %-6s  %6s\n", type.c_str(), m.module.node_id, can_id.c_str(),
@@ -350,7 +342,7 @@ int Commands::Get() {
         cJSON_AddNumberToObject(o, "node", t.node);
         cJSON_AddStringToObject(o, "parameter", keyfile::kParameterNames[p]);
         cJSON_AddNumberToObject(o, "value", *value);
-        PrintJson(io_.out, o);
+        io_.out << TakeJsonLine(o) << '\n';
     } else {
         io_.out << int{*value} << '\n';
     }
@@ -365,7 +357,7 @@ int Commands::Set() {
     std::string why;
     const int p = ParameterWord(options_.words[2], type, why);
     if (p == 0) return Usage(why);
-    const auto value = WholeNumber(options_.words[3], 10);
+    const auto value = WholeNumber(options_.words[3]);
     if (!value || *value < 0 || *value > 255) {
         return Usage(std::string(keyfile::kParameterNames[p]) + " takes a value of 0 to 255, not '" +
                      options_.words[3] + "'; nothing sent");
@@ -389,7 +381,7 @@ int Commands::SetNode() {
     std::optional<uint8_t> node;
     const int type = TypedCommand(3, node, status);
     if (type == 0) return status;
-    const auto new_node = WholeNumber(options_.words[2], 10);
+    const auto new_node = WholeNumber(options_.words[2]);
     if (!new_node || *new_node < 1 || *new_node > 255) {
         return Usage("a node-ID is 1 to 255 (0 addresses every node), not '" + options_.words[2] + "'; nothing sent");
     }
@@ -497,12 +489,9 @@ int Commands::Display() {
         const auto characters = text::DecodeUtf8(options_.words[2]);
         if (!characters) return Usage("the text is not UTF-8; nothing sent");
         text = *characters;
-        const auto number = [&](const char* name) {
-            const auto it = options_.values.find(name);
-            return it == options_.values.end() ? std::optional<long>(1) : WholeNumber(it->second, 10);
-        };
-        const auto l = number("--line"), c = number("--column");
-        if (!l || *l < 1 || *l > display::kLines || !c || *c < 1 || *c > display::kColumns) {
+        const auto l = NumberOption("--line", 1, 1, display::kLines);
+        const auto c = NumberOption("--column", 1, 1, display::kColumns);
+        if (!l || !c) {
             return Usage("--line takes 1 to 8 and --column 1 to 18; nothing sent");
         }
         line = static_cast<int>(*l), column = static_cast<int>(*c);

@@ -11,7 +11,12 @@
 #include "cli/Cli.h"
 #include "keyfile/KeyFile.h"
 
+struct cJSON;
+
 namespace cli {
+
+/// The object's text on one line (cJSON's unformatted print); the object is deleted.
+std::string TakeJsonLine(cJSON* object);
 
 /// A module addressed by a command: its type and node-ID and, when discovery found it, its CAN-ID.
 struct Target {
@@ -52,6 +57,8 @@ private:
     bool Words(size_t count, int& status);
     /// The TYPE (second word) of a command of this many words, and its --node; 0 after a usage error.
     int TypedCommand(size_t words, std::optional<uint8_t>& node, int& status);
+    /// The value of a numeric option, fallback when it is absent; none when it is not a whole number min-max.
+    std::optional<long> NumberOption(const char* name, long fallback, long min, long max) const;
     /// The --node option: none when absent; a usage error when not 1-255.
     bool NodeOption(std::optional<uint8_t>& node, int& status);
     /// The module of the type: --node, or the only one that answers discovery.
@@ -59,6 +66,8 @@ private:
     int OpenLink();
     int WaitOption(int& status);
 
+    /// Sends the request payload and waits for its answer: the answer's first data byte.
+    std::optional<uint8_t> AskForValue();
     std::optional<uint8_t> ReadParameter(uint8_t node, int parameter);
     std::optional<uint8_t> WriteParameter(uint8_t node, int parameter, uint8_t value);
     /// Keys 1-24 of a keyboard, or none, with the keys that did not answer in missing.

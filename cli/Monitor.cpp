@@ -1,7 +1,6 @@
 // tavrin-cli monitor: every frame on the bus in candump's log format.
 #include <cjson/cJSON.h>
 
-#include <charconv>
 #include <fstream>
 
 #include "bus/CanLog.h"
@@ -13,13 +12,6 @@ namespace cli {
 namespace {
 
 constexpr auto kFlushInterval = std::chrono::milliseconds(250);
-
-report::Frame FrameOf(const uint8_t* in) {
-    report::Frame frame;
-    frame.id = static_cast<uint16_t>(in[1] << 8 | in[2]);
-    std::copy(in + 3, in + 11, frame.data.begin());
-    return frame;
-}
 
 std::string JsonLine(int64_t micros, const report::Frame& frame, const uint8_t* in, bool decode) {
     cJSON* o = cJSON_CreateObject();
@@ -34,21 +26,7 @@ std::string JsonLine(int64_t micros, const report::Frame& frame, const uint8_t* 
         cJSON_AddNumberToObject(o, "code", r.message_code);
         if (!r.module.empty()) cJSON_AddStringToObject(o, "module", r.module.c_str());
     }
-    char* printed = cJSON_PrintUnformatted(o);
-    std::string line = printed;
-    cJSON_free(printed);
-    cJSON_Delete(o);
-    return line;
-}
-
-std::optional<long> Count(const std::map<std::string, std::string>& values, const char* name, long max) {
-    const auto it = values.find(name);
-    if (it == values.end()) return 0;
-    long value = 0;
-    const std::string& text = it->second;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
-    return value;
+    return TakeJsonLine(o);
 }
 
 }  // namespace
@@ -56,8 +34,8 @@ std::optional<long> Count(const std::map<std::string, std::string>& values, cons
 int Commands::Monitor() {
     int status = kDone;
     if (!Words(1, status)) return status;
-    const auto seconds = Count(options_.values, "--seconds", 31 * 24 * 3600);
-    const auto count = Count(options_.values, "--count", 1L << 40);
+    const auto seconds = NumberOption("--seconds", 0, 1, 31 * 24 * 3600);  // 0: until Ctrl-C
+    const auto count = NumberOption("--count", 0, 1, 1L << 40);
     if (!seconds) return Usage("--seconds takes a whole number of seconds, at least 1");
     if (!count) return Usage("--count takes a number of frames, at least 1");
     const bool decode = options_.Has("--decode");
@@ -83,7 +61,7 @@ int Commands::Monitor() {
     const BusLink::End end = link_.Pump(
         deadline,
         [&](const uint8_t* in) {
-            const report::Frame frame = FrameOf(in);
+            const report::Frame frame = report::FrameOf(in);
             const int64_t micros = clock.HostMicros(report::TimestampOf(in), io_.wall_clock_micros());
             const std::string line = canlog::FormatLine(micros, frame);
             if (options_.json) {

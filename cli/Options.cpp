@@ -17,10 +17,9 @@ bool Listed(const std::string& name, const char* const* begin, const char* const
 }
 
 std::optional<int> PositiveNumber(const std::string& text, int max) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
-    return value;
+    const auto value = WholeNumber(text);
+    if (!value || *value < 1 || *value > max) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 bool TakeGlobal(Options& o, const std::string& name, const std::string& value, std::string& why) {
@@ -35,6 +34,14 @@ bool TakeGlobal(Options& o, const std::string& name, const std::string& value, s
 }
 
 }  // namespace
+
+std::optional<long> WholeNumber(std::string text, int base) {
+    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.erase(0, 2);
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 bool Options::Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 

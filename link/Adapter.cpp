@@ -178,7 +178,7 @@ void PresetRequestPayload() {
     USB_Report[2] = 0xD0;
 }
 
-void BuildRequestReport() { report::BuildOutputReport(report::FrameOfPayload(USB_Report), OutputReport); }
+void BuildRequestReport() { report::BuildOutputReport(report::FrameOf(USB_Report), OutputReport); }
 
 bool SendOutputReport(const unsigned char* report) {
     if (CAN_FD_Device == nullptr) return false;
