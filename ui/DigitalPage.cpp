@@ -81,11 +81,11 @@ void MireloFrame::SwitchOutput(int output) {
 
 void MireloFrame::SendDigitalOutputMessage(uint8_t output) {
     const bool on = DigitalToggles[output - 1]->GetValue();
-    SendPanelFrame(digital::OutputCommand(actual_CANID_digital, actual_nodeID_digital, output, on));
+    SendPanelFrame(digital::OutputCommand(actual_CANID_digital, actual_nodeID_digital, output, on), SentBox::Leave);
 }
 
 void MireloFrame::SendOCOutputMessage(uint8_t value, uint8_t output) {
-    SendPanelFrame(digital::OcSetting(actual_nodeID_digital, value == 1, output));
+    SendPanelFrame(digital::OcSetting(actual_nodeID_digital, value == 1, output), SentBox::Leave);
 }
 
 void MireloFrame::SetOcMode(bool set) {
@@ -104,12 +104,15 @@ void MireloFrame::OnClearOCDigitalClick(wxCommandEvent&) { SetOcMode(false); }
 
 void MireloFrame::OnSaveButtonDigitalClick(wxCommandEvent&) {
     if (RefuseWhileNotFound(modules::kDigital)) return;
-    SendPanelFrame(digital::SaveRequest(actual_nodeID_digital));
+    SendPanelFrame(digital::SaveRequest(actual_nodeID_digital), SentBox::Leave);
 }
 
 void MireloFrame::OnFetchButtonDigitalClick(wxCommandEvent&) {
-    if (SendPanelFrame(digital::StatesRequest(actual_nodeID_digital, digital::kOcStatesCode))) GetOpenDrain = 1;
-    if (SendPanelFrame(digital::StatesRequest(actual_nodeID_digital, digital::kOutputStatesCode))) GetOutputState = 1;
+    const auto request = [this](uint8_t code) {
+        return SendPanelFrame(digital::StatesRequest(actual_nodeID_digital, code), SentBox::Leave);
+    };
+    if (request(digital::kOcStatesCode)) GetOpenDrain = 1;
+    if (request(digital::kOutputStatesCode)) GetOutputState = 1;
 }
 
 void MireloFrame::UpdateOpenDrain(uint8_t b4, uint8_t b5, uint8_t b6) {

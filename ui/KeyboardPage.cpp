@@ -155,7 +155,7 @@ void MireloFrame::OnStoreKeyboardConfigClick(wxCommandEvent&) {
 }
 
 void MireloFrame::OnKeyTestButtonClick(wxCommandEvent&) {
-    SendPanelFrame(keyboard::TestFrame(actual_CANID_keyboard, actual_nodeID_keyboard));
+    SendPanelFrame(keyboard::TestFrame(actual_CANID_keyboard, actual_nodeID_keyboard), SentBox::Leave);
 }
 
 void MireloFrame::UpdateKeys() {

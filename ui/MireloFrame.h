@@ -738,7 +738,9 @@ private:
     void EncoderMouse(int encoder, int kind, bool down);
     void FlipSwitch(int number);
     void MoveSlider(int number);
-    bool SendPanelFrame(const report::Frame& frame);
+    /// Whether a sender refreshes the sent-frame box: the Digital page's senders and the keyboard's Test leave it.
+    enum class SentBox { Refresh, Leave };
+    bool SendPanelFrame(const report::Frame& frame, SentBox sent_box = SentBox::Refresh);
     bool SendAwaitingAnswer(const report::Frame& request);
     std::optional<modules::Sender> SenderOf(int type);
     std::optional<uint8_t> OffsetForDecoding(int type);

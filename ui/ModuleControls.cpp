@@ -203,9 +203,9 @@ std::optional<uint8_t> MireloFrame::OffsetForDecoding(int type) {
     return numbers::LowByte(*offset);
 }
 
-bool MireloFrame::SendPanelFrame(const report::Frame& frame) {
+bool MireloFrame::SendPanelFrame(const report::Frame& frame, SentBox sent_box) {
     report::BuildOutputReport(frame, OutputReport);
-    ShowOutputString();
+    if (sent_box == SentBox::Refresh) ShowOutputString();
     const bool sent = usb::SendOutputReport();
     SetStatus(sent ? "Sending message ok" : "Failed sending message");
     return sent;

@@ -4,6 +4,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <functional>
+
 #include "FrameFixture.h"
 #include "bus/Requests.h"
 
@@ -92,6 +94,32 @@ TEST_F(DigitalPage, FetchColoursEveryToggleFromTheModulesAnswers) {
     EXPECT_EQ(lines[1], lines[0]);
     EXPECT_EQ(lines[2].substr(0, 29), "7D1  03 1B 0C 07  00 01 02 00");
     EXPECT_EQ(lines[3], lines[2]);
+}
+
+TEST_F(DigitalPage, NoSenderOfThePageTouchesTheSentFrameBox) {
+    Found(5, 5, 0x728);
+    struct Case {
+        const char* sender;
+        std::function<void()> act;
+        const char* frame_sent;
+    };
+    const Case cases[] = {
+        {"output on", [&] { Toggle(Output(3), true); }, "728: 05 0B 03 00 02 00 00 00"},
+        {"output off", [&] { Toggle(Output(3), false); }, "728: 05 0B 03 00 01 00 00 00"},
+        {"OC SET", [&] { Click(frame->Button48); }, "7D0: 05 0A 0D 06 01 01 00 00"},
+        {"OC CLR", [&] { Click(frame->Button49); }, "7D0: 05 0A 0D 06 00 01 00 00"},
+        {"Save", [&] { Click(frame->Button46); }, "7D0: 05 00 0D 07 00 00 00 00"},
+        {"Fetch", [&] { Click(frame->Button47); }, "7D0: 05 00 0C 07 00 00 00 00"},
+    };
+    for (const Case& c : cases) {
+        frame->TextCtrl32->ChangeValue("left by the Main page");
+        adapter().ClearOutputLog();
+        c.act();
+        ASSERT_FALSE(SentFrames().empty()) << c.sender;
+        EXPECT_EQ(SentFrames().back(), c.frame_sent) << c.sender;
+        EXPECT_EQ(frame->TextCtrl32->GetValue(), "left by the Main page") << c.sender;
+        EXPECT_EQ(Status(), "Sending message ok") << c.sender;
+    }
 }
 
 TEST_F(DigitalPage, AnswersSetBitsOfTheTwentyFourOutputField) {

@@ -79,6 +79,16 @@ TEST_F(KeyboardPage, SpinShowsTheChosenKeyAndItsAssignment) {
     EXPECT_FALSE(frame->Button52->IsEnabled()) << "Test stays disabled";
 }
 
+TEST_F(KeyboardPage, TestSendsOnTheModulesOwnIdentifierAndLeavesTheSentFrameBox) {
+    Found(4, 4, 0x721);
+    frame->TextCtrl32->ChangeValue("left by the Main page");
+    wxCommandEvent click(wxEVT_BUTTON, frame->Button52->GetId());
+    frame->OnKeyTestButtonClick(click);  // the button stays disabled; its handler still sends as described
+    EXPECT_EQ(SentFrames(), std::vector<std::string>{"721: 04 13 0D 00 00 55 00 00"});
+    EXPECT_EQ(frame->TextCtrl32->GetValue(), "left by the Main page");
+    EXPECT_EQ(Status(), "Sending message ok");
+}
+
 TEST_F(KeyboardPage, SetSendsOneKeysAssignmentAndKeepsIt) {
     sim::VirtualModule& module = Found(4, 4, 0x720);
     ShowKey(3);
