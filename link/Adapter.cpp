@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <iterator>
-#include <mutex>
 #include <thread>
 
 #include "bus/Reports.h"
@@ -27,9 +26,9 @@ constexpr bool kHidapiSendsOutputReports = false;
 // only, in arrival order. It runs only while output reports go through the program's own hidraw node: hidapi 0.13
 // keeps one error text per device that hid_read and hid_write both rewrite, so the two must not overlap.
 constexpr int kReaderWaitMillis = 10;
-std::mutex held_mutex;  // held_reports and reader_active
-bool reader_active = false;
 bool background_reading = false;
+// Cleared by the reader only after it has held its last report, so whoever sees it clear finds that report held.
+std::atomic<bool> reader_active{false};
 std::atomic<bool> reader_stop{false};
 /// Joined when the program ends without closing the adapter first (the programs close it on exit).
 struct ReaderThread {
@@ -45,8 +44,7 @@ void ReadInBackground(hid_device* device) {
         HeldReport held{};
         held.length = hid_read_timeout(device, held.bytes.data(), held.bytes.size(), kReaderWaitMillis);
         if (held.length == 0) continue;
-        std::lock_guard lock(held_mutex);
-        held_reports.push_back(held);
+        held_reports.Hold(held);
         if (held.length < 0) {  // handed on once; from then on the polling loop reads, and fails, itself
             reader_active = false;
             return;
@@ -64,13 +62,7 @@ void StartReader() {
 void StopReader() {
     reader_stop = true;
     if (reader.thread.joinable()) reader.thread.join();
-    std::lock_guard lock(held_mutex);
     reader_active = false;
-}
-
-bool ReaderActive() {
-    std::lock_guard lock(held_mutex);
-    return reader_active;
 }
 
 void ReadIdentity(int (*read)(hid_device*, wchar_t*, size_t), wchar_t* target) {
@@ -127,10 +119,11 @@ std::optional<std::vector<AdapterEntry>> ListAdapters() {
 
 void SetBackgroundReading(bool on) { background_reading = on; }
 
-bool ReadingInBackground() { return ReaderActive(); }
+bool ReadingInBackground() { return reader_active; }
 
 void CloseAdapter() {
     StopReader();
+    held_reports.Drop();  // they belong to this session: a new one starts with what its own adapter reports
     if (OutputReportNode >= 0) outnode::Close(OutputReportNode);
     OutputReportNode = -1;
     if (CAN_FD_Device != nullptr) hid_close(CAN_FD_Device);
@@ -139,16 +132,12 @@ void CloseAdapter() {
 }
 
 int ReadInputReport() {
-    {
-        std::lock_guard lock(held_mutex);
-        if (!held_reports.empty()) {
-            const HeldReport held = held_reports.front();
-            held_reports.pop_front();
-            std::copy(held.bytes.begin(), held.bytes.end(), InputReport);
-            return held.length;
-        }
-        if (reader_active) return 0;
+    const bool reader_feeds = reader_active;  // read first: once it is clear, the reader's last report is held
+    if (const auto held = held_reports.TakeOldest()) {
+        std::copy(held->bytes.begin(), held->bytes.end(), InputReport);
+        return held->length;
     }
+    if (reader_feeds) return 0;
     if (CAN_FD_Device == nullptr) return -1;
     return hid_read(CAN_FD_Device, InputReport, report::kSize);
 }
@@ -156,14 +145,13 @@ int ReadInputReport() {
 void PauseHoldingReports(int millis) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(millis);
-    bool readable = CAN_FD_Device != nullptr && !ReaderActive();  // else the reader is taking them already
+    bool readable = CAN_FD_Device != nullptr && !reader_active;  // else the reader is taking them already
     while (true) {
         while (readable) {
             HeldReport held{};
             held.length = hid_read(CAN_FD_Device, held.bytes.data(), held.bytes.size());
             if (held.length == 0) break;
-            std::lock_guard lock(held_mutex);
-            held_reports.push_back(held);
+            held_reports.Hold(held);
             readable = held.length != -1;  // the failure is handed on once; the polling loop reports it
         }
         const auto now = Clock::now();

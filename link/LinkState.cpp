@@ -16,7 +16,30 @@ int OutputReportNode = -1;
 
 namespace usb {
 
-std::deque<HeldReport> held_reports;
+HeldReports held_reports;
+
+void HeldReports::Hold(const HeldReport& report) {
+    std::lock_guard lock(mutex_);
+    reports_.push_back(report);
+}
+
+std::optional<HeldReport> HeldReports::TakeOldest() {
+    std::lock_guard lock(mutex_);
+    if (reports_.empty()) return std::nullopt;
+    const HeldReport oldest = reports_.front();
+    reports_.pop_front();
+    return oldest;
+}
+
+std::size_t HeldReports::Count() const {
+    std::lock_guard lock(mutex_);
+    return reports_.size();
+}
+
+void HeldReports::Drop() {
+    std::lock_guard lock(mutex_);
+    reports_.clear();
+}
 
 void ResetState() {
     CAN_FD_Device = nullptr;
@@ -29,7 +52,7 @@ void ResetState() {
     std::fill(std::begin(USB_Report), std::end(USB_Report), 0);
     Initialized = 0;
     OutputReportNode = -1;
-    held_reports.clear();
+    held_reports.Drop();
 }
 
 }  // namespace usb

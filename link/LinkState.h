@@ -4,7 +4,10 @@
 #include <hidapi.h>
 
 #include <array>
+#include <cstddef>
 #include <deque>
+#include <mutex>
+#include <optional>
 
 constexpr int kIdentityChars = 64;
 
@@ -21,12 +24,28 @@ extern int OutputReportNode;              ///< the adapter's hidraw node for out
 
 namespace usb {
 
-/// A report taken off the adapter during a paced send, handed to the polling loop later in arrival order.
+/// A report taken off the adapter before the polling loop asked for it, handed on later in arrival order.
 struct HeldReport {
     int length;  ///< as the read returned it: 15 for a frame, -1 for a failed read
     std::array<unsigned char, 15> bytes;
 };
-extern std::deque<HeldReport> held_reports;
+
+/// The reports held for the polling loop, filled by the background reader's thread and by paced sends. Every access
+/// takes the lock: no caller sees the queue itself.
+class HeldReports {
+public:
+    void Hold(const HeldReport& report);
+    /// The oldest held report, taken off the queue; none when nothing is held.
+    std::optional<HeldReport> TakeOldest();
+    std::size_t Count() const;
+    /// Drops every held report: they belong to the adapter session that is ending.
+    void Drop();
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<HeldReport> reports_;
+};
+extern HeldReports held_reports;
 
 /// Forgets the adapter (without closing it) and zeroes every buffer.
 void ResetState();

@@ -55,9 +55,9 @@ void MireloFrame::ApplyIdleEncoderImages() {
 }
 
 void MireloFrame::ReadWaitingReports() {
-    if (CAN_FD_Device == nullptr && usb::held_reports.empty()) return;
+    if (CAN_FD_Device == nullptr) return;  // closing the adapter dropped what it held: nothing to read
     // Reports held during a paced send come first; they are no reason to leave the adapter's own queue waiting.
-    const size_t limit = poll::kMaxReportsPerTick + usb::held_reports.size();
+    const size_t limit = poll::kMaxReportsPerTick + usb::held_reports.Count();
     for (size_t i = 0; i < limit; ++i) {
         const int length = usb::ReadInputReport();
         if (length == -1) {

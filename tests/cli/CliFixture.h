@@ -37,7 +37,6 @@ protected:
         bus.reset();
         adapter().Reset();
         usb::ResetState();
-        usb::held_reports.clear();
         bus = std::make_unique<sim::VirtualBus>(adapter());
     }
     void TearDown() override {

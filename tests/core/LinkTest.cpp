@@ -187,11 +187,11 @@ TEST_F(Link, ReadFailureDuringAPauseIsHandedOnOnce) {
     usb::PauseHoldingReports(1);
     adapter().Unplug();
     usb::PauseHoldingReports(2);
-    EXPECT_EQ(usb::held_reports.size(), 2u);
+    EXPECT_EQ(usb::held_reports.Count(), 2u);
     EXPECT_EQ(usb::ReadInputReport(), 15);
     EXPECT_EQ(InputReport[3], 7);
     EXPECT_EQ(usb::ReadInputReport(), -1);
-    EXPECT_TRUE(usb::held_reports.empty());
+    EXPECT_EQ(usb::held_reports.Count(), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
+#include <thread>
+
 #include "FrameFixture.h"
+#include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
 
@@ -119,6 +123,52 @@ TEST_F(AdapterLink, PluggedInLaterAndResetRequestsGoOutOnTheRequestIdentifier) {
     EXPECT_EQ(adapter().OutputReports().back(),
               (sim::Report{1, 0x07, 0xD0, 5, 0, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(wait_for_response, 1);
+}
+
+// As the programs run: a background reader holds every report until the ticks hand it on.
+class HeldByTheReader : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        usb::SetBackgroundReading(true);
+        StartUp();
+        ASSERT_TRUE(usb::ReadingInBackground());
+        frame->ClearMonitor();
+        for (int n = 0; n < 5; ++n) adapter().Receive({0x708, {1, 11, static_cast<uint8_t>(n), 0, 0, 0, 0, 0}});
+        for (int i = 0; i < 2000 && usb::held_reports.Count() < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(usb::held_reports.Count(), 5u) << "the frames wait, held, for the next tick";
+    }
+    void TearDown() override {
+        usb::SetBackgroundReading(false);
+        FrameFixture::TearDown();
+    }
+};
+
+TEST_F(HeldByTheReader, ResetWithTheAdapterGoneShowsNothingOfTheOldSession) {
+    adapter().Unplug();
+    Click(frame->Button34);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot find Mirelo!");
+    const wxString left_by_search = Status();
+    Tick(3);
+    EXPECT_EQ(Monitor(), "");
+    EXPECT_EQ(Status(), left_by_search);
+    EXPECT_NE(Status(), "Failed reading device");
+}
+
+TEST_F(HeldByTheReader, ResetShowsOnlyWhatTheNewSessionReads) {
+    Click(frame->Button34);
+    adapter().Receive({0x710, {2, 11, 0, 0, 1, 0, 0, 0}});
+    for (int i = 0; i < 2000 && usb::held_reports.Count() < 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Tick(3);
+    const auto lines = MonitorLines();
+    ASSERT_EQ(lines.size(), 4u) << "the identity, then the one frame of the new session";
+    EXPECT_EQ(lines[3].substr(0, 29), "710  02 0B 00 00  01 00 00 00");
+    EXPECT_EQ(Status(), "Success opening Mirelo CAN-USB");
 }
 
 }  // namespace
