@@ -37,11 +37,15 @@ void Reset() {
 
 bool IsAnswer(const _msg& msg) { return service == 1 && msg.identifier == can::kNodeServiceAnswerId; }
 
-bool Answers(const report::Frame& request, const _msg& answer) {
-    const uint8_t node = request.data[0], service_code = request.data[2], code = request.data[3];
+bool Acknowledges(const report::Frame& write, const _msg& answer) {
+    const uint8_t node = write.data[0], service_code = write.data[2], code = write.data[3];
     if (answer.identifier != can::kNodeServiceAnswerId || answer.service_code != service_code) return false;
-    const bool from_node = node == 0 || answer.node_id == node || (service_code == can::NIS && answer.node_id == code);
-    if (!from_node) return false;
+    return node == 0 || answer.node_id == node || (service_code == can::NIS && answer.node_id == code);
+}
+
+bool Answers(const report::Frame& request, const _msg& answer) {
+    const uint8_t service_code = request.data[2], code = request.data[3];
+    if (!Acknowledges(request, answer)) return false;
     if (service_code != can::MIS && service_code != can::MCS) return true;
     if (answer.message_code != code) return false;
     return code != kKeyAssignmentCode || answer.data[2] == request.data[6];

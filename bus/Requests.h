@@ -49,6 +49,11 @@ bool IsAnswer(const _msg& msg);
 /// services, its message code and, for a key assignment, its key.
 bool Answers(const report::Frame& request, const _msg& answer);
 
+/// True when a node-service answer comes from the node a write addressed (the old or the new node-ID for a node-ID
+/// setting) with the write's service code: what a module puts into its answer to a write is not fixed, so that is
+/// all it tells. Whether the write took effect is for a read to show.
+bool Acknowledges(const report::Frame& write, const _msg& answer);
+
 /// Offers an answer to every pending request, in the fixed order, clearing the flags of those that take it.
 void DispatchAnswer(const _msg& msg, AnswerTargets& targets);
 

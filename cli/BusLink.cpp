@@ -15,10 +15,7 @@ constexpr auto kIdleSleep = std::chrono::microseconds(200);
 
 BusLink::BusLink(Io& io, int answer_timeout_millis) : io_(io), timeout_(answer_timeout_millis) {}
 
-BusLink::~BusLink() {
-    usb::CloseAdapter();
-    usb::held_reports.clear();
-}
+BusLink::~BusLink() { usb::CloseAdapter(); }
 
 int BusLink::Open() {
     switch (usb::OpenAdapter()) {
@@ -78,6 +75,23 @@ std::optional<_msg> BusLink::Ask(const report::Frame& request) {
         return answer.has_value();
     });
     return answer;
+}
+
+bool BusLink::Write(const report::Frame& write) {
+    if (!Send(write)) return false;
+    return Pump(AnswerDeadline(),
+                [&](const uint8_t* in) { return requests::Acknowledges(write, report::MessageOf(in)); }) == End::Taken;
+}
+
+std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
+    const report::Frame request = modules::DiscoveryRequest(node);
+    if (!Send(request)) return std::nullopt;
+    std::optional<modules::IdentifiedModule> identified;
+    Pump(AnswerDeadline(), [&](const uint8_t* in) {
+        if (requests::Answers(request, report::MessageOf(in))) identified = modules::IdentifyModule(in);
+        return identified.has_value();
+    });
+    return identified;
 }
 
 std::vector<modules::IdentifiedModule> BusLink::Discover(int wait_millis) {

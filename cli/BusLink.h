@@ -38,6 +38,11 @@ public:
 
     /// Sends a node-service request and waits for its answer.
     std::optional<_msg> Ask(const report::Frame& request);
+    /// Sends a write and waits for its answer, which need carry no more than the node and the service: whether the
+    /// write took effect is for a read to show. False when no answer came in time.
+    bool Write(const report::Frame& write);
+    /// Asks one node for its identification (the discovery request addressed to it): its type and CAN-ID.
+    std::optional<modules::IdentifiedModule> Identify(uint8_t node);
     /// Sends the discovery request once and collects every module that answers within the wait, each once.
     std::vector<modules::IdentifiedModule> Discover(int wait_millis);
 

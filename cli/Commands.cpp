@@ -173,10 +173,25 @@ std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {
     return AskForValue();
 }
 
-std::optional<uint8_t> Commands::WriteParameter(uint8_t node, int parameter, uint8_t value) {
+Commands::Written Commands::WriteParameter(uint8_t node, int parameter, uint8_t value, std::optional<uint8_t>& reads) {
     usb::PresetRequestPayload();
     modules::FillParameterWrite(USB_Report, node, static_cast<uint8_t>(parameter), value);
-    return AskForValue();
+    if (!link_.Write(PayloadFrame())) return Written::Unanswered;
+    reads = ReadParameter(node, parameter);
+    return reads == value ? Written::Taken : Written::NotTaken;
+}
+
+Commands::Written Commands::WriteCanId(uint8_t node, uint16_t id, std::optional<uint16_t>& reads) {
+    usb::PresetRequestPayload();
+    modules::FillCanIdSetting(USB_Report, node, id);
+    if (!link_.Write(PayloadFrame())) return Written::Unanswered;
+    if (const auto now = link_.Identify(node)) reads = now->module.can_id;
+    return reads == id ? Written::Taken : Written::NotTaken;
+}
+
+std::string Commands::WhyNotWritten(Written written, const std::optional<std::string>& reads) {
+    if (written == Written::Unanswered) return "no answer";
+    return reads ? "it reads " + *reads + " afterwards" : "no answer when read back";
 }
 
 std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std::vector<int>& missing) {
@@ -204,7 +219,7 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
     return keys;
 }
 
-std::vector<int> Commands::StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys) {
+Commands::StoredKeys Commands::StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys) {
     std::vector<report::Frame> sent;
     for (const auto& [k, entry] : keys) {
         usb::PresetRequestPayload();
@@ -214,21 +229,26 @@ std::vector<int> Commands::StoreKeys(uint8_t node, const std::vector<std::pair<i
         if (!link_.Send(sent.back())) break;
         link_.Pause(kKeyStorePauseMillis);
     }
-    std::set<int> confirmed;
-    if (!link_.lost()) {
-        link_.Pump(link_.AnswerDeadline(), [&](const uint8_t* in) {
-            const _msg msg = report::MessageOf(in);
-            for (const report::Frame& request : sent) {
-                if (requests::Answers(request, msg)) confirmed.insert(request.data[6]);
-            }
-            return confirmed.size() == keys.size();
-        });
+    StoredKeys stored;
+    if (link_.lost()) return stored;
+    // An answer to a store need not name its key: count them, then read the keys back.
+    size_t answers = 0;
+    link_.Pump(link_.AnswerDeadline(), [&](const uint8_t* in) {
+        if (requests::Acknowledges(sent.front(), report::MessageOf(in))) ++answers;
+        return answers == sent.size();
+    });
+    stored.answered = answers > 0;
+    if (!stored.answered) return stored;
+    std::vector<int> missing;
+    FetchKeys(node, missing);
+    for (const auto& [k, entry] : keys) {
+        if (std::find(missing.begin(), missing.end(), k) != missing.end()) {
+            stored.unread.push_back(k);
+        } else if (Keycodes[k] != (entry.keycode & 0xFF) || Modifiers[k] != (entry.modifier & 0xFF)) {
+            stored.not_kept.push_back(k);
+        }
     }
-    std::vector<int> unconfirmed;
-    for (const auto& key : keys) {
-        if (!confirmed.count(key.first)) unconfirmed.push_back(key.first);
-    }
-    return unconfirmed;
+    return stored;
 }
 
 // --- adapters ---
@@ -364,11 +384,18 @@ int Commands::Set() {
     }
     Target t{};
     if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
-    const auto kept = WriteParameter(t.node, p, static_cast<uint8_t>(*value));
-    if (!kept) return Silent(t, "the value may not have been taken; check with 'tavrin-cli get'");
-    if (*kept != *value) {
-        return Fail(kNoAnswer, Name(t) + " answered " + keyfile::kParameterNames[p] + " " + std::to_string(*kept) +
-                                   ", not " + std::to_string(*value));
+    std::optional<uint8_t> reads;
+    const Written written = WriteParameter(t.node, p, static_cast<uint8_t>(*value), reads);
+    if (written == Written::Unanswered) {
+        return Silent(t, "the value may not have been taken; check with 'tavrin-cli get'");
+    }
+    if (written == Written::NotTaken && reads) {
+        return Fail(kNoAnswer, Name(t) + " reads " + keyfile::kParameterNames[p] + " " + std::to_string(*reads) +
+                                   " after the write of " + std::to_string(*value));
+    }
+    if (written == Written::NotTaken) {
+        return NoAnswer(Name(t) + " answered the write but not the read of its " + keyfile::kParameterNames[p] +
+                        ": check with 'tavrin-cli get'");
     }
     io_.out << Name(t) << ": " << keyfile::kParameterNames[p] << " " << *value << '\n';
     return kDone;
@@ -395,8 +422,12 @@ int Commands::SetNode() {
     }
     usb::PresetRequestPayload();
     modules::FillNodeIdSetting(USB_Report, t.node, static_cast<uint8_t>(*new_node));
-    if (!link_.Ask(PayloadFrame())) {
-        return Silent(t, "see with 'tavrin-cli scan' which node-ID it has");
+    if (!link_.Write(PayloadFrame())) return Silent(t, "see with 'tavrin-cli scan' which node-ID it has");
+    const auto now = link_.Identify(static_cast<uint8_t>(*new_node));
+    if (!now || now->type != type) {
+        return NoAnswer(Name(t) + " answered the setting, but no " + modules::CommandName(type) +
+                        " module answers as node " + std::to_string(*new_node) +
+                        ": see with 'tavrin-cli scan' which node-ID it has");
     }
     io_.out << Name(t) << " is now node " << *new_node << '\n';
     return kDone;
@@ -420,14 +451,16 @@ int Commands::SetCan() {
     }
     Target t{};
     if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
-    usb::PresetRequestPayload();
-    modules::FillCanIdSetting(USB_Report, t.node, static_cast<uint16_t>(*id));
-    const auto answer = link_.Ask(PayloadFrame());
-    if (!answer) {
-        return Silent(t, "see with 'tavrin-cli scan' which CAN-ID it has");
+    std::optional<uint16_t> reads;
+    const Written written = WriteCanId(t.node, static_cast<uint16_t>(*id), reads);
+    if (written == Written::Unanswered) return Silent(t, "see with 'tavrin-cli scan' which CAN-ID it has");
+    if (written == Written::NotTaken && reads)
+        return Fail(kNoAnswer, Name(t) + " kept CAN-ID " + numbers::Hex(*reads, 3));
+    if (written == Written::NotTaken) {
+        return NoAnswer(Name(t) +
+                        " answered the setting but not the identification request: see with "
+                        "'tavrin-cli scan' which CAN-ID it has");
     }
-    const int kept = answer->data[2] << 8 | answer->data[3];
-    if (kept != *id) return Fail(kNoAnswer, Name(t) + " kept CAN-ID " + numbers::Hex(kept, 3));
     io_.out << Name(t) << ": CAN-ID " << numbers::Hex(static_cast<int32_t>(*id), 3) << '\n';
     return kDone;
 }
@@ -464,8 +497,18 @@ int Commands::Keys() {
         keys.push_back({static_cast<int>(i) + 1, {e.keycode & 0xFF, e.modifier & 0xFF}});
     }
     if ((status = OpenLink()) != kDone || !Resolve(modules::kKeyboard, node, t, status)) return status;
-    const auto unconfirmed = StoreKeys(t.node, keys);
-    if (!unconfirmed.empty()) return NoAnswer(Name(t) + " did not confirm keys " + ListOf(unconfirmed));
+    const StoredKeys stored = StoreKeys(t.node, keys);
+    if (!stored.answered) {
+        return Silent(t, "the keys may not have been stored; check with 'tavrin-cli keys fetch'");
+    }
+    if (!stored.not_kept.empty()) {
+        return Fail(kNoAnswer,
+                    Name(t) + " read back keys " + ListOf(stored.not_kept) + " otherwise than " + path + " holds them");
+    }
+    if (!stored.unread.empty()) {
+        return NoAnswer(Name(t) + " did not answer the read-back of keys " + ListOf(stored.unread) +
+                        ": check with 'tavrin-cli keys fetch'");
+    }
     io_.out << Name(t) << ": " << keys.size() << " key assignments stored from " << path << '\n';
     return kDone;
 }
@@ -589,31 +632,42 @@ int Commands::Restore() {
             io_.out << Name(t) << ": not on the bus, left alone\n";
             continue;
         }
-        const int before = changes;
-        const auto change = [&](const std::string& what) {
-            io_.out << Name(t) << ": " << what << '\n';
-            ++changes;
+        bool differs = false;
+        // Each difference is written (unless a dry run), read back, and printed as what happened to it.
+        const auto report = [&](const std::string& what, Written written, const std::optional<std::string>& reads) {
+            differs = true;
+            if (dry_run || written == Written::Taken) {
+                io_.out << Name(t) << ": " << what << '\n';
+                ++changes;
+            } else {
+                io_.out << Name(t) << ": " << what << " failed: " << WhyNotWritten(written, reads) << '\n';
+                failures.push_back(Name(t) + " (" + what + ")");
+            }
+        };
+        const auto unread = [&](const std::string& what) {
+            differs = true;
+            io_.out << Name(t) << ": " << what << " not read: no answer\n";
+            failures.push_back(Name(t) + " (" + what + ")");
         };
         for (int p = 1; p <= keyfile::kParameterCount; ++p) {
             if (!r.parameters[p]) continue;
+            const std::string name = keyfile::kParameterNames[p];
             const auto now = ReadParameter(r.node, p);
             if (!now) {
-                failures.push_back(Name(t) + " (" + keyfile::kParameterNames[p] + ")");
+                unread(name);
                 continue;
             }
             if (*now == *r.parameters[p]) continue;
-            if (!dry_run && WriteParameter(r.node, p, *r.parameters[p]) != r.parameters[p]) {
-                failures.push_back(Name(t) + " (" + keyfile::kParameterNames[p] + ")");
-                continue;
-            }
-            change(std::string(keyfile::kParameterNames[p]) + " " + std::to_string(*now) + " -> " +
-                   std::to_string(*r.parameters[p]));
+            std::optional<uint8_t> reads;
+            const Written written = dry_run ? Written::Taken : WriteParameter(r.node, p, *r.parameters[p], reads);
+            report(name + " " + std::to_string(*now) + " -> " + std::to_string(*r.parameters[p]), written,
+                   reads ? std::optional(std::to_string(*reads)) : std::nullopt);
         }
         if (!r.keys.empty()) {
             std::vector<int> missing;
             const auto now = FetchKeys(r.node, missing);
             if (!now) {
-                failures.push_back(Name(t) + " (keys " + ListOf(missing) + ")");
+                unread("keys " + ListOf(missing));
             } else {
                 std::vector<std::pair<int, keyfile::Entry>> differing;
                 for (size_t i = 0; i < r.keys.size(); ++i) {
@@ -623,31 +677,40 @@ int Commands::Restore() {
                         differing.push_back({static_cast<int>(i) + 1, want});
                     }
                 }
-                const auto unconfirmed =
-                    dry_run || differing.empty() ? std::vector<int>{} : StoreKeys(r.node, differing);
+                StoredKeys stored;
+                if (!dry_run && !differing.empty()) stored = StoreKeys(r.node, differing);
+                const auto in = [](const std::vector<int>& keys, int k) {
+                    return std::find(keys.begin(), keys.end(), k) != keys.end();
+                };
                 for (const auto& [k, want] : differing) {
-                    if (std::find(unconfirmed.begin(), unconfirmed.end(), k) != unconfirmed.end()) continue;
-                    change("key " + std::to_string(k) + " " + KeyText((*now)[k - 1]) + " -> " + KeyText(want));
+                    Written written = Written::Taken;
+                    std::optional<std::string> reads;
+                    if (!dry_run && !stored.answered) {
+                        written = Written::Unanswered;
+                    } else if (in(stored.not_kept, k)) {
+                        written = Written::NotTaken;
+                        reads = KeyText({Keycodes[k], Modifiers[k]});
+                    } else if (in(stored.unread, k)) {
+                        written = Written::NotTaken;
+                    }
+                    report("key " + std::to_string(k) + " " + KeyText((*now)[k - 1]) + " -> " + KeyText(want), written,
+                           reads);
                 }
-                if (!unconfirmed.empty()) failures.push_back(Name(t) + " (keys " + ListOf(unconfirmed) + ")");
             }
         }
         if (r.can_id != on_bus->module.can_id && r.type != modules::kDisplay) {
-            usb::PresetRequestPayload();
-            modules::FillCanIdSetting(USB_Report, r.node, r.can_id);
-            if (!dry_run && !link_.Ask(PayloadFrame())) {
-                failures.push_back(Name(t) + " (CAN-ID)");
-            } else {
-                change("CAN-ID " + numbers::Hex(on_bus->module.can_id, 3) + " -> " + numbers::Hex(r.can_id, 3));
-            }
+            std::optional<uint16_t> reads;
+            const Written written = dry_run ? Written::Taken : WriteCanId(r.node, r.can_id, reads);
+            report("CAN-ID " + numbers::Hex(on_bus->module.can_id, 3) + " -> " + numbers::Hex(r.can_id, 3), written,
+                   reads ? std::optional(numbers::Hex(*reads, 3)) : std::nullopt);
         }
-        if (changes == before) io_.out << Name(t) << ": unchanged\n";
+        if (!differs) io_.out << Name(t) << ": unchanged\n";
     }
     io_.out << changes << (dry_run ? " changes would be made\n" : " changes made\n");
     if (!failures.empty()) {
         std::string list;
         for (const auto& f : failures) list += (list.empty() ? "" : ", ") + f;
-        return NoAnswer("no answer from " + list + ": run restore again once they answer");
+        return NoAnswer("not restored: " + list + ": check those modules and run restore again");
     }
     return kDone;
 }

@@ -69,11 +69,24 @@ private:
     /// Sends the request payload and waits for its answer: the answer's first data byte.
     std::optional<uint8_t> AskForValue();
     std::optional<uint8_t> ReadParameter(uint8_t node, int parameter);
-    std::optional<uint8_t> WriteParameter(uint8_t node, int parameter, uint8_t value);
+    /// How a write ended: answered and read back as written; not answered; or answered and read back otherwise,
+    /// or not at all.
+    enum class Written { Taken, Unanswered, NotTaken };
+    /// Writes a parameter and reads it back into reads.
+    Written WriteParameter(uint8_t node, int parameter, uint8_t value, std::optional<uint8_t>& reads);
+    /// Sets a module's CAN-ID and asks for its identification, which carries the CAN-ID it now has, into reads.
+    Written WriteCanId(uint8_t node, uint16_t id, std::optional<uint16_t>& reads);
     /// Keys 1-24 of a keyboard, or none, with the keys that did not answer in missing.
     std::optional<std::vector<keyfile::Entry>> FetchKeys(uint8_t node, std::vector<int>& missing);
-    /// Stores the given keys (key number, entry) 10 ms apart; the keys that were not confirmed.
-    std::vector<int> StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys);
+    struct StoredKeys {
+        bool answered = false;      ///< the module answered the stores
+        std::vector<int> not_kept;  ///< keys that the fetch afterwards reads otherwise
+        std::vector<int> unread;    ///< keys that did not answer that fetch
+    };
+    /// Stores the given keys (key number, entry) 10 ms apart, then fetches the keys to see what the module kept.
+    StoredKeys StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys);
+    /// The user's words for a write that did not take: "no answer", "reads 3", ...
+    static std::string WhyNotWritten(Written written, const std::optional<std::string>& reads);
     std::string Name(const Target& t) const;
 
     Io& io_;

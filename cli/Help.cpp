@@ -26,24 +26,27 @@ Without --node the module of that type is found first; when several answer, noth
 )"},
     {"set", R"(Usage: tavrin-cli set TYPE PARAM VALUE [--node N]
 
-Writes a parameter (VALUE 0 to 255) and waits for the module to confirm it. TYPE and PARAM as for get.
+Writes a parameter (VALUE 0 to 255), waits for the module's answer and reads the parameter back: status 1 when
+no answer comes or it reads otherwise. TYPE and PARAM as for get.
 )"},
     {"set-node", R"(Usage: tavrin-cli set-node TYPE NEW [--node N]
 
-Gives a module the node-ID NEW (1 to 255). Without --node the module of that type is found first, and a NEW
-that another module answers as is refused.
+Gives a module the node-ID NEW (1 to 255) and asks node NEW for its identification to see that it took.
+Without --node the module of that type is found first, and a NEW that another module answers as is refused.
 )"},
     {"set-can", R"(Usage: tavrin-cli set-can TYPE ID [--node N]
 
 Gives a module the CAN-ID ID, in hexadecimal, inside its type's block: encoder 708-70F, switch 710-717,
-analog 718-71F, keyboard 720-727, digital 728-72F. Displays keep 740.
+analog 718-71F, keyboard 720-727, digital 728-72F. Displays keep 740. The module's identification is asked
+for afterwards to see that it took.
 )"},
     {"keys", R"(Usage: tavrin-cli keys fetch FILE [--node N]
        tavrin-cli keys store FILE [--node N]
 
 fetch: reads the 24 key assignments of a keyboard module (one request every 5 ms) into FILE, a key file as the
        window's Keyboard page saves it.
-store: writes the assignments of a key file into the module (one every 10 ms) and waits for each confirmation.
+store: writes the assignments of a key file into the module (one every 10 ms), waits for its answers and fetches
+       the keys back: status 1 names the keys that read otherwise.
 )"},
     {"display", R"(Usage: tavrin-cli display write TEXT [--node N] [--line L --column C]
        tavrin-cli display clear [--node N]

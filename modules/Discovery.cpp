@@ -5,8 +5,8 @@
 
 namespace modules {
 
-report::Frame DiscoveryRequest() {
-    return {can::kNodeServiceRequestId, {0, can::NODATA, can::MIS, 0, 0, 0, 0, 0}};
+report::Frame DiscoveryRequest(uint8_t node) {
+    return {can::kNodeServiceRequestId, {node, can::NODATA, can::MIS, 0, 0, 0, 0, 0}};
 }
 
 std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_report) {

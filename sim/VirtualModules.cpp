@@ -111,6 +111,10 @@ void VirtualModule::Answer(VirtualAdapter& adapter, std::array<uint8_t, 8> data)
     }
 }
 
+void VirtualModule::Acknowledge(VirtualAdapter& adapter, uint8_t service) {
+    Answer(adapter, {node_id_, kNodata, service, 0, 0, 0, 0, 0});
+}
+
 void VirtualModule::SendHeldAnswers() {
     for (const auto& data : held_answers_) {
         adapter_->AdvanceClock(250);
@@ -182,8 +186,8 @@ void VirtualModule::Hear(const BusFrame& frame, VirtualAdapter& adapter) {
     } else if (service == kModuleConfiguration && code == kKeyCode && type_ == 4) {
         const uint8_t k = frame.data[6];
         if (k < 1 || k > 24) return;
-        keys_[k] = {frame.data[4], frame.data[5]};
-        Answer(adapter, {node_id_, kUchar3, kModuleConfiguration, kKeyCode, frame.data[4], frame.data[5], k, 0});
+        if (keeping_writes_) keys_[k] = {frame.data[4], frame.data[5]};
+        Acknowledge(adapter, kModuleConfiguration);
     } else if (service == kFlashProgramming && type_ == 6) {
         stored_screen_ = screen_;
         ++screen_stores_;
@@ -194,16 +198,15 @@ void VirtualModule::Hear(const BusFrame& frame, VirtualAdapter& adapter) {
     } else if (service == kModuleInformation && code >= 1 && code <= 4) {
         Answer(adapter, {node_id_, kUchar, kModuleInformation, code, parameter(code), 0, 0, 0});
     } else if (service == kModuleConfiguration && code >= 1 && code <= 4) {
-        set_parameter(code, frame.data[4]);
-        Answer(adapter, {node_id_, kUchar, kModuleConfiguration, code, parameter(code), 0, 0, 0});
+        if (keeping_writes_) set_parameter(code, frame.data[4]);
+        Acknowledge(adapter, kModuleConfiguration);
     } else if (service == kNodeIdSetting) {
-        node_id_ = code;
-        Answer(adapter, {node_id_, kNodata, kNodeIdSetting, code, 0, 0, 0, 0});
+        if (keeping_writes_) node_id_ = code;
+        Acknowledge(adapter, kNodeIdSetting);
     } else if (service == kCanIdSetting && type_ != 6) {
         const uint16_t id = static_cast<uint16_t>(frame.data[6] << 8 | frame.data[7]);
-        if (InBlock(id)) can_id_ = id;
-        Answer(adapter, {node_id_, kShort2, kCanIdSetting, 0, 0, 0, static_cast<uint8_t>(can_id_ >> 8),
-                         static_cast<uint8_t>(can_id_)});
+        if (InBlock(id) && keeping_writes_) can_id_ = id;
+        Acknowledge(adapter, kCanIdSetting);
     }
 }
 

@@ -73,12 +73,17 @@ public:
     void set_answering(Answering answering) { answering_ = answering; }
     /// Sends the answers held back while answering late.
     void SendHeldAnswers();
+    /// A module that answers every write but keeps none (a write-protected or failing module).
+    void set_keeping_writes(bool keeping) { keeping_writes_ = keeping; }
 
     /// Hears one frame on the bus and answers through the adapter when it is addressed.
     void Hear(const BusFrame& frame, VirtualAdapter& adapter);
 
 private:
     void Answer(VirtualAdapter& adapter, std::array<uint8_t, 8> data);
+    /// The answer to a write: node and service only. What a module echoes of a write is not fixed, so the virtual
+    /// modules echo nothing and what trusts an echo fails here as it would on such a module.
+    void Acknowledge(VirtualAdapter& adapter, uint8_t service);
     void SendOperating(uint8_t data_type, int item, uint8_t b4, uint8_t b5);
     bool InBlock(uint16_t id) const;
     bool Addressed(uint8_t node) const { return node == 0 || node == node_id_; }
@@ -102,6 +107,7 @@ private:
     unsigned screen_version_ = 0;
     int screen_stores_ = 0;
     Answering answering_ = Answering::Normally;
+    bool keeping_writes_ = true;
     std::vector<std::array<uint8_t, 8>> held_answers_;
     VirtualAdapter* adapter_ = nullptr;
 };

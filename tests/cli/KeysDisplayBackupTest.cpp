@@ -56,6 +56,23 @@ TEST_F(Keys, StoreWritesEveryKeyOfTheFileAndWaitsForEachConfirmation) {
     std::remove(path.c_str());
 }
 
+TEST_F(Keys, StoreReadsTheKeysBackAndNamesThoseTheModuleDidNotKeep) {
+    uint8_t keycodes[32] = {}, modifiers[32] = {};
+    for (int k = 1; k <= 24; ++k) keycodes[k] = keyboard->key(k).usage, modifiers[k] = keyboard->key(k).modifier;
+    keycodes[3] = 0x3A, keycodes[7] = 0x3B;
+    const std::string path = TempPath("kept.json");
+    ASSERT_TRUE(keyfile::WriteFile(path, keyfile::Compose(keycodes, modifiers)));
+    keyboard->set_keeping_writes(false);
+    const CliResult r = Run({"keys", "store", path, "--node", "4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tavrin-cli: keyboard node 4 read back keys 3, 7 otherwise than " + path + " holds them\n");
+    const auto sent = SentFrames();
+    ASSERT_EQ(sent.size(), 24u + 24u) << "the 24 stores, then the fetch of all 24";
+    EXPECT_EQ(sent[24], "7D0#04000C0500000100");
+    std::remove(path.c_str());
+}
+
 TEST_F(Keys, NothingIsWrittenOrSentWhenSomethingIsMissing) {
     const std::string path = TempPath("bad.json");
     ASSERT_TRUE(keyfile::WriteFile(path, "{\"name\": \"something else\"}"));
@@ -156,6 +173,24 @@ TEST_F(CliTest, BackupAndRestoreCarryEveryModuleAcrossAndSayWhatChanged) {
     r = Run({"restore", path, "--wait", "60"});
     EXPECT_NE(r.out.find("encoder node 1: unchanged\n"), std::string::npos);
     EXPECT_NE(r.out.find("0 changes made\n"), std::string::npos);
+    std::remove(path.c_str());
+}
+
+TEST_F(CliTest, RestoreSaysWhatItDidWhenAModuleKeepsNothing) {
+    sim::VirtualModule& encoder = bus->Add(1, 1, 0x708);
+    encoder.set_parameter(2, 7);
+    const std::string path = TempPath("kept-nothing.json");
+    ASSERT_EQ(Run({"backup", path, "--wait", "60"}).status, 0);
+    encoder.set_parameter(2, 1);
+    encoder.set_keeping_writes(false);
+    const CliResult r = Run({"restore", path, "--wait", "60"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "encoder node 1: threshold 1 -> 7 failed: it reads 1 afterwards\n"
+              "0 changes made\n");
+    EXPECT_EQ(r.err,
+              "tavrin-cli: not restored: encoder node 1 (threshold 1 -> 7): check those modules and run restore "
+              "again\n");
     std::remove(path.c_str());
 }
 

@@ -56,7 +56,10 @@ TEST_F(CliTest, GetAndSetAParameterOfTheOnlyModuleOfAType) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "analog node 3: fast-step 200\n");
     EXPECT_EQ(bus->module(2).parameter(4), 200);
-    EXPECT_EQ(SentFrames().back(), "7D0#030A0D04C8000000");
+    const auto sent = SentFrames();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[sent.size() - 2], "7D0#030A0D04C8000000") << "the write";
+    EXPECT_EQ(sent.back(), "7D0#03000C0400000000") << "then the read that shows it took";
 
     r = Run({"--json", "get", "encoder", "threshold", "--node", "1"});
     EXPECT_EQ(r.out, "{\"type\":\"encoder\",\"node\":1,\"parameter\":\"threshold\",\"value\":0}\n");
@@ -103,14 +106,45 @@ TEST_F(CliTest, SetNodeAndSetCanChangeTheModuleAndLaterCommandsFindIt) {
     CliResult r = Run({"set-node", "switch", "12"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "switch node 2 is now node 12\n");
-    EXPECT_EQ(SentFrames().back(), "7D0#02000B0C00000000");
+    EXPECT_EQ(SentFrames().end()[-2], "7D0#02000B0C00000000");
+    EXPECT_EQ(SentFrames().back(), "7D0#0C000C0000000000") << "the new node asked for its identification";
     EXPECT_EQ(bus->module(1).node_id(), 12);
 
     r = Run({"set-can", "switch", "716", "--node", "12"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "switch node 12: CAN-ID 716\n");
-    EXPECT_EQ(SentFrames().back(), "7D0#0C0C0E0000000716");
+    EXPECT_EQ(SentFrames().end()[-2], "7D0#0C0C0E0000000716");
+    EXPECT_EQ(SentFrames().back(), "7D0#0C000C0000000000");
     EXPECT_EQ(bus->module(1).can_id(), 0x716);
+}
+
+// What a module answers to a write is not fixed: an answer counts, and a read shows whether the write took.
+TEST_F(CliTest, AWriteThatTheModuleAnswersButDoesNotKeepEndsWithOne) {
+    sim::VirtualModule& encoder = bus->Add(1, 1, 0x708);
+    encoder.set_keeping_writes(false);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"set", "encoder", "threshold", "9"}, "encoder node 1 reads threshold 0 after the write of 9"},
+        {{"set-can", "encoder", "70B"}, "encoder node 1 kept CAN-ID 708"},
+        {{"set-node", "encoder", "20"},
+         "encoder node 1 answered the setting, but no encoder module answers as node 20: see with 'tavrin-cli "
+         "scan' which node-ID it has"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = Run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+        EXPECT_EQ(r.err, "tavrin-cli: " + c.err + "\n");
+    }
+    encoder.set_answering(sim::VirtualModule::Answering::Late);
+    const CliResult r = Run({"set", "encoder", "threshold", "9", "--node", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tavrin-cli: no answer from encoder node 1 within 60 ms: the value may not have been taken; check "
+              "with 'tavrin-cli get'\n");
 }
 
 TEST_F(CliTest, SetNodeRefusesANodeIdThatAnotherModuleAnswersAs) {

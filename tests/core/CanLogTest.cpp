@@ -65,6 +65,15 @@ TEST(Answers, TakeOnlyTheAnswerOfTheNodeServiceAndCodeAsked) {
     EXPECT_FALSE(requests::Answers(key_fetch, answer(0x7D1, 4, 12, 5, 8)));
     const report::Frame discovery{0x7D0, {0, 0, 12, 0, 0, 0, 0, 0}};
     EXPECT_TRUE(requests::Answers(discovery, answer(0x7D1, 77, 12, 0)));
+
+    // A write's answer need carry nothing but its node and service.
+    const report::Frame key_store{0x7D0, {4, 27, 13, 5, 0x82, 0x04, 7, 0}};
+    EXPECT_TRUE(requests::Acknowledges(key_store, answer(0x7D1, 4, 13, 0)));
+    EXPECT_FALSE(requests::Answers(key_store, answer(0x7D1, 4, 13, 0)));
+    EXPECT_FALSE(requests::Acknowledges(key_store, answer(0x7D1, 4, 12, 5, 7)));
+    EXPECT_FALSE(requests::Acknowledges(key_store, answer(0x7D1, 5, 13, 5, 7)));
+    EXPECT_FALSE(requests::Acknowledges(key_store, answer(0x7D0, 4, 13, 5, 7)));
+    EXPECT_TRUE(requests::Acknowledges(node_setting, answer(0x7D1, 9, 11, 0)));
 }
 
 TEST(Utf8, DecodesWellFormedTextOnlyAndEncodesItBack) {
