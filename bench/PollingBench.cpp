@@ -2,10 +2,16 @@
 // comparison tells more than a number:
 //   (a) the polling tick per frame with 0, 100 000 and 1 000 000 monitor lines, and memory per monitor line
 //   (b) start to first tick, and CPU with the adapter open and no traffic, against the bare frame
-//   (c) frames lost at 1000 frames/s with a paced send (keyboard Store, whole-screen send) every few seconds
+//   (c) frames lost at 1000 frames/s with a paced send (keyboard Store, whole-screen send) every few seconds, on an
+//       idle machine and with both cores kept busy by two other processes
 //   (d) the highest rate the loop keeps without losing a frame
-// bench_polling [--frames N] [--idle S] [--paced S] [--rate S] (seconds of each run; 0 leaves a part out)
+// A frame is lost to the user when the adapter's queue of 63 dropped it or when it was delivered but never shown.
+// bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
+// (seconds of each run; 0 leaves a part out; --paced-fps sets the rate of (c), 1000 unless given)
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -283,16 +289,45 @@ void CompareWithBareFrame(int seconds) {
 // --- live runs with the real 1 ms timer and frames from another thread ---
 
 struct LiveFigures {
-    long delivered = 0;
-    size_t dropped = 0;
-    long shown = 0;
+    long arrived = 0;    ///< frames that reached the adapter
+    long dropped = 0;    ///< of them, dropped by its full queue
+    long delivered = 0;  ///< handed to the program
+    long shown = 0;      ///< lines in the monitor
     double ticks_per_second = 0;
     double longest_gap_ms = 0;
+    /// Every frame the user never saw: dropped by the queue, or delivered and not shown.
+    long lost() const { return dropped + (delivered - shown); }
 };
 
-/// Runs the window for some seconds while frames arrive, frames_per_ms each millisecond; every_3s runs on the
-/// GUI thread every three seconds.
-LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const std::function<void()>& every_3s) {
+/// Two processes that keep both cores busy while they live.
+class BusyCores {
+public:
+    BusyCores() {
+        for (pid_t& child : children_) {
+            child = fork();
+            if (child == 0) {
+                for (volatile unsigned long spin = 0;; spin = spin + 1) {
+                }
+            }
+        }
+    }
+    ~BusyCores() {
+        for (pid_t child : children_) {
+            if (child <= 0) continue;
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    pid_t children_[2] = {};
+};
+
+/// Runs the window for some seconds while frames arrive, frames_per_ms each millisecond; paced_send runs on the
+/// GUI thread every three seconds (more often in runs of less than nine seconds).
+LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const std::function<void()>& paced_send) {
     frame->ClearMonitor();
     std::atomic<long> ticks{0};
     double longest_gap = 0;
@@ -318,9 +353,9 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count());
     });
     wxTimer paced;
-    if (every_3s) {
-        paced.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { every_3s(); });
-        paced.Start(3000);
+    if (paced_send) {
+        paced.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { paced_send(); });
+        paced.Start(std::min(3000, seconds * 1000 / 3));
     }
     frame->Timer1.Start(1, wxTIMER_CONTINUOUS);
     RunLoopFor(seconds * 1000);
@@ -331,8 +366,9 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
     wxTimerEvent tick(frame->Timer1);
     for (int i = 0; i < 20; ++i) frame->OnTimer1Trigger(tick);  // what is left waiting
     LiveFigures figures;
-    figures.dropped = adapter().DroppedReports();
-    figures.delivered = static_cast<long>(fed - figures.dropped);
+    figures.arrived = static_cast<long>(fed);
+    figures.dropped = static_cast<long>(adapter().DroppedReports());
+    figures.delivered = figures.arrived - figures.dropped;
     const wxString monitor = frame->TextCtrl1->GetValue();
     for (size_t at = 0; (at = monitor.find("70A  05", at)) != wxString::npos; ++at) ++figures.shown;
     figures.ticks_per_second = static_cast<double>(ticks.load()) / seconds;
@@ -340,45 +376,84 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
     return figures;
 }
 
-void MeasurePacedSends(int seconds) {
-    std::printf("\n(c) 1000 frames per second for %d s, a keyboard Store or a whole-screen send every 3 s\n", seconds);
+struct PacedFigures {
+    int sends = 0;
+    LiveFigures live;
+};
+
+PacedFigures PacedRun(int seconds, int frames_per_ms) {
     MireloFrame* frame = NewFrame();
     sim::VirtualBus bus(adapter());
     bus.AddOneOfEachType();
     frame->Modules[4].node_box->ChangeValue("4");
     frame->Modules[6].node_box->ChangeValue("6");
     frame->TextCtrl15->ChangeValue("ALT 12500\nHDG 270\nSPD 250");
-    int sends = 0;
-    const LiveFigures f = LiveRun(frame, seconds, 1, [&] {
+    PacedFigures figures;
+    figures.live = LiveRun(frame, seconds, frames_per_ms, [&] {
         wxCommandEvent click;
-        if (sends++ % 2 == 0) {
+        if (figures.sends++ % 2 == 0) {
             frame->OnStoreKeyboardConfigClick(click);
         } else {
             frame->OnTransmitButtonClick(click);
         }
     });
-    std::printf("paced sends        %d (240 ms and 160 ms of sleep each)\n", sends);
-    std::printf("frames delivered   %ld\n", f.delivered);
-    std::printf("frames in monitor  %ld\n", f.shown);
-    std::printf("frames lost        %ld (dropped by the adapter's queue of %zu: %zu)\n", f.delivered - f.shown,
-                sim::VirtualAdapter::kQueueCapacity, f.dropped);
-    std::printf("ticks per second   %.0f, longest gap %.0f ms\n", f.ticks_per_second, f.longest_gap_ms);
-    std::printf("RSS MiB            %.1f\n", static_cast<double>(ResidentKiB()) / 1024.0);
     Destroy(frame);
+    return figures;
+}
+
+void MeasurePacedSends(int idle_seconds, int busy_seconds, int frames_per_second) {
+    std::printf(
+        "\n(c) %d frames per second, a keyboard Store (24 x 10 ms) or a whole-screen send (8 x 20 ms) every 3 s\n",
+        frames_per_second);
+    std::vector<std::pair<std::string, PacedFigures>> runs;
+    const int per_ms = std::max(1, frames_per_second / 1000);
+    if (idle_seconds > 0)
+        runs.push_back({"idle, " + std::to_string(idle_seconds) + " s", PacedRun(idle_seconds, per_ms)});
+    if (busy_seconds > 0) {
+        BusyCores busy;
+        runs.push_back({"2 cores busy, " + std::to_string(busy_seconds) + " s", PacedRun(busy_seconds, per_ms)});
+    }
+    std::printf("%-46s", "");
+    for (const auto& run : runs) std::printf(" %20s", run.first.c_str());
+    std::printf("\n");
+    const auto row = [&](const char* name, const std::function<double(const PacedFigures&)>& value,
+                         const char* format) {
+        std::printf("%-46s", name);
+        for (const auto& run : runs) std::printf(format, value(run.second));
+        std::printf("\n");
+    };
+    row(
+        "paced sends", [](const PacedFigures& f) { return f.sends; }, " %20.0f");
+    row(
+        "frames arrived at the adapter", [](const PacedFigures& f) { return f.live.arrived; }, " %20.0f");
+    row(
+        "  dropped by its queue of 63", [](const PacedFigures& f) { return f.live.dropped; }, " %20.0f");
+    row(
+        "  delivered to the program", [](const PacedFigures& f) { return f.live.delivered; }, " %20.0f");
+    row(
+        "  shown in the monitor", [](const PacedFigures& f) { return f.live.shown; }, " %20.0f");
+    row(
+        "frames lost (dropped + delivered, not shown)", [](const PacedFigures& f) { return f.live.lost(); }, " %20.0f");
+    row(
+        "ticks per second", [](const PacedFigures& f) { return f.live.ticks_per_second; }, " %20.0f");
+    row(
+        "longest gap between ticks, ms", [](const PacedFigures& f) { return f.live.longest_gap_ms; }, " %20.0f");
+    std::printf("RSS MiB            %.1f\n", static_cast<double>(ResidentKiB()) / 1024.0);
 }
 
 void FindHighestRate(int seconds) {
     std::printf("\n(d) frames per second the loop keeps for %d s without losing one\n", seconds);
-    std::printf("%10s %12s %12s %10s %16s\n", "rate", "delivered", "in monitor", "dropped", "longest gap ms");
+    std::printf("%10s %12s %10s %12s %10s %16s\n", "rate", "arrived", "dropped", "in monitor", "lost",
+                "longest gap ms");
     int kept = 0;
     for (int per_ms : {1, 2, 3, 4, 5, 7, 10, 15, 20}) {
         MireloFrame* frame = NewFrame();
         const LiveFigures f = LiveRun(frame, seconds, per_ms, nullptr);
         Destroy(frame);
-        std::printf("%10d %12ld %12ld %10zu %16.0f\n", per_ms * 1000, f.delivered, f.shown, f.dropped,
+        std::printf("%10d %12ld %10ld %12ld %10ld %16.0f\n", per_ms * 1000, f.arrived, f.dropped, f.shown, f.lost(),
                     f.longest_gap_ms);
         std::fflush(stdout);
-        if (f.dropped > 0 || f.shown != f.delivered) break;
+        if (f.lost() > 0) break;
         kept = per_ms * 1000;
     }
     std::printf("highest rate kept  %d frames/s\n", kept);
@@ -387,10 +462,13 @@ void FindHighestRate(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, int> options = {{"--frames", 2000}, {"--idle", 10}, {"--paced", 600}, {"--rate", 60}};
+    std::map<std::string, int> options = {{"--frames", 2000}, {"--idle", 10},        {"--paced", 600},
+                                          {"--busy", 300},    {"--paced-fps", 1000}, {"--rate", 60}};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (options.count(argv[i]) == 0) {
-            std::fprintf(stderr, "usage: bench_polling [--frames N] [--idle S] [--paced S] [--rate S]\n");
+            std::fprintf(stderr,
+                         "usage: bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] "
+                         "[--rate S]\n");
             return 2;
         }
         options[argv[i]] = std::atoi(argv[i + 1]);
@@ -407,7 +485,9 @@ int main(int argc, char** argv) {
     });
     if (options["--frames"] > 0) MeasureTickCost(options["--frames"]);
     if (options["--idle"] > 0) CompareWithBareFrame(options["--idle"]);
-    if (options["--paced"] > 0) MeasurePacedSends(options["--paced"]);
+    if (options["--paced"] > 0 || options["--busy"] > 0) {
+        MeasurePacedSends(options["--paced"], options["--busy"], options["--paced-fps"]);
+    }
     if (options["--rate"] > 0) FindHighestRate(options["--rate"]);
     usb::CloseAdapter();
     wxEntryCleanup();

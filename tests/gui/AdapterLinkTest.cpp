@@ -2,13 +2,16 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "FrameFixture.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
+#include "modules/KeyboardFrames.h"
 
 namespace {
 
@@ -131,22 +134,32 @@ protected:
     void SetUp() override {
         FrameFixture::SetUp();
         usb::SetBackgroundReading(true);
+        bus = std::make_unique<sim::VirtualBus>(adapter());
         StartUp();
         ASSERT_TRUE(usb::ReadingInBackground());
         frame->ClearMonitor();
-        for (int n = 0; n < 5; ++n) adapter().Receive({0x708, {1, 11, static_cast<uint8_t>(n), 0, 0, 0, 0, 0}});
-        for (int i = 0; i < 2000 && usb::held_reports.Count() < 5; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(usb::held_reports.Count(), 5u) << "the frames wait, held, for the next tick";
     }
     void TearDown() override {
         usb::SetBackgroundReading(false);
         FrameFixture::TearDown();
+        bus.reset();
     }
+    /// Waits until the reader holds this many reports.
+    static bool Held(size_t count) {
+        for (int i = 0; i < 2000 && usb::held_reports.Count() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return usb::held_reports.Count() == count;
+    }
+    void HoldFiveFrames() {
+        for (int n = 0; n < 5; ++n) adapter().Receive({0x708, {1, 11, static_cast<uint8_t>(n), 0, 0, 0, 0, 0}});
+        ASSERT_TRUE(Held(5)) << "the frames wait, held, for the next tick";
+    }
+    std::unique_ptr<sim::VirtualBus> bus;
 };
 
 TEST_F(HeldByTheReader, ResetWithTheAdapterGoneShowsNothingOfTheOldSession) {
+    HoldFiveFrames();
     adapter().Unplug();
     Click(frame->Button34);
     ASSERT_EQ(boxes.size(), 1u);
@@ -159,16 +172,51 @@ TEST_F(HeldByTheReader, ResetWithTheAdapterGoneShowsNothingOfTheOldSession) {
 }
 
 TEST_F(HeldByTheReader, ResetShowsOnlyWhatTheNewSessionReads) {
+    HoldFiveFrames();
     Click(frame->Button34);
     adapter().Receive({0x710, {2, 11, 0, 0, 1, 0, 0, 0}});
-    for (int i = 0; i < 2000 && usb::held_reports.Count() < 1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(Held(1));
     Tick(3);
     const auto lines = MonitorLines();
     ASSERT_EQ(lines.size(), 4u) << "the identity, then the one frame of the new session";
     EXPECT_EQ(lines[3].substr(0, 29), "710  02 0B 00 00  01 00 00 00");
     EXPECT_EQ(Status(), "Success opening Mirelo CAN-USB");
+}
+
+// The paced sends sleep on the GUI thread while the reader takes every answer and frame off the adapter.
+TEST_F(HeldByTheReader, KeyboardFetchAmidOtherTrafficLosesNothingAndKeepsTheOrder) {
+    sim::VirtualModule& keyboard = bus->Add(4, 4, 0x720);
+    for (int k = 1; k <= 24; ++k) keyboard.set_key(k, {0, static_cast<uint8_t>(0x20 + k)});
+    frame->Modules[4].node_box->ChangeValue("4");
+    std::atomic<bool> fetching{true};
+    std::thread traffic([this, &fetching] {
+        for (uint8_t n = 0; fetching; ++n) {
+            adapter().Receive({0x708, {1, 11, 0, n, 1, 0, 0, 0}});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    Click(frame->Button7);
+    fetching = false;
+    traffic.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the reader takes the last ones
+    const size_t held = usb::held_reports.Count();
+    Tick(static_cast<int>(held));
+    EXPECT_EQ(adapter().DroppedReports(), 0u);
+    for (int k = 1; k <= 24; ++k) EXPECT_EQ(Keycodes[k], 0x20 + k) << k;
+    EXPECT_EQ(ParseKeycode, 0) << "key 24 answered";
+    int answers = 0, frames = 0;
+    uint8_t expected_counter = 0;
+    for (const auto& line : MonitorLines()) {
+        if (line.rfind("7D1  04 1B 0C 05", 0) == 0) {
+            EXPECT_EQ(line.substr(18, 11), wxString::Format("00 %02X %02X 00", 0x20 + answers + 1, answers + 1));
+            ++answers;
+        } else if (line.rfind("708  01 0B 00", 0) == 0) {
+            EXPECT_EQ(line.substr(14, 2), wxString::Format("%02X", expected_counter++)) << "in arrival order";
+            ++frames;
+        }
+    }
+    EXPECT_EQ(answers, 24);
+    EXPECT_GT(frames, 0);
 }
 
 }  // namespace
