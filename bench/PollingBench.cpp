@@ -210,22 +210,40 @@ wxFrame* NewBareFrame(const std::map<std::string, int>& counts) {
     return frame;
 }
 
+/// Builds a window and shows it, its 1 ms timer started (the window's own, or one that does nothing), and returns
+/// the milliseconds until its first tick.
+double StartToFirstTick(const std::function<wxWindow*(wxTimer*&)>& build) {
+    const auto start = Clock::now();
+    wxTimer* timer = nullptr;
+    wxWindow* frame = build(timer);
+    double first_tick_ms = -1;
+    wxEventLoop loop;
+    frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
+        if (first_tick_ms < 0) {
+            first_tick_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            loop.Exit();
+        }
+        event.Skip();
+    });
+    loop.Run();
+    timer->Stop();
+    Destroy(frame);
+    return first_tick_ms;
+}
+
 struct IdleFigures {
-    double start_ms;
     double cpu_percent;
     double ticks_per_second;
 };
 
-/// Builds a window, starts a 1 ms timer (the window's own, or one that does nothing), and measures the time to
-/// its first tick, then the CPU it takes over the seconds that follow with no traffic.
+/// Builds a window as StartToFirstTick does and measures the CPU it takes over the seconds that follow with no
+/// traffic.
 IdleFigures MeasureIdle(const std::function<wxWindow*(wxTimer*&)>& build, int seconds) {
-    const auto start = Clock::now();
     wxTimer* timer = nullptr;
     wxWindow* frame = build(timer);
     long ticks = 0;
-    double first_tick_ms = -1;
     frame->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
-        if (ticks++ == 0) first_tick_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        ++ticks;
         event.Skip();
     });
     RunLoopFor(500);
@@ -234,7 +252,7 @@ IdleFigures MeasureIdle(const std::function<wxWindow*(wxTimer*&)>& build, int se
     const auto wall_before = Clock::now();
     RunLoopFor(seconds * 1000);
     const double wall = Seconds(Clock::now() - wall_before);
-    const IdleFigures figures{first_tick_ms, 100.0 * (CpuSeconds() - cpu_before) / wall,
+    const IdleFigures figures{100.0 * (CpuSeconds() - cpu_before) / wall,
                               static_cast<double>(ticks - ticks_before) / wall};
     timer->Stop();
     Destroy(frame);
@@ -251,36 +269,50 @@ void CompareWithBareFrame(int seconds) {
     int total = 0;
     for (const auto& entry : counts) total += entry.second;
 
-    SendIdleEventsOnlyWhereAsked();
-    const IdleFigures ours = MeasureIdle(
-        [](wxTimer*& timer) {
-            ResetLink();
-            auto* frame = new MireloFrame(nullptr, -1);  // its timer starts at 1 ms; the first tick opens the adapter
-            frame->Show();
-            timer = &frame->Timer1;
-            return frame;
-        },
-        seconds);
-    wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
-    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);
+    const auto build_ours = [](wxTimer*& timer) {
+        ResetLink();
+        auto* frame = new MireloFrame(nullptr, -1);  // its timer starts at 1 ms; the first tick opens the adapter
+        frame->Show();
+        timer = &frame->Timer1;
+        return static_cast<wxWindow*>(frame);
+    };
     wxTimer bare_timer;
-    const IdleFigures bare = MeasureIdle(
-        [&](wxTimer*& timer) {
-            wxFrame* frame = NewBareFrame(counts);
-            frame->Show();
-            bare_timer.SetOwner(frame);
-            bare_timer.Start(1, wxTIMER_CONTINUOUS);
-            timer = &bare_timer;
-            return frame;
-        },
-        seconds);
-    SendIdleEventsOnlyWhereAsked();
+    const auto build_bare = [&](wxTimer*& timer) {
+        wxFrame* frame = NewBareFrame(counts);
+        frame->Show();
+        bare_timer.SetOwner(frame);
+        bare_timer.Start(1, wxTIMER_CONTINUOUS);
+        timer = &bare_timer;
+        return static_cast<wxWindow*>(frame);
+    };
+    // Each as the program runs: the window with idle events only where asked, the bare frame as wx does by default.
+    const auto as_program = [] { SendIdleEventsOnlyWhereAsked(); };
+    const auto as_wx_default = [] {
+        wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
+        wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_ALL);
+    };
+    // Start-up in turns, the median of each: one start alone moves by a third with what else the machine does.
+    constexpr int kStarts = 9;
+    std::vector<double> ours_ms, bare_ms;
+    for (int i = 0; i < kStarts; ++i) {
+        as_program();
+        ours_ms.push_back(StartToFirstTick(build_ours));
+        as_wx_default();
+        bare_ms.push_back(StartToFirstTick(build_bare));
+    }
+    as_program();
+    const IdleFigures ours = MeasureIdle(build_ours, seconds);
+    as_wx_default();
+    const IdleFigures bare = MeasureIdle(build_bare, seconds);
+    as_program();
 
+    const double ours_start = Percentile(ours_ms, 0.5), bare_start = Percentile(bare_ms, 0.5);
     std::printf("\n(b) the window against a bare wx frame with the same %d controls and a 1 ms timer, %d s idle\n",
                 total, seconds);
     std::printf("%28s %12s %12s %8s\n", "", "window", "bare frame", "ratio");
-    std::printf("%28s %12.1f %12.1f %8.2f\n", "start to first tick, ms", ours.start_ms, bare.start_ms,
-                ours.start_ms / bare.start_ms);
+    std::printf("%28s %12.1f %12.1f %8.2f\n", "start to first tick, ms", ours_start, bare_start,
+                ours_start / bare_start);
+    std::printf("%28s %12.1f %12.1f\n", "  fastest of the starts", Percentile(ours_ms, 0), Percentile(bare_ms, 0));
     std::printf("%28s %12.2f %12.2f %8.2f\n", "idle CPU, % of a core", ours.cpu_percent, bare.cpu_percent,
                 ours.cpu_percent / bare.cpu_percent);
     std::printf("%28s %12.0f %12.0f\n", "ticks per second", ours.ticks_per_second, bare.ticks_per_second);

@@ -10,8 +10,7 @@
 
 using namespace widgets;
 
-wxPanel* MireloFrame::BuildAnalogPage(wxWindow* parent) {
-    auto* p = new wxPanel(parent, ID_PANEL4, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+void MireloFrame::BuildAnalogPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(240, 240, 240));
     ModuleControls& m = Modules[3];
     Box(p, ID_STATICBOX8, "CAN - ID", {368, 16}, {88, 160})->SetMinSize(wxSize(88, 184));
@@ -41,7 +40,6 @@ wxPanel* MireloFrame::BuildAnalogPage(wxWindow* parent) {
     m.get_parameter[3] = Button(p, ID_BUTTON42, "GET", {128, 184}, {32, 28});
     m.get_parameter[4] = Button(p, ID_BUTTON43, "GET", {128, 256}, {32, 28});
     BuildAnalogSliders(p);
-    return p;
 }
 
 void MireloFrame::BuildAnalogSliders(wxWindow* p) {

@@ -116,6 +116,11 @@ void MakeCompact(wxWindow* window) {
     AddClass(static_cast<GtkWidget*>(window->GetHandle()));
 }
 
+void MeasureShownItemOnly(wxWindow* choice) {
+    GtkWidget* cell_view = gtk_bin_get_child(GTK_BIN(choice->GetHandle()));
+    if (GTK_IS_CELL_VIEW(cell_view)) gtk_cell_view_set_fit_model(GTK_CELL_VIEW(cell_view), FALSE);
+}
+
 void MakeNarrowSpinCtrl(wxWindow* spin) {
     MakeCompact(spin);
     auto* widget = static_cast<GtkWidget*>(spin->GetHandle());
@@ -125,6 +130,7 @@ void MakeNarrowSpinCtrl(wxWindow* spin) {
     gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
 }
 #else
+void MeasureShownItemOnly(wxWindow*) {}
 void MakeNarrowSpinCtrl(wxWindow*) {}
 void MakeVerticalSpin(wxWindow*) {}
 void FitTabs(wxWindow*) {}

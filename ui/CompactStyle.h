@@ -18,6 +18,11 @@ void MakeVerticalSpin(wxWindow* spin);
 /// smaller signs, and an entry that asks for one digit's width.
 void MakeNarrowSpinCtrl(wxWindow* spin);
 
+/// A choice that measures only the item it shows. GTK otherwise measures every item of the list each time the
+/// window is sized, to be as wide as the widest: with the keyboard's 232 key names that was most of what showing
+/// the window cost. The choice keeps its fixed size either way. Call it before the items are added.
+void MeasureShownItemOnly(wxWindow* choice);
+
 /// Narrows the theme's tab padding of a notebook so that all its tabs fit its fixed width.
 void FitTabs(wxWindow* notebook);
 

@@ -20,8 +20,7 @@ const wxColour kOcSet(255, 0, 0);
 const wxColour kOcClear(0, 0, 255);
 }  // namespace
 
-wxPanel* MireloFrame::BuildDigitalPage(wxWindow* parent) {
-    auto* p = new wxPanel(parent, ID_PANEL6, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+void MireloFrame::BuildDigitalPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(32, 32, 32));
     p->SetFont(ArialFont(10));
     ModuleControls& m = Modules[5];
@@ -37,6 +36,7 @@ wxPanel* MireloFrame::BuildDigitalPage(wxWindow* parent) {
     Button46 = Button(p, ID_BUTTON46, "Save", {98, 120}, {56, 28});
     ColouredBox(p, ID_STATICBOX32, "OC Output", {192, 96}, {152, 72}, *wxWHITE);
     Choice1 = new wxChoice(p, ID_CHOICE1, wxPoint(208, 122), wxSize(48, 23), 0, nullptr, 0);
+    compact::MeasureShownItemOnly(Choice1);
     for (int n = 1; n <= digital::kCount; ++n) Choice1->Append(wxGetTranslation(wxString::Format("%d", n)));
     Choice1->SetSelection(0);
     Choice1->SetFont(ArialFont(12, wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, wxFONTFAMILY_SWISS));
@@ -53,7 +53,6 @@ wxPanel* MireloFrame::BuildDigitalPage(wxWindow* parent) {
     m.set_can = Button(p, ID_BUTTON1, "SET", {384, 136}, {56, 28});
     ColouredBox(p, ID_STATICBOX34, "Module", {368, 184}, {88, 88}, *wxWHITE);
     m.find = FindButton(p, ID_BUTTON33, {384, 208}, {56, 47}, ArialFont(11, wxFONTWEIGHT_BOLD, wxFONTSTYLE_ITALIC));
-    return p;
 }
 
 void MireloFrame::BuildDigitalToggles(wxWindow* p) {

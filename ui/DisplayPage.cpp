@@ -55,8 +55,7 @@ wxString TextOf(std::u32string_view characters) {
 
 }  // namespace
 
-wxPanel* MireloFrame::BuildDisplayPage(wxWindow* parent) {
-    auto* p = new wxPanel(parent, ID_PANEL7, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+void MireloFrame::BuildDisplayPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(128, 0, 128));
     ModuleControls& m = Modules[6];
     ColouredBox(p, ID_STATICBOX37, "OLED Display", {16, 16}, {152, 64}, *wxWHITE);
@@ -71,7 +70,6 @@ wxPanel* MireloFrame::BuildDisplayPage(wxWindow* parent) {
     ColouredBox(p, ID_STATICBOX38, "Module", {368, 88}, {88, 72}, *wxWHITE);
     m.find = FindButton(p, ID_BUTTON55, {384, 112}, {56, 32}, ArialFont(10));
     BuildLineControls(p);
-    return p;
 }
 
 void MireloFrame::BuildScreenControls(wxWindow* p) {

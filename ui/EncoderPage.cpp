@@ -12,8 +12,7 @@
 
 using namespace widgets;
 
-wxPanel* MireloFrame::BuildEncoderPage(wxWindow* parent) {
-    auto* p = new wxPanel(parent, ID_PANEL2, wxDefaultPosition, wxDefaultSize, 0);
+void MireloFrame::BuildEncoderPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(255, 128, 0));
     ModuleControls& m = Modules[1];
     Box(p, ID_STATICBOX15, "Test", {16, 160}, {336, 112});
@@ -38,7 +37,6 @@ wxPanel* MireloFrame::BuildEncoderPage(wxWindow* parent) {
     m.get_parameter[2] =
         Button(p, ID_BUTTON36, "GET", {128, 112}, {32, 28}, "Read current Threshold value from device");
     BuildEncoderTest(p);
-    return p;
 }
 
 namespace {

@@ -27,8 +27,7 @@ constexpr int kFetchPauseMillis = 5;
 constexpr int kStorePauseMillis = 10;
 }  // namespace
 
-wxPanel* MireloFrame::BuildKeyboardPage(wxWindow* parent) {
-    auto* p = new wxPanel(parent, ID_PANEL5, wxDefaultPosition, wxSize(472, 415), wxTAB_TRAVERSAL);
+void MireloFrame::BuildKeyboardPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(255, 0, 0));
     const wxColour kInactiveBorder = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVEBORDER);
     ModuleControls& m = Modules[4];
@@ -58,11 +57,11 @@ wxPanel* MireloFrame::BuildKeyboardPage(wxWindow* parent) {
     Button52 = Button(p, ID_BUTTON52, "Test", {280, 112}, {56, 24});
     Button52->Disable();
     Button52->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION));
-    return p;
 }
 
 void MireloFrame::BuildKeystrokeEditor(wxWindow* p) {
     Choice2 = new wxChoice(p, ID_CHOICE2, wxPoint(32, 232), wxSize(232, 28), 0, nullptr, 0);
+    compact::MeasureShownItemOnly(Choice2);
     for (const char* name : keyboard::kUsageNames) Choice2->Append(wxGetTranslation(wxString::FromUTF8(name)));
     Choice2->SetSelection(0);
     compact::MakeCompact(Choice2);
@@ -168,7 +167,7 @@ void MireloFrame::UpdateKeys() {
 }
 
 void MireloFrame::OnSaveKeyboardFileClick(wxCommandEvent&) {
-    const auto path = dialogs::ChooseFile(*FileDialogSave);
+    const auto path = dialogs::ChooseFile(KeyFileDialog(FileDialogSave, wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
     if (!path) {
         SetStatus(" Save File Aborted");
         return;
@@ -179,7 +178,7 @@ void MireloFrame::OnSaveKeyboardFileClick(wxCommandEvent&) {
 }
 
 void MireloFrame::OnLoadKeyboardFileClick(wxCommandEvent&) {
-    const auto path = dialogs::ChooseFile(*FileDialogOpen);
+    const auto path = dialogs::ChooseFile(KeyFileDialog(FileDialogOpen, wxFD_OPEN));
     if (!path) {
         SetStatus(" Open File Aborted");
         return;

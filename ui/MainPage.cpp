@@ -27,8 +27,7 @@ int BaseOf(const wxToggleButton* toggle) { return toggle->GetValue() ? kHexBase 
 
 }  // namespace
 
-wxPanel* MireloFrame::BuildMainPage(wxWindow* parent) {
-    auto* panel = new wxPanel(parent, ID_PANEL1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+void MireloFrame::BuildMainPage(wxPanel* panel) {
     panel->SetBackgroundColour(wxColour(208, 208, 208));
     StaticBox30 = new wxStaticBox(panel, ID_STATICBOX30, _("Message"), wxPoint(16, 8), wxSize(192, 376), 0);
 
@@ -88,16 +87,17 @@ wxPanel* MireloFrame::BuildMainPage(wxWindow* parent) {
     compact::MakeCompact(ToggleButton57);
 
     Choice3 = new wxChoice(panel, ID_CHOICE3, wxPoint(216, 104), wxSize(80, 23), 0, nullptr, 0);
+    compact::MeasureShownItemOnly(Choice3);
     for (const char* name : can::kDataTypeNames) Choice3->Append(wxGetTranslation(name));
     Choice3->SetSelection(0);
     Choice3->SetToolTip(_("Select a Data Type"));
     compact::MakeCompact(Choice3);
     Choice4 = new wxChoice(panel, ID_CHOICE4, wxPoint(216, 136), wxSize(80, 23), 0, nullptr, 0);
+    compact::MeasureShownItemOnly(Choice4);
     for (const char* name : can::kServiceCodeNames) Choice4->Append(wxGetTranslation(name));
     Choice4->SetSelection(0);
     Choice4->SetToolTip(_("Select a Service Code"));
     compact::MakeCompact(Choice4);
-    return panel;
 }
 
 void MireloFrame::BindMainPage() {

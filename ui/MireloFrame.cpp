@@ -50,9 +50,6 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     Timer1.SetOwner(this, ID_TIMER1);
     Timer1.Start(1, wxTIMER_CONTINUOUS);
 
-    FileDialogOpen = new wxFileDialog(this, _("Select file"), wxEmptyString, "Tavrin_kbd", "*.json", wxFD_OPEN);
-    FileDialogSave = new wxFileDialog(this, _("Select file"), wxEmptyString, "Tavrin_kbd", "*.json",
-                                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     BuildImages();
     Centre(wxBOTH);
 
@@ -67,9 +64,19 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
 
 MireloFrame::~MireloFrame() {
     Timer1.Stop();
-    FileDialogOpen->Destroy();
-    FileDialogSave->Destroy();
+    for (wxFileDialog* dialog : {FileDialogOpen, FileDialogSave}) {
+        if (dialog != nullptr) dialog->Destroy();
+    }
     for (wxBitmap* bitmap : {SquareGreenImg, SquareImg, UpImg, DownImg, UpBluImg, DownBluImg}) delete bitmap;
+}
+
+// GTK's file chooser takes a third of the window's start-up to build: each dialog is made when first asked for, and
+// kept, so it opens again in the folder it was left in.
+wxFileDialog& MireloFrame::KeyFileDialog(wxFileDialog*& dialog, long style) {
+    if (dialog == nullptr) {
+        dialog = new wxFileDialog(this, _("Select file"), wxEmptyString, "Tavrin_kbd", "*.json", style);
+    }
+    return *dialog;
 }
 
 void MireloFrame::BuildPages() {
@@ -81,21 +88,37 @@ void MireloFrame::BuildPages() {
 
     Notebook1 = new wxNotebook(this, ID_NOTEBOOK1, wxPoint(384, 24), wxSize(480, 432), 0);
     compact::FitTabs(Notebook1);
-    Panel1 = BuildMainPage(Notebook1);
-    Panel2 = BuildEncoderPage(Notebook1);
-    Panel3 = BuildSwitchPage(Notebook1);
-    Panel4 = BuildAnalogPage(Notebook1);
-    Panel5 = BuildKeyboardPage(Notebook1);
-    Panel6 = BuildDigitalPage(Notebook1);
-    Panel7 = BuildDisplayPage(Notebook1);
-
-    Notebook1->AddPage(Panel1, _("Main"), false);
-    Notebook1->AddPage(Panel2, _("Encoder"), false);
-    Notebook1->AddPage(Panel3, _("Switch"), false);
-    Notebook1->AddPage(Panel4, _("Analog"), false);
-    Notebook1->AddPage(Panel5, _("Keyboard"), false);
-    Notebook1->AddPage(Panel6, _("Digital"), false);
-    Notebook1->AddPage(Panel7, _("Display"), false);
+    struct Page {
+        wxPanel*& panel;
+        long id;
+        const char* title;
+        wxPoint position;
+        wxSize size;
+        long style;
+        void (MireloFrame::*build)(wxPanel*);
+    };
+    const Page pages[] = {
+        {Panel1, ID_PANEL1, wxTRANSLATE("Main"), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+         &MireloFrame::BuildMainPage},
+        {Panel2, ID_PANEL2, wxTRANSLATE("Encoder"), wxDefaultPosition, wxDefaultSize, 0,
+         &MireloFrame::BuildEncoderPage},
+        {Panel3, ID_PANEL3, wxTRANSLATE("Switch"), wxPoint(4, 8), wxSize(440, 395), wxTAB_TRAVERSAL,
+         &MireloFrame::BuildSwitchPage},
+        {Panel4, ID_PANEL4, wxTRANSLATE("Analog"), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+         &MireloFrame::BuildAnalogPage},
+        {Panel5, ID_PANEL5, wxTRANSLATE("Keyboard"), wxDefaultPosition, wxSize(472, 415), wxTAB_TRAVERSAL,
+         &MireloFrame::BuildKeyboardPage},
+        {Panel6, ID_PANEL6, wxTRANSLATE("Digital"), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+         &MireloFrame::BuildDigitalPage},
+        {Panel7, ID_PANEL7, wxTRANSLATE("Display"), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+         &MireloFrame::BuildDisplayPage},
+    };
+    // The pages go into the notebook empty: moving a filled page there restyles every control on it again.
+    for (const Page& page : pages) {
+        page.panel = new wxPanel(Notebook1, page.id, page.position, page.size, page.style);
+        Notebook1->AddPage(page.panel, wxGetTranslation(page.title), false);
+    }
+    for (const Page& page : pages) (this->*page.build)(page.panel);
 }
 
 void MireloFrame::BuildFrameControls() {

@@ -685,8 +685,8 @@ public:
     /// By module type 1-6 (index 0 unused).
     std::array<ModuleControls, 7> Modules{};
 
-    wxFileDialog* FileDialogOpen = nullptr;
-    wxFileDialog* FileDialogSave = nullptr;
+    wxFileDialog* FileDialogOpen = nullptr;  ///< made when Open is first pressed
+    wxFileDialog* FileDialogSave = nullptr;  ///< made when Save is first pressed
 
 private:
     struct ComposerField {
@@ -700,13 +700,13 @@ private:
     void BuildMenuAndStatusBar();
     void BuildImages();
     void BuildPages();
-    wxPanel* BuildMainPage(wxWindow* parent);
-    wxPanel* BuildEncoderPage(wxWindow* parent);
-    wxPanel* BuildSwitchPage(wxWindow* parent);
-    wxPanel* BuildAnalogPage(wxWindow* parent);
-    wxPanel* BuildKeyboardPage(wxWindow* parent);
-    wxPanel* BuildDigitalPage(wxWindow* parent);
-    wxPanel* BuildDisplayPage(wxWindow* parent);
+    void BuildMainPage(wxPanel* page);
+    void BuildEncoderPage(wxPanel* page);
+    void BuildSwitchPage(wxPanel* page);
+    void BuildAnalogPage(wxPanel* page);
+    void BuildKeyboardPage(wxPanel* page);
+    void BuildDigitalPage(wxPanel* page);
+    void BuildDisplayPage(wxPanel* page);
     void BindModuleControls();
 
     void StartSearch(int type, bool reset_controls);
@@ -719,6 +719,7 @@ private:
     std::optional<uint8_t> NodeIdInBox(int type);
     void ArmAnswerWait();
 
+    wxFileDialog& KeyFileDialog(wxFileDialog*& dialog, long style);
     void BuildKeystrokeEditor(wxWindow* page);
     void BuildScreenControls(wxWindow* page);
     void BuildLineControls(wxWindow* page);

@@ -10,8 +10,7 @@
 
 using namespace widgets;
 
-wxPanel* MireloFrame::BuildSwitchPage(wxWindow* parent) {
-    auto* p = new wxPanel(parent, ID_PANEL3, wxPoint(4, 8), wxSize(440, 395), wxTAB_TRAVERSAL);
+void MireloFrame::BuildSwitchPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(0, 128, 192));
     const wxColour kInactiveBorder = wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVEBORDER);
     ModuleControls& m = Modules[2];
@@ -31,7 +30,6 @@ wxPanel* MireloFrame::BuildSwitchPage(wxWindow* parent) {
     m.get_parameter[1] = Button(p, ID_BUTTON39, "Get", {128, 40}, {32, 28});
     ColouredBox(p, ID_STATICBOX33, "Toggle Switch", {16, 88}, {328, 184}, kInactiveBorder);
     BuildSwitchToggles(p);
-    return p;
 }
 
 namespace {
