@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark under Xvfb and prints its figures with the machine they were taken on.
-#   bench/run.sh [--frames N] [--idle S] [--paced S] [--rate S]
-# The defaults take about 17 minutes: 2000 ticks per monitor size, 10 s idle, 10 minutes of paced sends at
-# 1000 frames/s, 60 s for each rate tried.
+#   bench/run.sh [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
+# The defaults take about 30 minutes: 2000 ticks per monitor size, nine starts and 10 s idle of each window,
+# 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with both cores busy, 60 s for each
+# rate tried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
