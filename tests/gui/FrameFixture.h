@@ -2,14 +2,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
 #include <wx/button.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Capture.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"
@@ -68,7 +69,5 @@ protected:
 /// "7D0: 00 00 0C 00 00 00 00 00"
 std::string FrameText(const sim::BusFrame& frame);
 
-/// The window's pixels as the X server shows them.
-wxImage CaptureWindow(wxWindow* window);
 /// Saves an image under the screenshot folder (TAVRIN_SCREENSHOTS, else the working folder).
 std::string SaveScreenshot(const wxImage& image, const std::string& name);

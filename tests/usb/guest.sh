@@ -1,0 +1,258 @@
+#!/bin/bash
+# Runs inside the virtual machine of tests/usb/vm.sh: a USB HID gadget 04D8:EC86 on the kernel's dummy host
+# controller stands in for the adapter, tavrin-gadget plays its firmware with one module of each type, and the real
+# tavrin-cli (Debian's hidapi, usbhid, hidraw) works it from the host side, in both device shapes: with an interrupt
+# OUT endpoint, and without one (output reports as SET_REPORT on the control pipe).
+#   guest.sh BUILD_FOLDER [SECONDS]      SECONDS of each 1000 frames/s run, 30 unless given
+# Prints one line per check and a summary line; the exit status is the number of failed checks (at most 100).
+set -uo pipefail
+build=$1
+seconds=${2:-30}
+cli="$build/cli/tavrin-cli"
+gadget_program="$build/sim/tavrin-gadget"
+work=/run/usb-test
+mkdir -p "$work"
+failures=0
+passed=0
+
+check() {  # check WHAT COMMAND...: the command's status 0 is a pass
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok    $shape: $what"
+        passed=$((passed + 1))
+    else
+        echo "FAIL  $shape: $what"
+        failures=$((failures + 1))
+    fi
+}
+
+load_modules() {
+    for m in dummy_hcd libcomposite usb_f_hid usb_f_ss_lb usbhid hid_generic; do modprobe -d "$TAVRIN_KERNEL" "$m" || return 1; done
+    mount -t configfs none /sys/kernel/config
+}
+
+gadget=/sys/kernel/config/usb_gadget/mirelo
+udc() { ls /sys/class/udc | head -1; }
+
+# The adapter's report descriptor: vendor page, report ID 1, 14 bytes in, 14 bytes out.
+write_descriptor() {
+    printf '\x06\x00\xff\x09\x01\xa1\x01\x85\x01\x15\x00\x26\xff\x00\x75\x08\x95\x0e\x09\x01\x81\x02\x09\x02\x91\x02\xc0' >"$1"
+}
+
+# make_gadget NO_OUT_ENDPOINT [FUNCTION...]: the adapter with its functions in interface order; each is hid.NAME
+# (the adapter's HID function) or another kind such as loopback.NAME. Without functions: one HID function.
+make_gadget() {
+    local no_out=$1
+    shift
+    [ $# -gt 0 ] || set -- hid.usb0
+    mkdir -p "$gadget/strings/0x409" "$gadget/configs/c.1"
+    echo 0x04d8 >"$gadget/idVendor"
+    echo 0xec86 >"$gadget/idProduct"
+    echo "Korvane" >"$gadget/strings/0x409/manufacturer"
+    echo "Mirelo CAN-USB" >"$gadget/strings/0x409/product"
+    echo "VM0001" >"$gadget/strings/0x409/serialnumber"
+    local function f
+    for function in "$@"; do
+        f="$gadget/functions/$function"
+        mkdir -p "$f" || return 1
+        if [ "${function%%.*}" = hid ]; then
+            echo 0 >"$f/protocol"
+            echo 0 >"$f/subclass"
+            echo 15 >"$f/report_length"
+            write_descriptor "$f/report_desc"
+            echo "$no_out" >"$f/no_out_endpoint"
+        fi
+        ln -s "$f" "$gadget/configs/c.1/"
+    done
+    bind
+}
+
+bind() {
+    udc >"$gadget/UDC"
+    for _ in $(seq 100); do
+        ls /dev/hidraw* >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+unbind() { echo "" >"$gadget/UDC"; }
+
+remove_gadget() {
+    unbind 2>/dev/null
+    rm -f "$gadget"/configs/c.1/*.*
+    rmdir "$gadget"/configs/c.1 "$gadget"/functions/* "$gadget"/strings/0x409 "$gadget" 2>/dev/null
+    for _ in $(seq 50); do ls /dev/hidraw* >/dev/null 2>&1 || return 0; sleep 0.1; done
+}
+
+gadget_pid=
+start_gadget() {  # start_gadget [OPTION...]: the firmware, logging what it receives
+    "$gadget_program" --received "$work/received" --bus "$work/bus" "$@" >"$work/gadget.out" 2>&1 &
+    gadget_pid=$!
+    sleep 0.3
+}
+
+stop_gadget() {
+    kill -TERM "$gadget_pid" 2>/dev/null && wait "$gadget_pid"
+}
+
+contains() { grep -q -F -- "$2" "$1"; }
+
+# --- the scenarios of one device shape ---
+
+identity_and_scan() {
+    "$cli" adapters >"$work/adapters" 2>&1
+    check "adapters names the gadget" contains "$work/adapters" "manufacturer: Korvane"
+    check "adapters shows the product and serial" \
+        bash -c "grep -qF 'product:      Mirelo CAN-USB' '$work/adapters' && grep -qF 'serial:       VM0001' '$work/adapters'"
+    "$cli" scan >"$work/scan" 2>&1
+    check "scan lists every module" test "$(grep -cE '^(encoder|switch|analog|keyboard|digital|display) ' "$work/scan")" -eq 6
+}
+
+parameters() {
+    "$cli" set analog fast-step 200 >"$work/set" 2>&1
+    check "set answers" contains "$work/set" "analog node 3: fast-step 200"
+    check "get reads it back" test "$("$cli" get analog fast-step 2>&1)" = 200
+    check "the write reached the module byte for byte" contains "$work/received" "01 07 D0 03 0A 0D 04 C8 00 00 00 00 00 00 00"
+}
+
+keys() {
+    python_keys="$work/keys-in.json"
+    # A key file as the window saves it: key k on usage 0x3A + k % 12, modifier 2.
+    {
+        echo '{"name": "Tavrin key assignments", "keys": ['
+        for k in $(seq 24); do
+            printf '  {"key": %d, "keycode": %d, "modifier": 2}%s\n' "$k" $((0x3A + k % 12)) "$([ "$k" -lt 24 ] && echo ,)"
+        done
+        echo ']}'
+    } >"$python_keys"
+    "$cli" keys store "$python_keys" >"$work/store" 2>&1
+    check "keys store" contains "$work/store" "24 key assignments stored"
+    "$cli" keys fetch "$work/keys-out.json" >"$work/fetch" 2>&1
+    check "keys fetch" contains "$work/fetch" "24 key assignments written"
+    for k in 1 12 24; do
+        check "key $k arrived as sent" contains "$work/received" \
+            "$(printf '01 07 D0 04 1B 0D 05 02 %02X %02X 00 00 00 00 00' $((0x3A + k % 12)) "$k")"
+    done
+    "$cli" keys store "$work/keys-out.json" >/dev/null 2>&1
+    check "the fetched file stores the same keys again" test "$(grep -c '^01 07 D0 04 1B 0D 05 02' "$work/received")" -eq 48
+}
+
+display() {
+    "$cli" display write "$(printf 'ALT 12500\nHDG 270\nSPD 250 KT')" >"$work/display" 2>&1
+    check "display write" contains "$work/display" "text written"
+    check "every line frame arrived" test "$(grep -c '^01 07 40 06 ' "$work/received")" -ge 8
+}
+
+unplug_during_monitor() {
+    "$cli" monitor --log "$work/monitor.log" >/dev/null 2>&1 &
+    local monitor=$!
+    sleep 1
+    local before
+    before=$(date +%s%N)
+    unbind
+    wait "$monitor"
+    local status=$? after
+    after=$(date +%s%N)
+    check "monitor ends with 3 on unplug" test "$status" -eq 3
+    check "within a second ($(((after - before) / 1000000)) ms)" test $(((after - before) / 1000000)) -lt 1000
+    check "the log ends with a whole line" bash -c "[ ! -s '$work/monitor.log' ] || tail -c1 '$work/monitor.log' | od -c | grep -q '\\\\n'"
+    bind
+    check "after binding again scan works" bash -c "'$cli' scan >/dev/null 2>&1"
+}
+
+unplug_during_store() {
+    ("$cli" keys store "$python_keys" >"$work/store2" 2>&1; echo $? >"$work/store2.status") &
+    local store=$!
+    sleep 0.15
+    unbind
+    wait "$store"
+    check "keys store ends with 3 on unplug" test "$(cat "$work/store2.status")" -eq 3
+    bind
+    "$cli" keys fetch "$work/keys-after.json" >/dev/null 2>&1
+    check "after binding again keys fetch works" test -s "$work/keys-after.json"
+}
+
+throughput() {  # throughput RATE SECONDS: numbered frames from the gadget, counted in order by the monitor
+    local rate=$1 seconds=$2
+    stop_gadget
+    timeout $((seconds + 20)) "$cli" monitor --seconds $((seconds + 4)) >"$work/stream" 2>/dev/null &
+    local monitor=$!
+    sleep 1  # the monitor has the node open: usbhid drops what comes in the first ~50 ms after an open
+    start_gadget --stream "$rate" --seconds "$seconds"
+    wait "$monitor"
+    stop_gadget
+    grep -o ' mirelo0 123#[0-9A-F]\{8\}' "$work/stream" | cut -c14-21 | sed 's/^/0x/' |
+        xargs -r printf '%d\n' >"$work/numbers"
+    local fed arrived out_of_order late ran
+    fed=$(sed -n 's/^streamed //p' "$work/gadget.out")
+    late=$(sed -n 's/^stream late at most //p' "$work/gadget.out")
+    arrived=$(wc -l <"$work/numbers")
+    out_of_order=$(awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$work/numbers")
+    ran=$(grep ' mirelo0 123#' "$work/stream" | cut -d' ' -f1 | tr -d '()' |
+        awk 'NR == 1 { first = $1 } { last = $1 } END { printf "%.1f", last - first }')
+    local carried
+    carried=$(awk -v a="$arrived" -v r="$ran" 'BEGIN { if (r > 0) printf "%.0f", a / r; else print 0 }')
+    echo "figure $shape: $rate frames/s for $seconds s: sent $fed, arrived $arrived in $ran s ($carried per s)," \
+        "lost $((fed - arrived)), out of order $out_of_order, the gadget fell behind by up to $late"
+    # Emulation sets the pace, so what arrives is a figure; order is checked.
+    check "$rate frames/s: what arrived came in order" test "$out_of_order" -eq 0 -a "${arrived:-0}" -gt 0
+    start_gadget
+}
+
+window() {  # the real window under Xvfb; its screenshot goes to the host
+    stop_gadget
+    start_gadget --activity 300
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/usb/usb-window-check" "$gadget/UDC" "$(udc)" \
+        "${TAVRIN_OUT:-$work}/window-$shape.png" >"$work/window" 2>&1
+    local status=$?
+    sed -n 's/^\(ok  \|FAIL\)/&/p; s/^ *message box/&/p' "$work/window"
+    check "the window on the real stack (status $status)" test "$status" -eq 0
+    stop_gadget
+    start_gadget
+}
+
+composite() {  # the interface-0 rule on devices with more than one interface
+    shape=composite
+    make_gadget 0 hid.usb0 hid.usb1 || { check "two HID functions bind" false; return; }
+    start_gadget --device /dev/hidg0
+    "$cli" adapters >"$work/adapters2" 2>&1
+    check "adapters lists both interfaces" test "$(grep -c '^  interface: ' "$work/adapters2")" -eq 2
+    "$cli" scan >"$work/scan2" 2>&1
+    check "two HID functions: the one at interface 0 is used" test "$(grep -cE '^(encoder|display) ' "$work/scan2")" -eq 2
+    stop_gadget
+    remove_gadget
+    make_gadget 0 Loopback.first hid.usb0 || { check "a loopback then a HID function bind" false; return; }
+    "$cli" scan >"$work/scan3" 2>&1
+    local status=$?
+    check "HID only at interface 1: no adapter taken (status $status)" test "$status" -eq 3
+    check "  and it says so" contains "$work/scan3" "no Mirelo adapter found"
+    remove_gadget
+}
+
+run_shape() {
+    shape=$1
+    make_gadget "$2" || { check "the gadget binds" false; return; }
+    rm -f "$work"/received
+    start_gadget
+    identity_and_scan
+    parameters
+    keys
+    display
+    unplug_during_monitor
+    unplug_during_store
+    throughput 1000 "$seconds"
+    for rate in 2000 4000 8000; do throughput "$rate" 3; done  # how far past USB's 1000 reports/s the stack goes
+    window
+    stop_gadget
+    remove_gadget
+}
+
+shape=setup
+check "modules load" load_modules
+run_shape "interrupt-out" 0
+run_shape "control-pipe" 1
+composite
+echo "summary: $passed passed, $failures failed"
+exit $((failures > 100 ? 100 : failures))
