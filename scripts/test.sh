@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test (GUI tests under one Xvfb), then builds the logic
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them, builds the tests of the background reader
-# and the benchmark with ThreadSanitizer and runs them, runs each fuzzer for 20 seconds, and builds and checks the
-# Debian package.
+# and the benchmark with ThreadSanitizer and runs them, runs each fuzzer for 20 seconds, runs the tests on the real
+# USB stack in a virtual machine, and builds and checks the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -31,5 +31,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./build-tsan/bench/bench_pollin
 unset TSAN_OPTIONS
 
 ./fuzz/run.sh 20
+
+# The real programs on the kernel's USB and HID stack, against a gadget adapter, in a virtual machine.
+./tests/usb/run.sh build
 
 ./packaging/check.sh
