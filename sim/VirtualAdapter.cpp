@@ -227,12 +227,24 @@ bool VirtualAdapter::IsInterfacePath(const std::string& path) const {
     return path == kInterface0Path || path == kInterface1Path || path == kInterface2Path;
 }
 
+void VirtualAdapter::WhenOpened(std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    when_opened_ = std::move(action);
+}
+
 int VirtualAdapter::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     last_opened_path_ = path;
     if (!plugged_ || enumeration_ == Enumeration::CannotOpen || enumeration_ == Enumeration::Absent) return -1;
     if (!IsInterfacePath(path)) return -1;
+    // hidraw queues reports for each open file: what came before the open never arrives. (usbhid also drops what
+    // comes in the first ~50 ms after it; that is not modelled.)
+    queue_.clear();
     open_handles_.push_back(plug_generation_);
+    if (auto action = std::move(when_opened_)) {
+        when_opened_ = nullptr;
+        action();
+    }
     return static_cast<int>(open_handles_.size()) - 1;
 }
 

@@ -88,6 +88,9 @@ public:
     /// Queues what is due now and ends the feed; the number of frames fed, dropped ones included.
     uint64_t StopFeeding();
 
+    /// Runs once, right after the next handle is opened: frames that a test wants the program to read must arrive
+    /// from then on, as hidraw delivers nothing that came before an open.
+    void WhenOpened(std::function<void()> action);
     /// Something on the bus that hears every frame the adapter transmits (a virtual module).
     using Listener = std::function<void(const BusFrame&)>;
     void AddListener(Listener listener);
@@ -153,6 +156,7 @@ private:
     size_t dropped_ = 0;
     std::vector<Report> output_log_;
     std::vector<Listener> listeners_;
+    std::function<void()> when_opened_;
     uint32_t clock_ = 0;
     std::function<uint32_t()> clock_source_;
     struct Feed {

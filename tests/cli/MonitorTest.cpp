@@ -22,11 +22,14 @@ std::string CommandOutput(const std::string& command) {
 
 class Monitor : public CliTest {
 protected:
-    /// Three frames: an answer, an encoder frame 1.5 ms later, and one after the adapter's clock has wrapped.
+    /// Three frames once the monitor has the adapter open: an answer, an encoder frame 1.5 ms later, and one after
+    /// the adapter's clock has wrapped.
     void QueueFrames() {
-        adapter().ReceiveAt({0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0x00, 0x00}}, 0xFFFFF000);
-        adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x01, 0x01, 0x00, 0x00, 0x00}}, 0xFFFFF5DC);
-        adapter().ReceiveAt({0x123, {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x11, 0x22, 0x33}}, 0x00000010);
+        adapter().WhenOpened([this] {
+            adapter().ReceiveAt({0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0x00, 0x00}}, 0xFFFFF000);
+            adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x01, 0x01, 0x00, 0x00, 0x00}}, 0xFFFFF5DC);
+            adapter().ReceiveAt({0x123, {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x11, 0x22, 0x33}}, 0x00000010);
+        });
     }
     static constexpr const char* kLines =
         "(1734352645.123456) mirelo0 7D1#040C0C0007080000\n"
@@ -49,6 +52,10 @@ TEST_F(Monitor, DecodeAndJsonAddTheCanAerospaceReading) {
               "data=07.08.00.00\n"
               "(1734352645.124956) mirelo0 708#010B050101000000  node=1 type=BCHAR service=5 code=1 "
               "data=01.00.00.00 module=encoder\n");
+    // A new run opens the adapter anew: the frame left over from the first one is gone, so it comes again.
+    adapter().WhenOpened([this] {
+        adapter().ReceiveAt({0x123, {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x11, 0x22, 0x33}}, 0x00000010);
+    });
     r = Run({"--json", "monitor", "--count", "1", "--decode"});  // its first frame: the host's time
     EXPECT_EQ(r.out,
               "{\"time\":\"1734352645.123456\",\"id\":\"123\",\"data\":\"DEADBEEF00112233\",\"node\":222,"
@@ -88,6 +95,7 @@ TEST_F(Monitor, KeepsUpWithTwoThousandFramesASecondWithoutLosingOne) {
     constexpr int kFrames = 4000;
     std::atomic<bool> done{false};
     std::thread bus_traffic([&] {
+        while (adapter().OpenHandles() == 0) std::this_thread::yield();  // nothing before the open arrives
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFrames; ++i) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(500 * i));

@@ -181,6 +181,20 @@ TEST_F(Link, PauseTakesArrivingReportsOffTheAdapterInOrder) {
     EXPECT_EQ(usb::ReadInputReport(), 0);
 }
 
+// As hidraw: a report that arrived while the adapter was not open is never read, also not after a Reset.
+TEST_F(Link, WhatArrivedBeforeTheOpenIsNeverRead) {
+    adapter().Receive(Numbered(1));
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_EQ(usb::ReadInputReport(), 0);
+    adapter().Receive(Numbered(2));
+    usb::CloseAdapter();
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_EQ(usb::ReadInputReport(), 0);
+    adapter().Receive(Numbered(3));
+    ASSERT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(InputReport[3], 3);
+}
+
 TEST_F(Link, ReadFailureDuringAPauseIsHandedOnOnce) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
     adapter().Receive(Numbered(7));
