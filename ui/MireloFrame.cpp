@@ -70,7 +70,7 @@ MireloFrame::~MireloFrame() {
     for (wxBitmap* bitmap : {SquareGreenImg, SquareImg, UpImg, DownImg, UpBluImg, DownBluImg}) delete bitmap;
 }
 
-// GTK's file chooser takes a third of the window's start-up to build: each dialog is made when first asked for, and
+// GTK's file choosers took a third of the window's construction: each dialog is made when first asked for, and
 // kept, so it opens again in the folder it was left in.
 wxFileDialog& MireloFrame::KeyFileDialog(wxFileDialog*& dialog, long style) {
     if (dialog == nullptr) {

@@ -118,7 +118,7 @@ parameters() {
 }
 
 keys() {
-    python_keys="$work/keys-in.json"
+    key_file="$work/keys-in.json"
     # A key file as the window saves it: key k on usage 0x3A + k % 12, modifier 2.
     {
         echo '{"name": "Tavrin key assignments", "keys": ['
@@ -126,8 +126,8 @@ keys() {
             printf '  {"key": %d, "keycode": %d, "modifier": 2}%s\n' "$k" $((0x3A + k % 12)) "$([ "$k" -lt 24 ] && echo ,)"
         done
         echo ']}'
-    } >"$python_keys"
-    "$cli" keys store "$python_keys" >"$work/store" 2>&1
+    } >"$key_file"
+    "$cli" keys store "$key_file" >"$work/store" 2>&1
     check "keys store" contains "$work/store" "24 key assignments stored"
     "$cli" keys fetch "$work/keys-out.json" >"$work/fetch" 2>&1
     check "keys fetch" contains "$work/fetch" "24 key assignments written"
@@ -163,7 +163,7 @@ unplug_during_monitor() {
 }
 
 unplug_during_store() {
-    ("$cli" keys store "$python_keys" >"$work/store2" 2>&1; echo $? >"$work/store2.status") &
+    ("$cli" keys store "$key_file" >"$work/store2" 2>&1; echo $? >"$work/store2.status") &
     local store=$!
     sleep 0.15
     unbind
