@@ -79,6 +79,8 @@ INIT
   chmod +x "$work/init"
   (cd "$work" && find . | cpio -o -H newc --quiet | gzip -1) > "$initramfs.part"
   mv "$initramfs.part" "$initramfs"
+  rm -rf "$work"
+  trap - EXIT
 fi
 
 run=$(IFS=,; echo "$script${*:+,$*}")
@@ -92,7 +94,7 @@ trap 'rm -f "$console"' EXIT
 timeout "${TAVRIN_VM_TIMEOUT:-900}" qemu-system-x86_64 -accel tcg -m 1536 -smp 2 -nographic -no-reboot -nic none \
   -kernel "$kernel/root/boot/vmlinuz-$version" -initrd "$initramfs" \
   -append "console=ttyS0 loglevel=4 panic=-1 tavrin.kernel=$kernel/root tavrin.run=$run" \
-  -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap "${share_out[@]}" \
+  -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap "${share_out[@]}" </dev/null \
   | tee "$console" | grep --line-buffered -v -e '^\s*$' -e 'tavrin-vm-exit=' || true
 status=$(sed -n 's/.*tavrin-vm-exit=\([0-9]*\).*/\1/p' "$console" | tr -d '\r' | tail -1)
 [ -n "$status" ] || { echo "vm.sh: the virtual machine ended without the script's status" >&2; exit 1; }
