@@ -163,16 +163,24 @@ TEST_F(Link, PauseTakesArrivingReportsOffTheAdapterInOrder) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
     for (int n = 0; n < 40; ++n) ASSERT_TRUE(adapter().Receive(Numbered(n)));
     std::atomic<bool> done{false};
-    std::thread bus([&done] {
-        for (int n = 40; n < 160; ++n) {
-            adapter().Receive(Numbered(n));
-            if (n % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::atomic<bool> drained{true};
+    // Each batch goes out once the pauses have emptied the adapter's queue: 160 frames, more than it holds, and
+    // the test does not hang on how the two threads happen to be scheduled.
+    std::thread bus([&done, &drained] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int n = 40; n < 160 && drained; n += 20) {
+            while (adapter().WaitingReports() != 0 && drained) {
+                if (std::chrono::steady_clock::now() > give_up) drained = false;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            for (int k = n; k < n + 20 && drained; ++k) adapter().Receive(Numbered(k));
         }
         done = true;
     });
-    // Pauses as paced sends make them, until every frame has arrived: without them the queue would overflow.
+    // Pauses as paced sends make them, until every frame has arrived.
     while (!done) usb::PauseHoldingReports(5);
     bus.join();
+    ASSERT_TRUE(drained) << "the pauses left reports on the adapter";
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     for (int n = 0; n < 160; ++n) {
         ASSERT_EQ(usb::ReadInputReport(), 15) << n;
