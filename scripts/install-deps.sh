@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   dpkg-dev file fakeroot lintian desktop-file-utils appstream x11-utils
   can-utils python3-can bash-completion
-  qemu-system-x86 busybox-static kmod cpio xz-utils
+  qemu-system-x86 busybox-static kmod cpio xz-utils udev
 )
 
 missing=()

@@ -237,8 +237,8 @@ int VirtualAdapter::Open(const std::string& path) {
     last_opened_path_ = path;
     if (!plugged_ || enumeration_ == Enumeration::CannotOpen || enumeration_ == Enumeration::Absent) return -1;
     if (!IsInterfacePath(path)) return -1;
-    // hidraw queues reports for each open file: what came before the open never arrives. (usbhid also drops what
-    // comes in the first ~50 ms after it; that is not modelled.)
+    // hidraw queues reports for each open file: what came before the open never arrives. usbhid's ~50 ms of dropped
+    // input after an open lie inside the open call itself, so to the caller they are part of "before".
     queue_.clear();
     open_handles_.push_back(plug_generation_);
     if (auto action = std::move(when_opened_)) {

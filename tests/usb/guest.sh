@@ -231,6 +231,38 @@ composite() {  # the interface-0 rule on devices with more than one interface
     remove_gadget
 }
 
+# The shipped udev rule under systemd-udevd: without it the node is root's alone (0600); with it, 0660 and tagged
+# for logind's seat access.
+udev_rule() {
+    shape=udev
+    local rule mode
+    rule="$(dirname "$(readlink -f "$0")")/../../udev/70-tavrin-mirelo.rules"
+    mkdir -p /run/udev/rules.d
+    export SYSTEMD_IGNORE_CHROOT=1  # the tests run chrooted into the host's files; udevadm would refuse to act
+    /lib/systemd/systemd-udevd --daemon --resolve-names=never || { check "systemd-udevd starts" false; return; }
+    make_gadget 0 || { check "the gadget binds" false; return; }
+    udevadm settle --timeout=30
+    mode=$(stat -c %a /dev/hidraw0)
+    check "without the rule the node stays root's ($mode)" test "$mode" = 600
+    remove_gadget
+    cp "$rule" /run/udev/rules.d/
+    udevadm control --reload
+    make_gadget 0 || { check "the gadget binds again" false; return; }
+    udevadm settle --timeout=30
+    mode=$(stat -c %a /dev/hidraw0)
+    check "with the rule the node is 0660 ($mode)" test "$mode" = 660
+    udevadm info --query=property /dev/hidraw0 >"$work/udev-hidraw" 2>&1
+    check "  and tagged uaccess" grep -q '^TAGS=.*:uaccess:' "$work/udev-hidraw"
+    local device
+    device=$(grep -l '^04d8$' /sys/bus/usb/devices/*/idVendor | head -1)
+    udevadm info --query=property --path="${device%/idVendor}" >"$work/udev-usb" 2>&1
+    check "the USB device is tagged uaccess too" grep -q '^TAGS=.*:uaccess:' "$work/udev-usb"
+    check "tavrin-cli still finds the adapter" bash -c "'$cli' adapters >/dev/null 2>&1"
+    remove_gadget
+    udevadm control --exit
+    rm -f /run/udev/rules.d/70-tavrin-mirelo.rules
+}
+
 run_shape() {
     shape=$1
     make_gadget "$2" || { check "the gadget binds" false; return; }
@@ -254,5 +286,6 @@ check "modules load" load_modules
 run_shape "interrupt-out" 0
 run_shape "control-pipe" 1
 composite
+udev_rule
 echo "summary: $passed passed, $failures failed"
 exit $((failures > 100 ? 100 : failures))
