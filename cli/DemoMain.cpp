@@ -2,14 +2,13 @@
 // between runs in the user's state folder (one bus for each N), so that one command sees what the one before did.
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/Platform.h"
 #include "sim/DemoBus.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
@@ -20,17 +19,9 @@ constexpr auto kActivityInterval = std::chrono::milliseconds(500);
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
-
 std::filesystem::path StatePath(int modules_per_type) {
-    std::filesystem::path folder;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
-        folder = state;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        folder = std::filesystem::path(home) / ".local" / "state";
-    } else {
-        return {};
-    }
+    const std::filesystem::path folder = platform::StateFolder();
+    if (folder.empty()) return {};
     return folder / "tavrin-cli" / ("demo-bus-" + std::to_string(modules_per_type) + ".json");
 }
 
@@ -58,7 +49,8 @@ void Save(sim::VirtualBus& bus, const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> command_line = platform::Arguments(argc, argv);
+    const std::vector<std::string> args(command_line.begin() + 1, command_line.end());
     std::string why;
     const auto options = cli::ParseArguments(args, why);
     const int per_type = options && options->demo_modules > 0 ? options->demo_modules : 1;
@@ -80,8 +72,7 @@ int main(int argc, char** argv) {
         last_step = now;
     };
     if (options && !options->words.empty() && options->words[0] == "monitor") {
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
+        platform::SetOnInterrupt(&interrupted);
     }
     cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, idle, &interrupted};
     const int status = cli::Run(args, io);

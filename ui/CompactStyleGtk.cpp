@@ -1,14 +1,10 @@
 #include "ui/CompactStyle.h"
 
-#include <wx/window.h>
-
-#ifdef __WXGTK3__
 #include <gtk/gtk.h>
-#endif
+#include <wx/window.h>
 
 namespace compact {
 
-#ifdef __WXGTK3__
 namespace {
 
 constexpr const char* kStyleClass = "tavrin-compact";
@@ -129,12 +125,5 @@ void MakeNarrowSpinCtrl(wxWindow* spin) {
     // still show in the width the control is given.
     gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
 }
-#else
-void MeasureShownItemOnly(wxWindow*) {}
-void MakeNarrowSpinCtrl(wxWindow*) {}
-void MakeVerticalSpin(wxWindow*) {}
-void FitTabs(wxWindow*) {}
-void MakeCompact(wxWindow*) {}
-#endif
 
 }  // namespace compact

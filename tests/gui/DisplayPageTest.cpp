@@ -1,10 +1,9 @@
 // The Display page: one-line and whole-screen text, caret placement, Clear and Store, against a virtual display.
-#include <gtk/gtk.h>
-
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include "FrameFixture.h"
+#include "Toolkit.h"
 #include "bus/Requests.h"
 #include "modules/DisplayFrames.h"
 
@@ -87,10 +86,7 @@ TEST_F(DisplayPage, LineAndColumnSpinsPlaceTheCaret) {
     EXPECT_EQ(frame->TextCtrl15->GetInsertionPoint(), 22);
     Pump();
     // The focus within the window: which window has the X server's focus depends on tests running beside this one.
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
-    auto* screen = static_cast<GtkWidget*>(frame->TextCtrl15->GetHandle());
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(focus == screen || gtk_widget_is_ancestor(focus, screen));
+    EXPECT_TRUE(FocusIsWithin(frame, frame->TextCtrl15));
     SetSpin(frame->SpinCtrl3, 9);
     EXPECT_TRUE(SentFrames().empty()) << "the Display No spin sends nothing";
 }

@@ -1,7 +1,5 @@
 #include "FrameFixture.h"
 
-#include <gtk/gtk.h>
-
 #include <cstdlib>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -20,11 +18,7 @@
 #include "modules/DisplayFrames.h"
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
-
-std::vector<std::string>& GtkWarnings() {
-    static std::vector<std::string> warnings;
-    return warnings;
-}
+#include "Toolkit.h"
 
 void FrameFixture::SetUp() {
     requests::Reset();
@@ -103,7 +97,7 @@ void FrameFixture::Tick(int count) {
 void FrameFixture::Pump() {
     for (int i = 0; i < 5; ++i) {
         wxTheApp->ProcessPendingEvents();
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        DispatchToolkitEvents();
         wxTheApp->ProcessIdle();
     }
 }

@@ -18,9 +18,6 @@
 
 class wxWindow;
 
-/// GTK messages of level warning or worse logged since the tests started.
-std::vector<std::string>& GtkWarnings();
-
 class FrameFixture : public ::testing::Test {
 protected:
     void SetUp() override;

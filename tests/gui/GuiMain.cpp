@@ -1,6 +1,6 @@
-// Starts the toolkit once for the GUI tests; wx asserts and GTK warnings fail the test that caused them.
+// Starts the toolkit once for the GUI tests; wx asserts fail the test that caused them, and the toolkit's warnings
+// are kept for the tests that look for them.
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include <cstdio>
 
@@ -9,19 +9,9 @@
 #include <wx/init.h>
 
 #include "FrameFixture.h"
+#include "Toolkit.h"
 
 namespace {
-
-GLogWriterOutput RecordWarnings(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-    if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
-        for (gsize i = 0; i < count; ++i) {
-            if (std::string(fields[i].key) == "MESSAGE") {
-                GtkWarnings().push_back(static_cast<const char*>(fields[i].value));
-            }
-        }
-    }
-    return g_log_writer_default(level, fields, count, data);
-}
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
     ADD_FAILURE_AT(file.c_str(), line) << "wx assert in " << func << ": " << cond << " " << msg;
@@ -30,7 +20,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_log_set_writer_func(RecordWarnings, nullptr, nullptr);
+    RecordToolkitWarnings();
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
     wxApp::SetInstance(new wxApp());

@@ -15,6 +15,7 @@
 #include <wx/tglbtn.h>
 
 #include "FrameFixture.h"
+#include "Toolkit.h"
 #include "sim/VirtualModules.h"
 
 namespace {

@@ -1,6 +1,4 @@
 // Finding modules, giving them node-IDs and CAN-IDs, and reading and writing their parameters.
-#include <gtk/gtk.h>
-
 #include <chrono>
 #include <thread>
 #include <wx/button.h>
@@ -10,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "FrameFixture.h"
+#include "Toolkit.h"
 #include "link/LinkState.h"
 #include "modules/ModuleState.h"
 #include "sim/VirtualModules.h"
@@ -23,8 +22,7 @@ protected:
     MireloFrame::ModuleControls& page(int type) { return frame->Modules[type]; }
     /// One step of a spin button's up or down arrow, as a click on it.
     void StepSpin(wxSpinButton* spin, int steps) {
-        gtk_spin_button_spin(GTK_SPIN_BUTTON(spin->GetHandle()), steps > 0 ? GTK_SPIN_STEP_FORWARD : GTK_SPIN_STEP_BACKWARD,
-                             std::abs(steps));
+        StepSpinButton(spin, steps);
         Pump();
     }
     void WaitPastTimeout() { std::this_thread::sleep_for(std::chrono::milliseconds(520)); }

@@ -1,6 +1,4 @@
-// The window as built: title, sizes, pages, menu, about box, and how it looks under GTK3's default theme.
-#include <gtk/gtk.h>
-
+// The window as built: title, sizes, pages, menu, about box, images.
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/statusbr.h>

@@ -1,0 +1,24 @@
+// What the GUI tests ask of the toolkit below wx: GTK on Linux (ToolkitGtk.cpp), Windows' own controls under Wine
+// (ToolkitMsw.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class wxSpinButton;
+class wxWindow;
+
+/// From now on the toolkit's warnings are kept (GTK's g_log messages); Windows has none to keep.
+void RecordToolkitWarnings();
+
+/// GTK messages of level warning or worse logged since the tests started (the look tests read them).
+std::vector<std::string>& GtkWarnings();
+
+/// Handles what the toolkit has queued (drawing, sizing, focus), without waiting for more.
+void DispatchToolkitEvents();
+
+/// Steps a spin button's up (positive) or down arrow, as clicks on it do.
+void StepSpinButton(wxSpinButton* spin, int steps);
+
+/// Whether the keyboard focus within the top-level window TOP is on WINDOW or a part of it.
+bool FocusIsWithin(wxWindow* top, wxWindow* window);
