@@ -1,5 +1,6 @@
 #include "bus/NumberText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -7,13 +8,25 @@
 
 namespace numbers {
 
+namespace {
+
+// "0x" with no digit after it: glibc's strtoll reads its 0 and stops at the x, Microsoft's C library reads nothing.
+// Both systems read the 0.
+bool IsBarePrefix(const char* text) {
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    if (*text == '+' || *text == '-') ++text;
+    return text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+}  // namespace
+
 std::optional<int32_t> Read(std::string_view text, int base) {
     const std::string copy(text);
     const char* begin = copy.c_str();
     char* end = nullptr;
     errno = 0;
     long long value = std::strtoll(begin, &end, base);
-    if (end == begin) return std::nullopt;
+    if (end == begin) return base == 16 && IsBarePrefix(begin) ? std::optional<int32_t>(0) : std::nullopt;
     // Hexadecimal text shows a 32-bit pattern: FFFFFFFF is what -1 looks like, so it reads as -1.
     if (base == 16 && errno == 0 && value >= 0 && value <= static_cast<long long>(UINT32_MAX)) {
         return static_cast<int32_t>(static_cast<uint32_t>(value));

@@ -1,7 +1,9 @@
 // tavrin-cli monitor: every frame on the bus in candump's log format.
 #include <cjson/cJSON.h>
 
+#include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "bus/CanLog.h"
 #include "cli/Commands.h"
@@ -35,13 +37,13 @@ int Commands::Monitor() {
     int status = kDone;
     if (!Words(1, status)) return status;
     const auto seconds = NumberOption("--seconds", 0, 1, 31 * 24 * 3600);  // 0: until Ctrl-C
-    const auto count = NumberOption("--count", 0, 1, 1L << 40);
+    const auto count = NumberOption("--count", 0, 1, std::numeric_limits<long>::max());
     if (!seconds) return Usage("--seconds takes a whole number of seconds, at least 1");
     if (!count) return Usage("--count takes a number of frames, at least 1");
     const bool decode = options_.Has("--decode");
     std::ofstream log;
     if (const auto it = options_.values.find("--log"); it != options_.values.end()) {
-        log.open(it->second, std::ios::binary | std::ios::trunc);
+        log.open(std::filesystem::u8path(it->second), std::ios::binary | std::ios::trunc);
         if (!log) return Usage("cannot write " + it->second + ": check the folder and its access rights");
     }
     if ((status = OpenLink()) != kDone) return status;

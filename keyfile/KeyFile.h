@@ -56,7 +56,7 @@ std::vector<Entry> ReadKeys(const cJSON* keys, size_t* ignored_elements);
 /// A number member truncated toward zero, -1 where it is missing or not a number.
 int NumberMember(const cJSON* element, const char* name);
 
-/// The bytes of a file of at most kMaxFileBytes; none when it cannot be read or is larger.
+/// The bytes of a file of at most kMaxFileBytes; none when it cannot be read or is larger. Paths are UTF-8.
 std::optional<std::string> ReadFile(const std::string& path);
 /// Creates or truncates the file and writes the text unchanged; false when that failed.
 bool WriteFile(const std::string& path, std::string_view text);

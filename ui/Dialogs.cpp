@@ -21,7 +21,7 @@ void SetFileDialogHandler(FileDialogHandler handler) { FileHandler() = std::move
 
 int ShowMessageBox(const wxString& text, const wxString& caption, long icon) {
     const long style = wxOK | wxCENTRE | icon;
-    if (MessageHandler()) return MessageHandler()(MessageBox{text, caption, style});
+    if (MessageHandler()) return MessageHandler()(Message{text, caption, style});
     return wxMessageBox(text, caption, style, nullptr);
 }
 

@@ -9,14 +9,15 @@ class wxFileDialog;
 
 namespace dialogs {
 
-struct MessageBox {
+/// A message box as the user would see it.
+struct Message {
     wxString text;
     wxString caption;
     long style;
 };
 
 /// Handles a message box instead of showing it; returns the button the "user" pressed.
-using MessageBoxHandler = std::function<int(const MessageBox&)>;
+using MessageBoxHandler = std::function<int(const Message&)>;
 /// Handles a file dialog instead of showing it: the path the "user" chose, none for Cancel.
 using FileDialogHandler = std::function<std::optional<wxString>(wxFileDialog&)>;
 

@@ -41,8 +41,9 @@ void MireloFrame::BuildEncoderPage(wxPanel* p) {
 
 namespace {
 enum ButtonKind { kPush = 0, kUp = 1, kDown = 2 };
-const wxColour kFastOn("RED");
-const wxColour kFastOff("WHITE");
+// By their components: a colour named at static initialisation finds no colour database on Windows yet.
+const wxColour kFastOn(255, 0, 0);
+const wxColour kFastOff(255, 255, 255);
 }  // namespace
 
 void MireloFrame::BuildEncoderTest(wxWindow* p) {

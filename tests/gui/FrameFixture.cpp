@@ -28,7 +28,7 @@ void FrameFixture::SetUp() {
     modules::keyboard::Reset();
     modules::display::Reset();
     adapter().Reset();
-    dialogs::SetMessageBoxHandler([this](const dialogs::MessageBox& box) {
+    dialogs::SetMessageBoxHandler([this](const dialogs::Message& box) {
         boxes.push_back(box);
         if (while_box_open) while_box_open();
         return wxOK;

@@ -44,7 +44,7 @@ protected:
     sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
 
     MireloFrame* frame = nullptr;
-    std::vector<dialogs::MessageBox> boxes;
+    std::vector<dialogs::Message> boxes;
     /// Runs inside every message box, as the ticks that arrive while a real box is open.
     std::function<void()> while_box_open;
 };

@@ -237,7 +237,9 @@ TEST_F(KeyboardPage, CancelledDialogsSayAborted) {
     Click(frame->Button4);
     EXPECT_EQ(Status(), " Open File Aborted");
     ASSERT_EQ(dialogs_shown, (std::vector<wxFileDialog*>{frame->FileDialogSave, frame->FileDialogOpen}));
-    for (wxFileDialog* dialog : dialogs_shown) EXPECT_EQ(dialog->GetWildcard(), "*.json");
+    // The dialogs filter on "*.json" (wx on Windows spells it out as a described filter).
+    const wxFileDialog made_with_json_filter(frame, "", "", "", "*.json");
+    for (wxFileDialog* dialog : dialogs_shown) EXPECT_EQ(dialog->GetWildcard(), made_with_json_filter.GetWildcard());
     EXPECT_TRUE(frame->FileDialogSave->HasFlag(wxFD_OVERWRITE_PROMPT));
 }
 

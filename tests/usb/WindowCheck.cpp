@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     SendIdleEventsOnlyWhereAsked();
-    dialogs::SetMessageBoxHandler([](const dialogs::MessageBox& box) {
+    dialogs::SetMessageBoxHandler([](const dialogs::Message& box) {
         std::printf("       message box: %s\n", box.text.utf8_str().data());
         return wxOK;
     });
