@@ -8,10 +8,6 @@
 // A frame is lost to the user when the adapter's queue of 63 dropped it or when it was delivered but never shown.
 // bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
 // (seconds of each run; 0 leaves a part out; --paced-fps sets the rate of (c), 1000 unless given)
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -45,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyCores.h"
 #include "bus/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
@@ -331,32 +328,6 @@ struct LiveFigures {
     long lost() const { return dropped + (delivered - shown); }
 };
 
-/// Two processes that keep both cores busy while they live.
-class BusyCores {
-public:
-    BusyCores() {
-        for (pid_t& child : children_) {
-            child = fork();
-            if (child == 0) {
-                for (volatile unsigned long spin = 0;; spin = spin + 1) {
-                }
-            }
-        }
-    }
-    ~BusyCores() {
-        for (pid_t child : children_) {
-            if (child <= 0) continue;
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-    }
-    BusyCores(const BusyCores&) = delete;
-    BusyCores& operator=(const BusyCores&) = delete;
-
-private:
-    pid_t children_[2] = {};
-};
-
 /// Runs the window for some seconds while frames arrive, frames_per_ms each millisecond; paced_send runs on the
 /// GUI thread every three seconds (more often in runs of less than nine seconds).
 LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const std::function<void()>& paced_send) {
@@ -511,7 +482,7 @@ int main(int argc, char** argv) {
     if (!wxEntryStart(wx_argc, argv)) return 2;
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
-    dialogs::SetMessageBoxHandler([](const dialogs::MessageBox& box) {
+    dialogs::SetMessageBoxHandler([](const dialogs::Message& box) {
         std::fprintf(stderr, "box: %s\n", box.text.utf8_str().data());
         return wxOK;
     });

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "bus/Requests.h"
+#include "cli/Platform.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 
@@ -22,7 +23,7 @@ int BusLink::Open() {
         case usb::OpenOutcome::Opened:
             return kDone;
         case usb::OpenOutcome::InitFailed:
-            io_.err << "tavrin-cli: the HID library cannot be started: check that hidapi is installed\n";
+            io_.err << "tavrin-cli: the HID library cannot be started: " << platform::HidLibraryAdvice() << "\n";
             break;
         case usb::OpenOutcome::NotFound:
             io_.err << "tavrin-cli: no Mirelo adapter found (USB 04D8:EC86): plug it in, or try --demo\n";

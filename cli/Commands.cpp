@@ -11,6 +11,7 @@
 #include "bus/Requests.h"
 #include "bus/Utf8.h"
 #include "cli/Help.h"
+#include "cli/Platform.h"
 #include "keyfile/Backup.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
@@ -257,7 +258,9 @@ int Commands::Adapters() {
     int status = kDone;
     if (!Words(1, status)) return status;
     const auto entries = usb::ListAdapters();
-    if (!entries) return Fail(kNoAdapter, "the HID library cannot be started: check that hidapi is installed");
+    if (!entries) {
+        return Fail(kNoAdapter, std::string("the HID library cannot be started: ") + platform::HidLibraryAdvice());
+    }
     if (entries->empty()) return Fail(kNoAdapter, "no Mirelo adapter found (USB 04D8:EC86): plug it in");
     bool any_opens = false;
     for (const usb::AdapterEntry& e : *entries) {

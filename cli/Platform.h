@@ -9,7 +9,8 @@
 
 namespace platform {
 
-/// The command line as UTF-8, the program's name first (never empty); the console also takes UTF-8 from now on.
+/// The command line as UTF-8, the program's name first (never empty). From now on the console also takes UTF-8,
+/// and standard output and error end their lines in "\n" alone, as on Linux.
 std::vector<std::string> Arguments(int argc, char** argv);
 
 /// The folder of the running program.
@@ -25,6 +26,9 @@ std::string ProgramFile(const std::string& name);
 
 /// The user's folder for state that programs keep between runs; empty when the environment names none.
 std::filesystem::path StateFolder();
+
+/// What to do when the HID library cannot start, for "the HID library cannot be started: ...".
+const char* HidLibraryAdvice();
 
 /// Ctrl-C, and SIGTERM or closing the console, set FLAG.
 void SetOnInterrupt(volatile std::sig_atomic_t* flag);

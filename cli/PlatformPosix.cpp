@@ -41,6 +41,8 @@ std::filesystem::path StateFolder() {
     return {};
 }
 
+const char* HidLibraryAdvice() { return "check that hidapi is installed"; }
+
 void SetOnInterrupt(volatile std::sig_atomic_t* flag) {
     interrupt_flag = flag;
     std::signal(SIGINT, OnSignal);

@@ -1,6 +1,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "cli/Platform.h"
@@ -61,6 +65,9 @@ std::string Utf8(const wchar_t* wide) {
 
 std::vector<std::string> Arguments(int, char**) {
     SetConsoleOutputCP(CP_UTF8);
+    // Lines end in "\n" as on Linux: logs and scripts' input stay the same bytes on both systems.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
@@ -117,6 +124,8 @@ std::filesystem::path StateFolder() {
     const std::filesystem::path folder(local);
     return folder.is_absolute() ? folder : std::filesystem::path();
 }
+
+const char* HidLibraryAdvice() { return "Windows' HID support (hid.dll) did not load"; }
 
 void SetOnInterrupt(volatile std::sig_atomic_t* flag) {
     interrupt_flag = flag;

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything, runs every test (GUI tests under one Xvfb), then builds the logic
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them, builds the tests of the background reader
 # and the benchmark with ThreadSanitizer and runs them, runs each fuzzer for 20 seconds, runs the tests on the real
-# USB stack in a virtual machine, and builds and checks the Debian package.
+# USB stack in a virtual machine, builds and checks the Debian package, and cross-builds the Windows programs, runs
+# their tests under Wine and checks their installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -36,3 +37,6 @@ unset TSAN_OPTIONS
 ./tests/usb/run.sh build
 
 ./packaging/check.sh
+
+# The Windows programs, cross-built with MinGW-w64: their tests under Wine, the installer installed and removed.
+./scripts/build-windows.sh

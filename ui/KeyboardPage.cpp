@@ -172,7 +172,7 @@ void MireloFrame::OnSaveKeyboardFileClick(wxCommandEvent&) {
         SetStatus(" Save File Aborted");
         return;
     }
-    if (!keyfile::WriteFile(std::string(path->fn_str()), keyfile::Compose(Keycodes, Modifiers))) {
+    if (!keyfile::WriteFile(path->utf8_string(), keyfile::Compose(Keycodes, Modifiers))) {
         SetStatus("Could not write " + *path + ": nothing saved");
     }
 }
@@ -184,7 +184,7 @@ void MireloFrame::OnLoadKeyboardFileClick(wxCommandEvent&) {
         return;
     }
     const int shown = ShownKeyNumber();
-    const auto bytes = keyfile::ReadFile(std::string(path->fn_str()));
+    const auto bytes = keyfile::ReadFile(path->utf8_string());
     const auto contents = bytes ? keyfile::Parse(*bytes) : std::nullopt;
     if (!contents) {
         ShowMessage("This is not a <Tavrin key assignments> file", "ERROR", wxICON_ERROR);

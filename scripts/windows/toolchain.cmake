@@ -15,3 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+
+# The libraries of the dependency prefix: wxWidgets through its wx-config, cJSON through pkg-config.
+if(TAVRIN_WINDOWS_DEPS)
+  set(wxWidgets_CONFIG_EXECUTABLE ${TAVRIN_WINDOWS_DEPS}/bin/wx-config)
+  set(ENV{PKG_CONFIG_LIBDIR} ${TAVRIN_WINDOWS_DEPS}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()

@@ -6,19 +6,9 @@
 #include <thread>
 
 #include "CliFixture.h"
+#include "Process.h"
 
 namespace {
-
-std::string CommandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 class Monitor : public CliTest {
 protected:

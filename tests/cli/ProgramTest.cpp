@@ -1,37 +1,26 @@
 // The installed shape of the program: tavrin-cli started as a process, --demo on the demo bus kept between runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
-namespace {
+#include "Process.h"
 
-struct Outcome {
-    int status;
-    std::string out;
-};
+namespace {
 
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
         state_ = ::testing::TempDir() + "tavrin-cli-state-" + std::to_string(::getpid());
-        std::system(("rm -rf '" + state_ + "'").c_str());
+        std::filesystem::remove_all(state_);
     }
-    void TearDown() override { std::system(("rm -rf '" + state_ + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(state_); }
 
-    Outcome Cli(const std::string& arguments) {
-        const std::string command = "XDG_STATE_HOME='" + state_ + "' " TAVRIN_CLI_PATH " " + arguments + " 2>&1";
-        Outcome o{-1, {}};
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-            const int raw = ::pclose(pipe);
-            o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        }
-        return o;
-    }
+    Outcome Cli(const std::string& arguments) { return RunCli(arguments, state_); }
 
     std::string state_;
 };
@@ -88,11 +77,14 @@ TEST_F(Program, CtrlCEndsTheMonitorWithItsLogComplete) {
     EXPECT_GE(lines, 2);  // the demo's traffic: a frame every half second
 }
 
-TEST_F(Program, ExitStatusesOfTheRealProgramWithoutAnAdapter) {
+TEST_F(Program, VersionAndUsageErrorsOfTheRealProgram) {
     EXPECT_EQ(Cli("--version").out, "tavrin-cli " TAVRIN_VERSION_TEXT "\n");
     EXPECT_EQ(Cli("set encoder offset 300").status, 2);
     EXPECT_EQ(Cli("--timeout 0 scan").status, 2);
-    // No adapter on the machine that runs the tests.
+}
+
+// No adapter on the machine that runs the tests.
+TEST_F(Program, TheRealProgramWithoutAnAdapter) {
     const Outcome o = Cli("scan");
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.out, "tavrin-cli: no Mirelo adapter found (USB 04D8:EC86): plug it in, or try --demo\n");
