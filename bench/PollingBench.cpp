@@ -486,6 +486,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "box: %s\n", box.text.utf8_str().data());
         return wxOK;
     });
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        std::fprintf(stderr, "wx assert at %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+                     function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+    });
     if (options["--frames"] > 0) MeasureTickCost(options["--frames"]);
     if (options["--idle"] > 0) CompareWithBareFrame(options["--idle"]);
     if (options["--paced"] > 0 || options["--busy"] > 0) {
