@@ -11,7 +11,8 @@ struct BusyCores::Spinners {
 BusyCores::BusyCores() : spinners_(std::make_unique<Spinners>()) {
     for (std::thread& thread : spinners_->threads) {
         thread = std::thread([this] {
-            for (volatile unsigned long spin = 0; spinners_->spinning.load(std::memory_order_relaxed); spin = spin + 1) {
+            for (volatile unsigned long spin = 0; spinners_->spinning.load(std::memory_order_relaxed);
+                 spin = spin + 1) {
             }
         });
     }

@@ -23,7 +23,7 @@ constexpr bool kHidapiSendsOutputReports = false;
 
 // The background reader: it takes every report off the adapter as it arrives, so that the adapter's queue of 63
 // never fills while the GUI thread is busy (a long redraw, a paced send). The polling loop then reads held_reports
-// only, in arrival order. It runs only while output reports go through the program's own hidraw node: hidapi 0.13
+// only, in arrival order. It runs only while output reports go through the program's own node (outnode): hidapi 0.13
 // keeps one error text per device that hid_read and hid_write both rewrite, so the two must not overlap.
 constexpr int kReaderWaitMillis = 10;
 bool background_reading = false;

@@ -40,7 +40,7 @@ std::optional<std::vector<AdapterEntry>> ListAdapters();
 
 /// Whether adapters opened from now on are read by a background thread that holds every report for
 /// ReadInputReport as it arrives (the programs turn it on; tests that count the adapter's queue leave it off). It
-/// runs only where output reports go through the adapter's hidraw node.
+/// runs only where output reports go through the program's own node to the adapter (outnode).
 void SetBackgroundReading(bool on);
 /// True while the background thread reads the open adapter.
 bool ReadingInBackground();

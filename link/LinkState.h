@@ -20,7 +20,7 @@ extern unsigned char OutputReport[15];    ///< the output report under construct
 extern unsigned char InputReport[15];     ///< the last input report read
 extern unsigned char USB_Report[11];      ///< node-service request payload: bytes 1-2 identifier, 3-10 data
 extern unsigned char Initialized;         ///< 1 while the adapter opened by start-up or Reset is open
-extern int OutputReportNode;              ///< the adapter's hidraw node for output reports, -1 when none is open
+extern int OutputReportNode;              ///< the program's own node to the adapter for output reports, -1 when none
 
 namespace usb {
 

@@ -1,6 +1,5 @@
 #include "FrameFixture.h"
 
-#include <cstdlib>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -11,6 +10,9 @@
 #include <wx/tglbtn.h>
 #include <wx/tokenzr.h>
 
+#include <cstdlib>
+
+#include "Toolkit.h"
 #include "bus/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
@@ -18,7 +20,6 @@
 #include "modules/DisplayFrames.h"
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
-#include "Toolkit.h"
 
 void FrameFixture::SetUp() {
     requests::Reset();

@@ -1,12 +1,11 @@
 // Starts the toolkit once for the GUI tests; wx asserts fail the test that caused them, and the toolkit's warnings
 // are kept for the tests that look for them.
 #include <gtest/gtest.h>
-
-#include <cstdio>
-
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+
+#include <cstdio>
 
 #include "FrameFixture.h"
 #include "Toolkit.h"

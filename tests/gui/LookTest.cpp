@@ -1,16 +1,15 @@
 // How the window looks under GTK3's default theme: screenshots and GTK's own sizes.
 #include <gtk/gtk.h>
-
 #include <wx/app.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/spinctrl.h>
-#include <wx/stattext.h>
 #include <wx/choice.h>
-#include <wx/bmpbuttn.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 

@@ -1,11 +1,12 @@
 // Finding modules, giving them node-IDs and CAN-IDs, and reading and writing their parameters.
-#include <chrono>
-#include <thread>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <chrono>
+#include <thread>
 
 #include "FrameFixture.h"
 #include "Toolkit.h"

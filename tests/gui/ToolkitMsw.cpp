@@ -1,4 +1,5 @@
 #include <windows.h>
+// after windows.h, which it needs
 #include <commctrl.h>
 #include <wx/spinbutt.h>
 #include <wx/window.h>
@@ -31,7 +32,8 @@ void StepSpinButton(wxSpinButton* spin, int steps) {
         const int value = spin->GetValue() + (steps > 0 ? 1 : -1);
         if (value < spin->GetMin() || value > spin->GetMax()) break;
         SendMessageW(control, UDM_SETPOS32, 0, value);
-        SendMessageW(GetParent(control), message, MAKEWPARAM(SB_THUMBPOSITION, value), reinterpret_cast<LPARAM>(control));
+        SendMessageW(GetParent(control), message, MAKEWPARAM(SB_THUMBPOSITION, value),
+                     reinterpret_cast<LPARAM>(control));
     }
 }
 
