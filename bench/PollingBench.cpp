@@ -34,14 +34,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "BusyCores.h"
+#include "Machine.h"
 #include "bus/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
@@ -58,20 +57,6 @@ using Clock = std::chrono::steady_clock;
 
 sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
 
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -86,10 +71,16 @@ void Pump() {
     wxTheApp->ProcessIdle();  // destroys closed windows now, not in the middle of the next measurement
 }
 
-void RunLoopFor(int millis) {
+/// Runs the event loop for some milliseconds; at_end stops what runs in it. A loop that is told to exit first
+/// dispatches every message still waiting, and on Windows a timer that has fired again is always waiting when its
+/// ticks take longer than its period: the timers must be stopped before the loop is, not after.
+void RunLoopFor(int millis, const std::function<void()>& at_end = {}) {
     wxEventLoop loop;
     wxTimer stop;
-    stop.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (at_end) at_end();
+        loop.Exit();
+    });
     stop.StartOnce(millis);
     loop.Run();
 }
@@ -150,7 +141,7 @@ void MeasureTickCost(int frames) {
         for (int i = 0; i < frames; ++i) {
             adapter().Receive({0x70A, {5, 11, 2, static_cast<uint8_t>(i), 1, 0, 0, 0}});
             adapter().AdvanceClock(1000);
-            while (usb::ReadingInBackground() && adapter().WaitingReports() > 0) std::this_thread::yield();
+            while (usb::ReadingInBackground() && usb::held_reports.Count() == 0) std::this_thread::yield();
             const auto start = Clock::now();
             frame->OnTimer1Trigger(tick);
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
@@ -247,11 +238,10 @@ IdleFigures MeasureIdle(const std::function<wxWindow*(wxTimer*&)>& build, int se
     const long ticks_before = ticks;
     const double cpu_before = CpuSeconds();
     const auto wall_before = Clock::now();
-    RunLoopFor(seconds * 1000);
+    RunLoopFor(seconds * 1000, [timer] { timer->Stop(); });
     const double wall = Seconds(Clock::now() - wall_before);
     const IdleFigures figures{100.0 * (CpuSeconds() - cpu_before) / wall,
                               static_cast<double>(ticks - ticks_before) / wall};
-    timer->Stop();
     Destroy(frame);
     return figures;
 }
@@ -361,10 +351,12 @@ LiveFigures LiveRun(MireloFrame* frame, int seconds, int frames_per_ms, const st
         paced.Start(std::min(3000, seconds * 1000 / 3));
     }
     frame->Timer1.Start(1, wxTIMER_CONTINUOUS);
-    RunLoopFor(seconds * 1000);
-    const uint64_t fed = adapter().StopFeeding();
-    paced.Stop();
-    frame->Timer1.Stop();
+    uint64_t fed = 0;
+    RunLoopFor(seconds * 1000, [&] {
+        fed = adapter().StopFeeding();
+        paced.Stop();
+        frame->Timer1.Stop();
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the background reader takes the last ones
     wxTimerEvent tick(frame->Timer1);
     for (int i = 0; i < 20; ++i) frame->OnTimer1Trigger(tick);  // what is left waiting

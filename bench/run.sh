@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark under Xvfb and prints its figures with the machine they were taken on.
-#   bench/run.sh [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
+#   bench/run.sh [--windows] [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
+# --windows runs the Windows build of it under Wine (scripts/build-windows.sh builds it).
 # The defaults take about 30 minutes: 2000 ticks per monitor size, nine starts and 10 s idle of each window,
 # 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with both cores busy, 60 s for each
 # rate tried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+windows=0
+[ "${1:-}" = "--windows" ] && windows=1 && shift
 ./scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target bench_polling
+if [ "$windows" -eq 1 ]; then
+  ./scripts/build-windows.sh --no-tests >/dev/null
+  # Wine's server and services start on the benchmark's display, not on none.
+  program=(bash -c '. scripts/windows/wine.sh && "$wine" build-windows/bench/bench_polling.exe "$@"' bench_polling)
+else
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$(nproc)" --target bench_polling
+  program=(./build/bench/bench_polling)
+fi
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
   "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./build/bench/bench_polling "$@" 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${program[@]}" "$@" 2> >(grep -v -e '^$' -e 'Gtk-' >&2)

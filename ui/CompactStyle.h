@@ -1,6 +1,8 @@
-// Small controls drawn whole at their fixed sizes under GTK3's default theme.
+// What each toolkit needs of the pages' controls: small controls drawn whole at their fixed sizes under GTK3's
+// default theme, and a monitor that keeps every line under Windows.
 #pragma once
 
+class wxTextCtrl;
 class wxWindow;
 
 namespace compact {
@@ -25,5 +27,9 @@ void MeasureShownItemOnly(wxWindow* choice);
 
 /// Narrows the theme's tab padding of a notebook so that all its tabs fit its fixed width.
 void FitTabs(wxWindow* notebook);
+
+/// A multi-line text control that holds any amount of text. A Windows edit control holds 30 000 characters unless
+/// told otherwise, and past that the monitor's oldest lines went missing; GTK's has no limit to lift.
+void LiftTextLimit(wxTextCtrl* text);
 
 }  // namespace compact

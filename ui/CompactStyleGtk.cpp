@@ -126,4 +126,6 @@ void MakeNarrowSpinCtrl(wxWindow* spin) {
     gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
 }
 
+void LiftTextLimit(wxTextCtrl*) {}
+
 }  // namespace compact

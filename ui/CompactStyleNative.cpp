@@ -1,6 +1,8 @@
 // Windows' own controls draw whole at the sizes the pages give them, and a choice measures only what it shows:
-// nothing to adjust there.
+// nothing to adjust there but the edit control's text limit.
 #include "ui/CompactStyle.h"
+
+#include <wx/textctrl.h>
 
 namespace compact {
 
@@ -9,5 +11,7 @@ void MakeVerticalSpin(wxWindow*) {}
 void MakeNarrowSpinCtrl(wxWindow*) {}
 void MeasureShownItemOnly(wxWindow*) {}
 void FitTabs(wxWindow*) {}
+
+void LiftTextLimit(wxTextCtrl* text) { text->SetMaxLength(0); }
 
 }  // namespace compact

@@ -84,6 +84,7 @@ void MireloFrame::BuildPages() {
     TextCtrl1->SetForegroundColour(kMonitorText);
     TextCtrl1->SetBackgroundColour(*wxBLACK);
     TextCtrl1->SetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Courier New"));
+    compact::LiftTextLimit(TextCtrl1);
     TextCtrl1->SetToolTip(_("CAN message monitor"));
 
     Notebook1 = new wxNotebook(this, ID_NOTEBOOK1, wxPoint(384, 24), wxSize(480, 432), 0);

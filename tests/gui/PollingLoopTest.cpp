@@ -48,6 +48,18 @@ TEST_F(PollingLoop, FullKernelQueueIsEmptiedInOneTick) {
     EXPECT_EQ(MonitorLines().back().substr(0, 8), "100  3E ");
 }
 
+TEST_F(PollingLoop, LongSessionKeepsItsFirstLines) {
+    // 100 000 characters: three times what a Windows edit control holds by default.
+    for (int tick = 0; tick < 50; ++tick) {
+        for (int i = 0; i < 50; ++i) adapter().Receive({0x100, {static_cast<uint8_t>(tick), static_cast<uint8_t>(i)}});
+        Tick();
+    }
+    const std::vector<std::string> lines = MonitorLines();
+    ASSERT_EQ(lines.size(), 2500u);
+    EXPECT_EQ(lines.front().substr(0, 17), "100  00 00 00 00 ");
+    EXPECT_EQ(lines.back().substr(0, 17), "100  31 31 00 00 ");
+}
+
 TEST_F(PollingLoop, ClockWrapShowsTheModularDistance) {
     adapter().ReceiveAt({0x100, {}}, 0xFFFFF000);
     adapter().ReceiveAt({0x100, {}}, 0x00002710);  // 4096 + 10000 us later

@@ -2,7 +2,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "BusyCores.h"
+#include <fstream>
+#include <string>
+
+#include "Machine.h"
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
 
 struct BusyCores::Spinners {
     pid_t children[2] = {};

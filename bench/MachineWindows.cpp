@@ -1,7 +1,18 @@
 #include <atomic>
 #include <thread>
 
-#include "BusyCores.h"
+// clang-format off
+#include <windows.h>  // before psapi.h, which needs its types
+#include <psapi.h>
+// clang-format on
+
+#include "Machine.h"
+
+long ResidentKiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<long>(counters.WorkingSetSize / 1024);
+}
 
 struct BusyCores::Spinners {
     std::atomic<bool> spinning{true};
