@@ -97,6 +97,7 @@ cJSON* ScreenArray(const VirtualModule::Screen& screen) {
 
 void PrepareDemoAdapter(VirtualAdapter& adapter) {
     adapter.SetIdentity({L"Korvane (simulated adapter)", L"Mirelo CAN-USB (simulated)", L"DEMO-0001"});
+    adapter.PaceDelivery(true);
     const auto start = std::chrono::steady_clock::now();
     adapter.UseClockSource([start] {
         const auto elapsed = std::chrono::steady_clock::now() - start;

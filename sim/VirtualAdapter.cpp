@@ -26,6 +26,8 @@ void VirtualAdapter::Reset() {
     queue_.clear();
     dropped_ = 0;
     feed_.reset();
+    paced_ = false;
+    in_adapter_.clear();
     output_log_.clear();
     listeners_.clear();
     clock_ = 0;
@@ -61,6 +63,7 @@ void VirtualAdapter::Unplug() {
     plugged_ = false;
     unplugged_generation_ = plug_generation_;
     ++plug_generation_;
+    in_adapter_.clear();
     arrived_.notify_all();
 }
 
@@ -68,6 +71,7 @@ void VirtualAdapter::Plug() {
     std::lock_guard lock(mutex_);
     plugged_ = true;
     queue_.clear();
+    in_adapter_.clear();
 }
 
 void VirtualAdapter::SetClock(uint32_t micros) {
@@ -135,8 +139,39 @@ bool VirtualAdapter::ReceiveRaw(const Report& report) {
     return QueueLocked(report);
 }
 
+void VirtualAdapter::PaceDelivery(bool paced) {
+    std::lock_guard lock(mutex_);
+    paced_ = paced;
+}
+
 bool VirtualAdapter::QueueLocked(const Report& report) {
     if (!plugged_) return false;
+    if (!paced_) return HandOverLocked(report);
+    const auto now = std::chrono::steady_clock::now();
+    const auto at = std::max(now, next_handover_);
+    next_handover_ = at + std::chrono::milliseconds(1);
+    in_adapter_.emplace_back(at, report);
+    HandOverDueLocked();
+    arrived_.notify_all();  // a reader waiting for later wakes for this report's time
+    return true;
+}
+
+void VirtualAdapter::HandOverDueLocked() {
+    const auto now = std::chrono::steady_clock::now();
+    while (!in_adapter_.empty() && in_adapter_.front().first <= now) {
+        HandOverLocked(in_adapter_.front().second);
+        in_adapter_.pop_front();
+    }
+}
+
+std::chrono::steady_clock::time_point VirtualAdapter::NextWakeLocked(
+    std::chrono::steady_clock::time_point deadline) const {
+    if (feed_) deadline = std::min(deadline, feed_->Due(feed_->fed));
+    if (!in_adapter_.empty()) deadline = std::min(deadline, in_adapter_.front().first);
+    return deadline;
+}
+
+bool VirtualAdapter::HandOverLocked(const Report& report) {
     if (queue_.size() >= kQueueCapacity) {
         ++dropped_;
         return false;
@@ -240,6 +275,7 @@ int VirtualAdapter::Open(const std::string& path) {
     // hidraw queues reports for each open file: what came before the open never arrives. usbhid's ~50 ms of dropped
     // input after an open lie inside the open call itself, so to the caller they are part of "before".
     queue_.clear();
+    in_adapter_.clear();
     open_handles_.push_back(plug_generation_);
     if (auto action = std::move(when_opened_)) {
         when_opened_ = nullptr;
@@ -261,6 +297,7 @@ bool VirtualAdapter::Alive(int handle) const {
 int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
     std::lock_guard lock(mutex_);
     FeedDueLocked();
+    HandOverDueLocked();
     // As hidraw: what arrived before the plug was pulled can still be read from a handle opened before, then
     // every read fails.
     const bool readable_after_unplug = !plugged_ && handle >= 0 && handle < static_cast<int>(open_handles_.size()) &&
@@ -279,8 +316,9 @@ int VirtualAdapter::ReadWaiting(int handle, uint8_t* buffer, size_t length, int 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
     while (true) {
         FeedDueLocked();
+        HandOverDueLocked();
         if (!queue_.empty() || !Alive(handle) || std::chrono::steady_clock::now() >= deadline) break;
-        arrived_.wait_until(lock, feed_ ? std::min(deadline, feed_->Due(feed_->fed)) : deadline);
+        arrived_.wait_until(lock, NextWakeLocked(deadline));
     }
     return Read(handle, buffer, length);
 }

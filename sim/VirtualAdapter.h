@@ -88,6 +88,12 @@ public:
     /// Queues what is due now and ends the feed; the number of frames fed, dropped ones included.
     uint64_t StopFeeding();
 
+    /// Hands reports to the host as a real adapter does, at most one each millisecond (USB full speed polls its
+    /// endpoint once a millisecond): reports that arrive faster, such as the answers of many modules to one
+    /// discovery request, wait in the adapter in order and reach the queue one by one. Off after Reset, so that a
+    /// test's reports are in the queue at once.
+    void PaceDelivery(bool paced);
+
     /// Runs once, right after the next handle is opened: frames that a test wants the program to read must arrive
     /// from then on, as hidraw delivers nothing that came before an open.
     void WhenOpened(std::function<void()> action);
@@ -139,6 +145,9 @@ private:
     bool IsInterfacePath(const std::string& path) const;
     uint32_t NowLocked() const;
     void FeedDueLocked();
+    bool HandOverLocked(const Report& report);
+    void HandOverDueLocked();
+    std::chrono::steady_clock::time_point NextWakeLocked(std::chrono::steady_clock::time_point deadline) const;
 
     mutable std::recursive_mutex mutex_;
     std::condition_variable_any arrived_;
@@ -170,6 +179,10 @@ private:
         }
     };
     std::optional<Feed> feed_;
+    bool paced_ = false;
+    /// Reports in the adapter, each with the time it is handed to the host; the next free handover.
+    std::deque<std::pair<std::chrono::steady_clock::time_point, Report>> in_adapter_;
+    std::chrono::steady_clock::time_point next_handover_{};
     std::string last_opened_path_;
     bool nonblocking_ = false;
 };

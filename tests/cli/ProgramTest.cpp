@@ -56,6 +56,24 @@ TEST_F(Program, DemoWithSeveralModulesOfEachTypeAndItsTraffic) {
     EXPECT_NE(o.out.find(") mirelo0 708#01"), std::string::npos) << o.out;
 }
 
+TEST_F(Program, DemoWithFortyModulesOfEachTypeSeesAllTwoHundredForty) {
+    // 240 answers to one discovery request: more than the adapter's queue holds at once, handed over one a
+    // millisecond as a real adapter does.
+    Outcome o = Cli("--demo=40 scan");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1 + 240);
+    EXPECT_NE(o.out.find("display    240  740          -\n"), std::string::npos) << o.out;
+    const std::string backup = state_ + "-40.json";
+    o = Cli("--demo=40 backup '" + backup + "'");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.out, "240 modules written to " + backup + "\n");
+    o = Cli("--demo=40 restore '" + backup + "'");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 240 + 1) << o.out;
+    EXPECT_NE(o.out.find("display node 240: unchanged\n0 changes made\n"), std::string::npos) << o.out;
+    std::filesystem::remove(backup);
+}
+
 TEST_F(Program, CtrlCEndsTheMonitorWithItsLogComplete) {
     const std::string log = state_ + ".log";
     const std::string command = "XDG_STATE_HOME='" + state_ +

@@ -131,6 +131,44 @@ TEST(VirtualAdapterQueue, FeedAtARateQueuesWhatIsDueAndDropsWhatFindsTheQueueFul
     adapter().Reset();
 }
 
+TEST(VirtualAdapterQueue, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABurst) {
+    adapter().Reset();
+    usb::ResetState();
+    adapter().PaceDelivery(true);
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 240; ++i) adapter().Receive({0x7D1, {static_cast<uint8_t>(i)}});  // 240 answers at once
+    EXPECT_LT(adapter().WaitingReports(), 63u);
+    int read = 0;
+    const auto give_up = start + std::chrono::seconds(10);
+    while (read < 240 && std::chrono::steady_clock::now() < give_up) {
+        const int length = usb::ReadInputReport();
+        if (length == 0) continue;
+        ASSERT_EQ(length, 15);
+        EXPECT_EQ(InputReport[3], read) << "in order";
+        ++read;
+    }
+    EXPECT_EQ(read, 240);
+    EXPECT_EQ(adapter().DroppedReports(), 0u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(239));
+    usb::CloseAdapter();
+    adapter().Reset();
+}
+
+TEST(VirtualAdapterQueue, PacedAdapterStillDropsWhatFindsTheQueueFull) {
+    adapter().Reset();
+    usb::ResetState();
+    adapter().PaceDelivery(true);
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    for (int i = 0; i < 100; ++i) adapter().Receive({0x7D1, {static_cast<uint8_t>(i)}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // nobody reads while all 100 are handed over
+    ASSERT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(adapter().WaitingReports(), 62u);
+    EXPECT_EQ(adapter().DroppedReports(), 37u);
+    usb::CloseAdapter();
+    adapter().Reset();
+}
+
 TEST(PollTimes, FirstFrameCountsFromZeroAndWrapsModulo) {
     poll::Reset();
     EXPECT_EQ(poll::AcceptTimestamp(150000000), 150000000u);
