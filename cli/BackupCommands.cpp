@@ -1,0 +1,164 @@
+// backup and restore: every module's settings to a file and back.
+#include <cjson/cJSON.h>
+
+#include <set>
+
+#include "bus/NumberText.h"
+#include "cli/CommandParts.h"
+#include "cli/Commands.h"
+#include "keyfile/Backup.h"
+#include "modules/KeyboardFrames.h"
+#include "modules/ModuleState.h"
+#include "modules/NodeServices.h"
+
+namespace cli {
+
+// --- backup, restore ---
+
+int Commands::Backup() {
+    int status = kDone;
+    const int wait = WaitOption(status);
+    if (status != kDone || !Words(2, status)) return status;
+    const std::string& path = options_.words[1];
+    if ((status = OpenLink()) != kDone) return status;
+    const auto found = link_.Discover(wait);
+    if (found.empty()) return NoAnswer("no module answered within " + std::to_string(wait) + " ms: nothing written");
+    std::vector<keyfile::ModuleRecord> records;
+    for (const auto& m : found) {
+        const Target t{m.type, m.module.node_id, m.module.can_id};
+        keyfile::ModuleRecord r;
+        r.type = m.type;
+        r.node = m.module.node_id;
+        r.can_id = m.module.can_id;
+        for (int p = 1; p <= keyfile::kParameterCount; ++p) {
+            if (!modules::PageHasParameter(m.type, p)) continue;
+            r.parameters[p] = ReadParameter(t.node, p);
+            if (!r.parameters[p]) {
+                return NoAnswer("no answer from " + Name(t) + " for its " + keyfile::kParameterNames[p] +
+                                ": nothing written");
+            }
+        }
+        if (m.type == modules::kKeyboard) {
+            std::vector<int> missing;
+            const auto keys = FetchKeys(t.node, missing);
+            if (!keys)
+                return NoAnswer("no answer from " + Name(t) + " for keys " + ListOf(missing) + ": nothing written");
+            r.keys = *keys;
+        }
+        records.push_back(r);
+    }
+    if (!keyfile::WriteFile(path, keyfile::ComposeBackup(records))) {
+        return Usage("cannot write " + path + ": check the folder and its access rights");
+    }
+    io_.out << records.size() << " modules written to " << path << '\n';
+    return kDone;
+}
+
+int Commands::Restore() {
+    int status = kDone;
+    const int wait = WaitOption(status);
+    if (status != kDone || !Words(2, status)) return status;
+    const std::string& path = options_.words[1];
+    const bool dry_run = options_.Has("--dry-run");
+    const auto bytes = keyfile::ReadFile(path);
+    if (!bytes) return Usage("cannot read " + path + ": check the name and its access rights");
+    std::string why;
+    const auto records = keyfile::ParseBackup(*bytes, &why);
+    if (!records) return Usage(path + ": " + why + "; nothing written");
+    if ((status = OpenLink()) != kDone) return status;
+    const auto found = link_.Discover(wait);
+    if (dry_run) io_.out << "dry run: nothing is written\n";
+    int changes = 0;
+    std::vector<std::string> failures;
+    for (const keyfile::ModuleRecord& r : *records) {
+        const Target t{r.type, r.node, r.can_id};
+        const auto on_bus = std::find_if(found.begin(), found.end(),
+                                         [&](const auto& m) { return m.type == r.type && m.module.node_id == r.node; });
+        if (on_bus == found.end()) {
+            io_.out << Name(t) << ": not on the bus, left alone\n";
+            continue;
+        }
+        bool differs = false;
+        // Each difference is written (unless a dry run), read back, and printed as what happened to it.
+        const auto report = [&](const std::string& what, Written written, const std::optional<std::string>& reads) {
+            differs = true;
+            if (dry_run || written == Written::Taken) {
+                io_.out << Name(t) << ": " << what << '\n';
+                ++changes;
+            } else {
+                io_.out << Name(t) << ": " << what << " failed: " << WhyNotWritten(written, reads) << '\n';
+                failures.push_back(Name(t) + " (" + what + ")");
+            }
+        };
+        const auto unread = [&](const std::string& what) {
+            differs = true;
+            io_.out << Name(t) << ": " << what << " not read: no answer\n";
+            failures.push_back(Name(t) + " (" + what + ")");
+        };
+        for (int p = 1; p <= keyfile::kParameterCount; ++p) {
+            if (!r.parameters[p]) continue;
+            const std::string name = keyfile::kParameterNames[p];
+            const auto now = ReadParameter(r.node, p);
+            if (!now) {
+                unread(name);
+                continue;
+            }
+            if (*now == *r.parameters[p]) continue;
+            std::optional<uint8_t> reads;
+            const Written written = dry_run ? Written::Taken : WriteParameter(r.node, p, *r.parameters[p], reads);
+            report(name + " " + std::to_string(*now) + " -> " + std::to_string(*r.parameters[p]), written,
+                   reads ? std::optional(std::to_string(*reads)) : std::nullopt);
+        }
+        if (!r.keys.empty()) {
+            std::vector<int> missing;
+            const auto now = FetchKeys(r.node, missing);
+            if (!now) {
+                unread("keys " + ListOf(missing));
+            } else {
+                std::vector<std::pair<int, keyfile::Entry>> differing;
+                for (size_t i = 0; i < r.keys.size(); ++i) {
+                    const keyfile::Entry& want = r.keys[i];
+                    const keyfile::Entry& have = (*now)[i];
+                    if (want.keycode != have.keycode || want.modifier != have.modifier) {
+                        differing.push_back({static_cast<int>(i) + 1, want});
+                    }
+                }
+                StoredKeys stored;
+                if (!dry_run && !differing.empty()) stored = StoreKeys(r.node, differing);
+                const auto in = [](const std::vector<int>& keys, int k) {
+                    return std::find(keys.begin(), keys.end(), k) != keys.end();
+                };
+                for (const auto& [k, want] : differing) {
+                    Written written = Written::Taken;
+                    std::optional<std::string> reads;
+                    if (!dry_run && !stored.answered) {
+                        written = Written::Unanswered;
+                    } else if (in(stored.not_kept, k)) {
+                        written = Written::NotTaken;
+                        reads = KeyText({Keycodes[k], Modifiers[k]});
+                    } else if (in(stored.unread, k)) {
+                        written = Written::NotTaken;
+                    }
+                    report("key " + std::to_string(k) + " " + KeyText((*now)[k - 1]) + " -> " + KeyText(want), written,
+                           reads);
+                }
+            }
+        }
+        if (r.can_id != on_bus->module.can_id && r.type != modules::kDisplay) {
+            std::optional<uint16_t> reads;
+            const Written written = dry_run ? Written::Taken : WriteCanId(r.node, r.can_id, reads);
+            report("CAN-ID " + numbers::Hex(on_bus->module.can_id, 3) + " -> " + numbers::Hex(r.can_id, 3), written,
+                   reads ? std::optional(numbers::Hex(*reads, 3)) : std::nullopt);
+        }
+        if (!differs) io_.out << Name(t) << ": unchanged\n";
+    }
+    io_.out << changes << (dry_run ? " changes would be made\n" : " changes made\n");
+    if (!failures.empty()) {
+        std::string list;
+        for (const auto& f : failures) list += (list.empty() ? "" : ", ") + f;
+        return NoAnswer("not restored: " + list + ": check those modules and run restore again");
+    }
+    return kDone;
+}
+
+}  // namespace cli
