@@ -40,6 +40,7 @@ int Commands::Run() {
     if (command == "restore") return Restore();
     if (command == "send") return Send();
     if (command == "monitor") return Monitor();
+    if (command == "bridge") return Bridge();
     return Usage("unknown command '" + command + "': see tavrin-cli --help");
 }
 

@@ -45,6 +45,7 @@ private:
     int Restore();
     int Send();
     int Monitor();
+    int Bridge();
 
     // --- what several commands share ---
     int Usage(const std::string& message);

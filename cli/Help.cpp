@@ -81,6 +81,18 @@ Times come from the adapter's clock, starting at the host's time of the first fr
 CANaerospace reading (node, data type, service, message code, data, module type). --log also writes the plain
 lines to FILE. Ends after S seconds, after N frames, or at Ctrl-C.
 )"},
+    {"bridge", R"(Usage: tavrin-cli bridge IFACE
+
+Joins the adapter to the Linux CAN interface IFACE (a SocketCAN interface: vcan0, can0), so that candump,
+cansniffer, Wireshark or python-can see the bus live. Every frame the adapter receives is written to IFACE;
+every classic frame with an 11-bit identifier that another program sends on IFACE goes out through the adapter,
+padded with zeros to eight bytes as send does. Extended (29-bit), remote and CAN FD frames cannot go through the
+adapter: they are counted as skipped. No frame comes back to where it came from. Runs until Ctrl-C or SIGTERM,
+then prints how many frames went each way, were skipped and were lost (the interface would not take them).
+A virtual interface to try it on:
+  sudo modprobe vcan && sudo ip link add dev vcan0 type vcan && sudo ip link set vcan0 up
+Exit status 2 when IFACE is missing, down or not CAN, 3 when the adapter is unplugged or IFACE goes away.
+)"},
 };
 
 const char* const kProgramHelp = R"(Usage: tavrin-cli [OPTIONS] COMMAND [ARGUMENTS]
@@ -100,6 +112,7 @@ Commands:
   restore FILE                      write saved settings back
   send ID#DATA                      send one frame
   monitor                           print every frame on the bus
+  bridge IFACE                      the adapter as a Linux CAN interface, for every SocketCAN tool
 
 Options:
   --demo[=N]      work on a virtual bus with N modules of each type (default 1), kept between runs

@@ -1,0 +1,199 @@
+// tavrin-cli bridge in-process: the virtual adapter on one side, a CAN interface of the test's own on the other.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "CliFixture.h"
+#include "cli/CanPort.h"
+
+namespace {
+
+/// What other programs on the interface send, and what the bridge writes there. Ends the bridge (as Ctrl-C does)
+/// once everything it was given has been read and the bridge has written `expected` frames.
+struct TestInterface {
+    std::mutex mutex;
+    std::deque<cli::PortFrame> to_read;
+    std::vector<cli::PortFrame> written;
+    size_t expected = 0;
+    bool fail_reads = false;
+    bool refuse_writes = false;
+    volatile std::sig_atomic_t* interrupted = nullptr;
+    std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+};
+
+class TestPort : public cli::CanPort {
+public:
+    explicit TestPort(TestInterface& i) : i_(i) {}
+    Received Receive(int millis, cli::PortFrame& frame) override {
+        std::lock_guard lock(i_.mutex);
+        if (i_.fail_reads) return Received::Failed;
+        if (!i_.to_read.empty()) {
+            frame = i_.to_read.front();
+            i_.to_read.pop_front();
+            return Received::Frame;
+        }
+        if (i_.written.size() >= i_.expected || std::chrono::steady_clock::now() > i_.give_up) *i_.interrupted = 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+        return Received::Nothing;
+    }
+    bool Transmit(const cli::PortFrame& frame) override {
+        std::lock_guard lock(i_.mutex);
+        if (i_.refuse_writes) return false;
+        i_.written.push_back(frame);
+        return true;
+    }
+
+private:
+    TestInterface& i_;
+};
+
+cli::PortFrame Classic(uint32_t id, std::vector<uint8_t> data) {
+    cli::PortFrame f;
+    f.id = id;
+    f.length = static_cast<uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), f.data.begin());
+    return f;
+}
+
+std::string Text(const cli::PortFrame& f) {
+    std::string text = (f.extended ? "x" : "") + std::to_string(f.id) + "#";
+    for (int i = 0; i < f.length; ++i) text += std::to_string(f.data[i]) + ".";
+    return text;
+}
+
+class Bridge : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        bus->AddOneOfEachType();
+        interface_.interrupted = &interrupted_;
+        cli::SetCanPortOpener([this](const std::string& name) {
+            opened_ = name;
+            return cli::PortOpening{std::make_unique<TestPort>(interface_), 0, ""};
+        });
+    }
+    void TearDown() override {
+        cli::SetCanPortOpener({});
+        CliTest::TearDown();
+    }
+
+    CliResult RunBridge() {
+        std::ostringstream out, err;
+        cli::Io io{out, err, [] { return kWallClock; }, {}, &interrupted_};
+        const int status = cli::Run({"--timeout", "60", "bridge", "vcan0"}, io);
+        return {status, out.str(), err.str()};
+    }
+
+    TestInterface interface_;
+    volatile std::sig_atomic_t interrupted_ = 0;
+    std::string opened_;
+};
+
+TEST_F(Bridge, RequestsFromTheInterfaceReachTheModulesAndTheirAnswersComeBack) {
+    interface_.to_read = {Classic(0x7D0, {2, 0, 12, 0}),  // node 2's identification, 4 bytes: padded to 8
+                          [] {
+                              cli::PortFrame f = Classic(0x18FF0001, {1});
+                              f.extended = true;
+                              return f;
+                          }(),
+                          [] {
+                              cli::PortFrame f = Classic(0x7D0, {});
+                              f.remote = true;
+                              return f;
+                          }(),
+                          [] {
+                              cli::PortFrame f = Classic(0x7D0, std::vector<uint8_t>(12, 1));
+                              f.fd = true;
+                              return f;
+                          }(),
+                          Classic(0x7D0, {3, 0, 12, 0, 0, 0, 0, 0})};
+    interface_.expected = 2;
+    const CliResult r = RunBridge();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(opened_, "vcan0");
+    EXPECT_EQ(SentFrames(), (std::vector<std::string>{"7D0#02000C0000000000", "7D0#03000C0000000000"}));
+    ASSERT_EQ(interface_.written.size(), 2u);
+    EXPECT_EQ(Text(interface_.written[0]), "2001#2.12.12.0.7.16.0.0.") << "switch node 2 at 710, as 8 bytes";
+    EXPECT_EQ(Text(interface_.written[1]), "2001#3.12.12.0.7.24.0.0.");
+    EXPECT_EQ(r.out, "bridge vcan0: 2 frames to vcan0, 2 to the adapter, 3 skipped (extended, remote or CAN FD), "
+                     "0 lost\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderAtAThousandASecond) {
+    constexpr int kFrames = 2000;
+    interface_.expected = kFrames;
+    std::thread bus_traffic([&] {
+        while (adapter().OpenHandles() == 0) std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
+            adapter().Receive({0x708, {1, 11, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 1, 0, 0, 0}});
+        }
+    });
+    const CliResult r = RunBridge();
+    bus_traffic.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(adapter().DroppedReports(), 0u);
+    ASSERT_EQ(interface_.written.size(), static_cast<size_t>(kFrames));
+    for (int i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(interface_.written[i].data[2] | interface_.written[i].data[3] << 8, i);
+    }
+    EXPECT_EQ(r.out, "bridge vcan0: 2000 frames to vcan0, 0 to the adapter, 0 skipped (extended, remote or CAN FD), "
+                     "0 lost\n");
+}
+
+TEST_F(Bridge, FramesTheInterfaceRefusesAreCountedLost) {
+    interface_.refuse_writes = true;
+    interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0})};
+    interface_.give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    interface_.expected = 1;
+    const CliResult r = RunBridge();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "bridge vcan0: 0 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
+                     "1 lost\n");
+}
+
+TEST_F(Bridge, UnpluggedAdapterOrAGoneInterfaceEndIt) {
+    interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0})};
+    interface_.expected = 1000;  // never: only the unplug ends it
+    std::thread unplug([&] {
+        while (adapter().SentFrames().empty()) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        adapter().Unplug();
+    });
+    CliResult r = RunBridge();
+    unplug.join();
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "bridge vcan0: 1 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
+                     "0 lost\n");
+    EXPECT_EQ(r.err, "tavrin-cli: the adapter was unplugged\n");
+
+    adapter().Reset();
+    usb::ResetState();
+    interface_.fail_reads = true;
+    r = RunBridge();
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "tavrin-cli: vcan0 went down or away: 'ip link show vcan0'\n");
+}
+
+TEST_F(Bridge, AnInterfaceThatCannotBeJoinedSaysWhatToDo) {
+    cli::SetCanPortOpener({});
+    const CliResult r = Run({"bridge", "tavrin-none0"});
+    EXPECT_EQ(r.status, 2);
+#ifdef _WIN32
+    EXPECT_EQ(r.err.rfind("tavrin-cli: bridge joins a Linux SocketCAN interface (tavrin-none0)", 0), 0u) << r.err;
+#else
+    EXPECT_EQ(r.err,
+              "tavrin-cli: there is no network interface 'tavrin-none0': make a virtual one with 'sudo modprobe "
+              "vcan && sudo ip link add dev tavrin-none0 type vcan && sudo ip link set tavrin-none0 up', or name a "
+              "CAN interface (ip -brief link show type can)\n");
+#endif
+    EXPECT_EQ(adapter().OpenHandles(), 0u) << "the adapter is not opened for nothing";
+    EXPECT_EQ(Run({"bridge"}).status, 2);
+}
+
+}  // namespace
