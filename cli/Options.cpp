@@ -1,3 +1,6 @@
+// The command line, read with CLI11: each command with the options it takes; anything else is a usage error.
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -8,13 +11,30 @@ namespace cli {
 
 namespace {
 
-const char* const kValueOptions[] = {"--timeout", "--node",    "--wait",  "--line",
-                                     "--column",  "--seconds", "--count", "--log"};
-const char* const kFlagOptions[] = {"--json", "--decode", "--dry-run", "--help", "--version"};
+struct CommandOptions {
+    const char* name;
+    std::vector<const char*> values;  ///< options that take a value
+    std::vector<const char*> flags;
+    bool json = false;
+};
 
-bool Listed(const std::string& name, const char* const* begin, const char* const* end) {
-    return std::find_if(begin, end, [&](const char* o) { return name == o; }) != end;
-}
+// Which options each command takes. --demo, --timeout, --help and --version go with every one.
+const CommandOptions kCommands[] = {
+    {"adapters", {}, {}},
+    {"scan", {"--wait"}, {}, true},
+    {"get", {"--node"}, {}, true},
+    {"set", {"--node"}, {}},
+    {"set-node", {"--node"}, {}},
+    {"set-can", {"--node"}, {}},
+    {"keys", {"--node"}, {}},
+    {"display", {"--node", "--line", "--column"}, {}},
+    {"backup", {"--wait"}, {}},
+    {"restore", {"--wait"}, {"--dry-run"}},
+    {"send", {}, {}},
+    {"monitor", {"--seconds", "--count", "--log"}, {"--decode"}, true},
+    {"bridge", {}, {}},
+    {"help", {}, {}},
+};
 
 std::optional<int> PositiveNumber(const std::string& text, int max) {
     const auto value = WholeNumber(text);
@@ -22,15 +42,19 @@ std::optional<int> PositiveNumber(const std::string& text, int max) {
     return static_cast<int>(*value);
 }
 
-bool TakeGlobal(Options& o, const std::string& name, const std::string& value, std::string& why) {
-    if (name == "--timeout") {
-        const auto millis = PositiveNumber(value, 60000);
-        if (!millis) why = "--timeout takes milliseconds, 1 to 60000";
-        o.timeout_millis = millis.value_or(0);
-        return millis.has_value();
+/// The usage error for an option this command does not take.
+std::string NotTaken(const std::string& option, const std::string& command) {
+    const std::string name = option.substr(0, option.find('='));
+    for (const auto& c : kCommands) {
+        const auto has = [&](const std::vector<const char*>& list) {
+            return std::any_of(list.begin(), list.end(), [&](const char* o) { return name == o; });
+        };
+        if (has(c.values) || has(c.flags) || (c.json && name == "--json")) {
+            if (command.empty()) return name + " goes with a command";
+            return command + " takes no " + name + ": see tavrin-cli " + command + " --help";
+        }
     }
-    o.values[name] = value;
-    return true;
+    return "unknown option " + name;
 }
 
 }  // namespace
@@ -52,48 +76,93 @@ int64_t SystemClockMicros() {
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& why) {
     Options o;
-    bool options_end = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_end || arg.size() < 2 || arg[0] != '-') {
-            o.words.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_end = true;
-            continue;
-        }
-        const size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (name == "-h" || name == "--help") {
-            o.help = true;
-        } else if (name == "--demo") {
-            const auto n =
-                equals == std::string::npos ? std::optional<int>(1) : PositiveNumber(arg.substr(equals + 1), 40);
-            if (!n) {
-                why = "--demo=N takes 1 to 40 modules of each type";
-                return std::nullopt;
-            }
-            o.demo_modules = *n;
-        } else if (Listed(name, std::begin(kFlagOptions), std::end(kFlagOptions)) && equals == std::string::npos) {
-            if (name == "--json") o.json = true;
-            if (name == "--version") o.version = true;
-            if (name == "--decode" || name == "--dry-run") o.flags.push_back(name);
-        } else if (Listed(name, std::begin(kValueOptions), std::end(kValueOptions))) {
-            std::string value;
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                why = name + " needs a value";
-                return std::nullopt;
-            }
-            if (!TakeGlobal(o, name, value, why)) return std::nullopt;
-        } else {
-            why = "unknown option " + name;
+    CLI::App app("tavrin-cli", "tavrin-cli");
+    app.set_help_flag();  // the help texts are the program's own (Help.cpp)
+    app.allow_extras();   // an unknown command or option is named below, in the program's words
+    app.require_subcommand(0, 1);  // a command's words may be other commands' names: "get display offset"
+    std::string demo, timeout;
+    app.add_option("--demo", demo)->expected(0, 1)->default_str("1");
+    app.add_option("--timeout", timeout);
+    app.add_flag("--json", o.json);
+    app.add_flag("-h,--help", o.help);
+    app.add_flag("--version", o.version);
+    app.add_option("words", o.words);  // no command: what stands there is not one
+
+    std::map<std::string, std::string> values;
+    std::vector<std::string> words;
+    for (const auto& c : kCommands) {
+        CLI::App* command = app.add_subcommand(c.name);
+        command->fallthrough();  // the options of every command may stand after its words
+        command->set_help_flag();
+        command->allow_extras();
+        command->add_option("words", words);
+        for (const char* name : c.values) command->add_option(name, values[name]);
+        for (const char* name : c.flags) command->add_flag(name)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        if (c.json) command->add_flag("--json", o.json);
+    }
+
+    // After "--" every argument is a word, also one that starts with '-' (a display text).
+    const auto options_end = std::find(args.begin(), args.end(), "--");
+    std::vector<std::string> reversed(std::make_reverse_iterator(options_end), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& e) {
+        const std::string what = e.what();
+        why = what.substr(0, what.find(':')) + " needs a value";
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+
+    const auto chosen = app.get_subcommands();
+    const std::string command = chosen.empty() ? "" : chosen.front()->get_name();
+    for (const std::string& extra : chosen.empty() ? app.remaining() : chosen.front()->remaining()) {
+        if (extra.size() > 1 && extra[0] == '-') {
+            why = NotTaken(extra, command);
             return std::nullopt;
         }
+    }
+    for (const std::string& extra : app.remaining()) {
+        if (extra.size() > 1 && extra[0] == '-') {
+            why = NotTaken(extra, command);
+            return std::nullopt;
+        }
+    }
+    if (!command.empty()) {
+        o.words.insert(o.words.begin(), command);
+        o.words.insert(o.words.end(), words.begin(), words.end());
+        for (const std::string& extra : chosen.front()->remaining()) o.words.push_back(extra);
+        for (const auto& c : kCommands) {
+            if (command != c.name) continue;
+            if (app.count("--json") > 0 && !c.json && command != "help") {
+                why = NotTaken("--json", command);
+                return std::nullopt;
+            }
+            for (const char* name : c.values) {
+                if (chosen.front()->count(name) > 0) o.values[name] = values[name];
+            }
+            for (const char* name : c.flags) {
+                if (chosen.front()->count(name) > 0) o.flags.push_back(name);
+            }
+        }
+    }
+    if (options_end != args.end()) o.words.insert(o.words.end(), options_end + 1, args.end());
+    if (app.count("--demo") > 0) {
+        const auto n = PositiveNumber(demo.empty() ? "1" : demo, 40);
+        if (!n) {
+            why = "--demo=N takes 1 to 40 modules of each type";
+            return std::nullopt;
+        }
+        o.demo_modules = *n;
+    }
+    if (app.count("--timeout") > 0) {
+        const auto millis = PositiveNumber(timeout, 60000);
+        if (!millis) {
+            why = "--timeout takes milliseconds, 1 to 60000";
+            return std::nullopt;
+        }
+        o.timeout_millis = *millis;
     }
     return o;
 }

@@ -3,12 +3,12 @@
 // virtual modules; each frame on that bus goes back as a 15-byte input report with the adapter's 32-bit big-endian
 // microsecond timestamp.
 //   tavrin-gadget [--device PATH] [--modules N] [--stream RATE --seconds S] [--activity MS] [--received FILE]
-//                 [--bus FILE]
+//                 [--bus FILE] [--sent FILE]
 // --stream sends numbered frames (identifier 0x123, data bytes 0-3 the number, high byte first) at RATE per second
 // for S seconds, each when it is due or as soon after as the host takes it (none is dropped, so what the host misses
 // is the host's), then goes on serving; --activity turns an encoder, flips a switch or moves an analog input every MS
 // milliseconds, as the demo programs do; --received writes every output report received, one hex line each, as it
-// comes; --bus writes the modules (type, node, identifier and memory) when the program ends (SIGTERM or SIGINT).
+// comes; --sent writes every input report of the modules' traffic that the host took, the same way; --bus writes the modules (type, node, identifier and memory) when the program ends (SIGTERM or SIGINT).
 // A summary goes to standard output at the end.
 #include <fcntl.h>
 #include <poll.h>
@@ -60,6 +60,7 @@ struct Options {
     int activity_millis = 0;
     std::string received_path;
     std::string bus_path;
+    std::string sent_path;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -81,6 +82,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.received_path = value;
         } else if (name == "--bus") {
             o.bus_path = value;
+        } else if (name == "--sent") {
+            o.sent_path = value;
         } else {
             return false;
         }
@@ -126,7 +129,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: tavrin-gadget [--device PATH] [--modules N] [--stream RATE --seconds S] "
-                     "[--activity MS] [--received FILE] [--bus FILE]\n");
+                     "[--activity MS] [--received FILE] [--bus FILE] [--sent FILE]\n");
         return 2;
     }
     struct sigaction stop {};
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     FILE* received = options.received_path.empty() ? nullptr : std::fopen(options.received_path.c_str(), "w");
+    FILE* sent = options.sent_path.empty() ? nullptr : std::fopen(options.sent_path.c_str(), "w");
 
     unsigned long reports_in = 0, reports_out = 0, write_failures = 0;
     uint64_t streamed = 0;
@@ -187,6 +191,10 @@ int main(int argc, char** argv) {
         while (adapter.Read(handle, report, sizeof report) == 15) {
             if (WriteReport(gadget, report, 100)) {
                 ++reports_out;
+                if (sent != nullptr) {
+                    std::fprintf(sent, "%s\n", Hex(report, 15).c_str());
+                    std::fflush(sent);
+                }
             } else {
                 ++write_failures;
             }
@@ -206,6 +214,7 @@ int main(int argc, char** argv) {
         if (length == 15 && report[0] == 1) adapter.Write(handle, report, 15);
     }
     if (received != nullptr) std::fclose(received);
+    if (sent != nullptr) std::fclose(sent);
     if (!options.bus_path.empty()) std::ofstream(options.bus_path) << sim::SaveBus(bus);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(

@@ -28,7 +28,7 @@ check() {  # check WHAT COMMAND...: the command's status 0 is a pass
 }
 
 load_modules() {
-    for m in dummy_hcd libcomposite usb_f_hid usb_f_ss_lb usbhid hid_generic; do modprobe -d "$TAVRIN_KERNEL" "$m" || return 1; done
+    for m in dummy_hcd libcomposite usb_f_hid usb_f_ss_lb usbhid hid_generic vcan can_raw; do modprobe -d "$TAVRIN_KERNEL" "$m" || return 1; done
     mount -t configfs none /sys/kernel/config
 }
 
@@ -263,6 +263,109 @@ udev_rule() {
     rm -f /run/udev/rules.d/70-tavrin-mirelo.rules
 }
 
+# tavrin-cli bridge on the kernel's CAN stack: vcan0, candump, cansend, cangen and python-can on one side, the
+# gadget adapter on the other.
+can_frames() { sed -n 's/^([0-9.]*) vcan0 \([0-9A-F#]*\)$/\1/p' "$1"; }    # candump -L lines as ID#DATA
+report_frames() { awk '{ printf "%s%s#%s%s%s%s%s%s%s%s\n", substr($2, 2), $3, $4, $5, $6, $7, $8, $9, $10, $11 }' "$1"; }
+
+bridge() {
+    local seconds=$1
+    ip link add dev vcan0 type vcan && ip link set vcan0 up || { check "vcan0 comes up" false; return; }
+    stop_gadget
+    "$cli" bridge vcan0 >"$work/bridge.out" 2>"$work/bridge.err" &
+    local bridge=$!
+    candump -r 4194304 -L vcan0 >"$work/candump" &  # a large buffer: emulation may hold candump for a while
+    local dump=$!
+    sleep 1  # the bridge has the node open: usbhid drops what comes in the first ~50 ms after an open
+    start_gadget --activity 100 --sent "$work/sent"
+    sleep 2
+    cansend vcan0 7D0#00000C0000000000  # the discovery request: every module answers with its identification
+    sleep 2
+    stop_gadget
+    sleep 0.5
+    kill -INT "$dump"
+    wait "$dump"
+    report_frames "$work/sent" >"$work/sent-frames"
+    can_frames "$work/candump" | grep -v '^7D0#' >"$work/dump-frames"
+    check "the modules' traffic on vcan0 byte for byte ($(wc -l <"$work/sent-frames") frames)" \
+        bash -c "[ -s '$work/sent-frames' ] && cmp -s '$work/sent-frames' '$work/dump-frames'"
+    check "cansend's request reached the modules" contains "$work/received" "01 07 D0 00 00 0C 00 00 00 00 00 00 00 00 00"
+    check "  and their six answers came back on vcan0" test "$(grep -c '^7D1#....0C' "$work/dump-frames")" -eq 6
+    printf '%s\n' 'import can, time' \
+        'bus = can.Bus(interface="socketcan", channel="vcan0")' \
+        'bus.send(can.Message(arbitration_id=0x7D0, data=[3, 0, 12, 0, 0, 0, 0, 0], is_extended_id=False))' \
+        'end = time.time() + 5' \
+        'while time.time() < end:' \
+        '    m = bus.recv(end - time.time())' \
+        '    if m is not None and m.arbitration_id == 0x7D1 and m.data[0] == 3:' \
+        '        print("answer", m.data.hex().upper()); break' >"$work/ask.py"
+    start_gadget
+    /usr/bin/python3 "$work/ask.py" >"$work/python" 2>&1
+    check "python-can asks node 3 and hears its answer" contains "$work/python" "answer 030C0C000718"
+    stop_gadget
+
+    # 1000 numbered frames/s each way
+    candump -r 4194304 -L vcan0,123:7FF >"$work/candump-stream" &
+    dump=$!
+    start_gadget --stream 1000 --seconds "$seconds"
+    sleep $((seconds + 3))
+    kill -INT "$dump"
+    wait "$dump"
+    stop_gadget
+    local streamed arrived out_of_order
+    streamed=$(sed -n 's/^streamed //p' "$work/gadget.out")
+    can_frames "$work/candump-stream" | cut -c5-12 | sed 's/^/0x/' | xargs -r printf '%d\n' >"$work/stream-numbers"
+    arrived=$(wc -l <"$work/stream-numbers")
+    out_of_order=$(awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$work/stream-numbers")
+    echo "figure bridge: adapter to vcan0, $streamed frames sent at 1000/s, $arrived arrived, $out_of_order out of order"
+    check "adapter to vcan0 at 1000 frames/s: $arrived of $streamed in order" \
+        test "${arrived:-0}" -eq "${streamed:-1}" -a "$out_of_order" -eq 0
+    start_gadget
+    local frames=$((seconds * 1000)) began ended
+    began=$(date +%s%N)
+    # cangen sleeps its gap after each frame; under emulation each frame costs about as much again.
+    cangen vcan0 -g 0.5 -I 124 -L 8 -D i -n "$frames"
+    ended=$(date +%s%N)
+    sleep 2
+    stop_gadget
+    grep '^01 01 24 ' "$work/received" | awk '{ print "0x" $6 $5 $4 }' | xargs -r printf '%d\n' >"$work/sent-numbers"
+    arrived=$(wc -l <"$work/sent-numbers")
+    out_of_order=$(awk 'NR == 1 { expected = $1 } { if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' \
+        "$work/sent-numbers")
+    echo "figure bridge: vcan0 to adapter, $frames frames from cangen in $(((ended - began) / 1000000)) ms" \
+        "($((frames * 1000000000 / (ended - began))) per s), $arrived arrived, $out_of_order out of order"
+    check "vcan0 to adapter at 1000 frames/s: $arrived of $frames in order" \
+        test "$arrived" -eq "$frames" -a "$out_of_order" -eq 0
+
+    kill -INT "$bridge"
+    wait "$bridge"
+    local status=$?
+    check "Ctrl-C ends the bridge with 0 (status $status)" test "$status" -eq 0
+    check "  and its summary: nothing skipped or lost" bash -c "grep -q ' 0 skipped (extended, remote or CAN FD), 0 lost$' '$work/bridge.out'"
+    cat "$work/bridge.out"
+    "$cli" bridge vcan0 >"$work/bridge2.out" 2>"$work/bridge2.err" &
+    bridge=$!
+    sleep 1
+    cansend vcan0 18DAF110#01
+    cansend vcan0 123#R
+    sleep 0.5
+    unbind
+    wait "$bridge"
+    status=$?
+    check "unplugged during the bridge: status 3 ($status)" test "$status" -eq 3
+    check "  saying so, after counting the extended and the remote frame" bash -c \
+        "grep -q ' 2 skipped' '$work/bridge2.out' && grep -q 'the adapter was unplugged' '$work/bridge2.err'"
+    bind
+    ip link set vcan0 down
+    "$cli" bridge vcan0 >/dev/null 2>"$work/bridge3.err"
+    status=$?
+    check "a vcan0 that is down: status 2 and what to do" bash -c \
+        "[ $status -eq 2 ] && grep -qF \"vcan0 is down: 'sudo ip link set vcan0 up'\" '$work/bridge3.err'"
+    ip link del dev vcan0
+    stop_gadget
+    start_gadget
+}
+
 run_shape() {
     shape=$1
     make_gadget "$2" || { check "the gadget binds" false; return; }
@@ -275,6 +378,7 @@ run_shape() {
     unplug_during_monitor
     unplug_during_store
     throughput 1000 "$seconds"
+    [ "$shape" = interrupt-out ] && bridge "$seconds"
     for rate in 2000 4000 8000; do throughput "$rate" 3; done  # how far past USB's 1000 reports/s the stack goes
     window
     stop_gadget
