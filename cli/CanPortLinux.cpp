@@ -90,8 +90,10 @@ PortOpening OpenCanPort(const std::string& name) {
     std::strncpy(request.ifr_name, name.c_str(), IFNAMSIZ - 1);
     if (ioctl(s, SIOCGIFHWADDR, &request) == 0 && request.ifr_hwaddr.sa_family != ARPHRD_CAN) {
         close(s);
-        return Refused(kUsage, name + " is not a CAN interface: name one (ip -brief link show type can), or make a "
-                                      "virtual one with " + Commands("vcan0"));
+        return Refused(kUsage, name +
+                                   " is not a CAN interface: name one (ip -brief link show type can), or make a "
+                                   "virtual one with " +
+                                   Commands("vcan0"));
     }
     if (ioctl(s, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_UP) == 0) {
         close(s);

@@ -17,9 +17,7 @@ constexpr int kKeyStorePauseMillis = 10;
 constexpr int kScreenLinePauseMillis = 20;
 constexpr const char* kTypeList = "encoder, switch, analog, keyboard, digital or display";
 
-inline std::string Utf8(const std::wstring& text) {
-    return text::EncodeUtf8(std::u32string(text.begin(), text.end()));
-}
+inline std::string Utf8(const std::wstring& text) { return text::EncodeUtf8(std::u32string(text.begin(), text.end())); }
 
 inline std::string ListOf(const std::vector<int>& numbers) {
     std::string text;

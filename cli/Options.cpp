@@ -1,6 +1,5 @@
 // The command line, read with CLI11: each command with the options it takes; anything else is a usage error.
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -77,8 +76,8 @@ int64_t SystemClockMicros() {
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& why) {
     Options o;
     CLI::App app("tavrin-cli", "tavrin-cli");
-    app.set_help_flag();  // the help texts are the program's own (Help.cpp)
-    app.allow_extras();   // an unknown command or option is named below, in the program's words
+    app.set_help_flag();           // the help texts are the program's own (Help.cpp)
+    app.allow_extras();            // an unknown command or option is named below, in the program's words
     app.require_subcommand(0, 1);  // a command's words may be other commands' names: "get display offset"
     std::string demo, timeout;
     app.add_option("--demo", demo)->expected(0, 1)->default_str("1");

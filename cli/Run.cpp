@@ -9,7 +9,8 @@ int Run(const std::vector<std::string>& args, Io& io) {
     std::string why;
     const auto options = ParseArguments(args, why);
     if (!options) {
-        io.err << "tavrin-cli: " << why << (why.find(": see ") == std::string::npos ? ": see tavrin-cli --help" : "") << '\n';
+        io.err << "tavrin-cli: " << why << (why.find(": see ") == std::string::npos ? ": see tavrin-cli --help" : "")
+               << '\n';
         return kUsage;
     }
     if (options->version) {

@@ -8,8 +8,9 @@
 // for S seconds, each when it is due or as soon after as the host takes it (none is dropped, so what the host misses
 // is the host's), then goes on serving; --activity turns an encoder, flips a switch or moves an analog input every MS
 // milliseconds, as the demo programs do; --received writes every output report received, one hex line each, as it
-// comes; --sent writes every input report of the modules' traffic that the host took, the same way; --bus writes the modules (type, node, identifier and memory) when the program ends (SIGTERM or SIGINT).
-// A summary goes to standard output at the end.
+// comes; --sent writes every input report of the modules' traffic that the host took, the same way; --bus writes the
+// modules (type, node, identifier and memory) when the program ends (SIGTERM or SIGINT). A summary goes to standard
+// output at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

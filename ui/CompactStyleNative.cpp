@@ -1,8 +1,8 @@
 // Windows' own controls draw whole at the sizes the pages give them, and a choice measures only what it shows:
 // nothing to adjust there but the edit control's text limit.
-#include "ui/CompactStyle.h"
-
 #include <wx/textctrl.h>
+
+#include "ui/CompactStyle.h"
 
 namespace compact {
 

@@ -118,8 +118,9 @@ TEST_F(Bridge, RequestsFromTheInterfaceReachTheModulesAndTheirAnswersComeBack) {
     ASSERT_EQ(interface_.written.size(), 2u);
     EXPECT_EQ(Text(interface_.written[0]), "2001#2.12.12.0.7.16.0.0.") << "switch node 2 at 710, as 8 bytes";
     EXPECT_EQ(Text(interface_.written[1]), "2001#3.12.12.0.7.24.0.0.");
-    EXPECT_EQ(r.out, "bridge vcan0: 2 frames to vcan0, 2 to the adapter, 3 skipped (extended, remote or CAN FD), "
-                     "0 lost\n");
+    EXPECT_EQ(r.out,
+              "bridge vcan0: 2 frames to vcan0, 2 to the adapter, 3 skipped (extended, remote or CAN FD), "
+              "0 lost\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -142,8 +143,9 @@ TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderAtAThousandASecond) {
     for (int i = 0; i < kFrames; ++i) {
         ASSERT_EQ(interface_.written[i].data[2] | interface_.written[i].data[3] << 8, i);
     }
-    EXPECT_EQ(r.out, "bridge vcan0: 2000 frames to vcan0, 0 to the adapter, 0 skipped (extended, remote or CAN FD), "
-                     "0 lost\n");
+    EXPECT_EQ(r.out,
+              "bridge vcan0: 2000 frames to vcan0, 0 to the adapter, 0 skipped (extended, remote or CAN FD), "
+              "0 lost\n");
 }
 
 TEST_F(Bridge, FramesTheInterfaceRefusesAreCountedLost) {
@@ -153,8 +155,9 @@ TEST_F(Bridge, FramesTheInterfaceRefusesAreCountedLost) {
     interface_.expected = 1;
     const CliResult r = RunBridge();
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "bridge vcan0: 0 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
-                     "1 lost\n");
+    EXPECT_EQ(r.out,
+              "bridge vcan0: 0 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
+              "1 lost\n");
 }
 
 TEST_F(Bridge, UnpluggedAdapterOrAGoneInterfaceEndIt) {
@@ -168,8 +171,9 @@ TEST_F(Bridge, UnpluggedAdapterOrAGoneInterfaceEndIt) {
     CliResult r = RunBridge();
     unplug.join();
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, "bridge vcan0: 1 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
-                     "0 lost\n");
+    EXPECT_EQ(r.out,
+              "bridge vcan0: 1 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
+              "0 lost\n");
     EXPECT_EQ(r.err, "tavrin-cli: the adapter was unplugged\n");
 
     adapter().Reset();
