@@ -131,9 +131,7 @@ TEST(VirtualAdapterQueue, FeedAtARateQueuesWhatIsDueAndDropsWhatFindsTheQueueFul
     adapter().Reset();
 }
 
-TEST(VirtualAdapterQueue, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABurst) {
-    adapter().Reset();
-    usb::ResetState();
+TEST_F(Link, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABurst) {
     adapter().PaceDelivery(true);
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
     const auto start = std::chrono::steady_clock::now();
@@ -151,13 +149,9 @@ TEST(VirtualAdapterQueue, PacedAdapterHandsOverOneReportAMillisecondAndLosesNone
     EXPECT_EQ(read, 240);
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(239));
-    usb::CloseAdapter();
-    adapter().Reset();
 }
 
-TEST(VirtualAdapterQueue, PacedAdapterStillDropsWhatFindsTheQueueFull) {
-    adapter().Reset();
-    usb::ResetState();
+TEST_F(Link, PacedAdapterStillDropsWhatFindsTheQueueFull) {
     adapter().PaceDelivery(true);
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
     for (int i = 0; i < 100; ++i) adapter().Receive({0x7D1, {static_cast<uint8_t>(i)}});
@@ -165,8 +159,6 @@ TEST(VirtualAdapterQueue, PacedAdapterStillDropsWhatFindsTheQueueFull) {
     ASSERT_EQ(usb::ReadInputReport(), 15);
     EXPECT_EQ(adapter().WaitingReports(), 62u);
     EXPECT_EQ(adapter().DroppedReports(), 37u);
-    usb::CloseAdapter();
-    adapter().Reset();
 }
 
 TEST(PollTimes, FirstFrameCountsFromZeroAndWrapsModulo) {
