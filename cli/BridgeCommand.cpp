@@ -70,8 +70,9 @@ int Commands::Bridge() {
             io_.out << Summary(name, counts);
             return Fail(kNoAdapter, name + " went down or away: 'ip link show " + name + "'");
         }
-        if (received == CanPort::Received::Frame && !AdapterCarries(in)) ++counts.skipped;
-        if (received == CanPort::Received::Frame && AdapterCarries(in)) {
+        if (received == CanPort::Received::Frame && !AdapterCarries(in)) {
+            ++counts.skipped;
+        } else if (received == CanPort::Received::Frame) {
             report::Frame out;
             out.id = static_cast<uint16_t>(in.id);
             std::copy(in.data.begin(), in.data.begin() + in.length, out.data.begin());  // zeros after the last

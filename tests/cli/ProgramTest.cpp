@@ -63,11 +63,11 @@ TEST_F(Program, DemoWithFortyModulesOfEachTypeSeesAllTwoHundredForty) {
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1 + 240);
     EXPECT_NE(o.out.find("display    240  740          -\n"), std::string::npos) << o.out;
-    const std::string backup = state_ + "-40.json";
-    o = Cli("--demo=40 backup '" + backup + "'");
+    const std::string backup = state_ + "-40.json";  // a temporary folder: no spaces to quote on either system
+    o = Cli("--demo=40 backup " + backup);
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_EQ(o.out, "240 modules written to " + backup + "\n");
-    o = Cli("--demo=40 restore '" + backup + "'");
+    o = Cli("--demo=40 restore " + backup);
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 240 + 1) << o.out;
     EXPECT_NE(o.out.find("display node 240: unchanged\n0 changes made\n"), std::string::npos) << o.out;
