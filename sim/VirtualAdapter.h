@@ -90,8 +90,9 @@ public:
 
     /// Hands reports to the host as a real adapter does, at most one each millisecond (USB full speed polls its
     /// endpoint once a millisecond): reports that arrive faster, such as the answers of many modules to one
-    /// discovery request, wait in the adapter in order and reach the queue one by one. Off after Reset, so that a
-    /// test's reports are in the queue at once.
+    /// discovery request, wait in the adapter in order and reach the queue one by one. Receive then returns true:
+    /// whether the queue has room is decided when a report is handed over. Off after Reset, so that a test's
+    /// reports are in the queue at once.
     void PaceDelivery(bool paced);
 
     /// Runs once, right after the next handle is opened: frames that a test wants the program to read must arrive
