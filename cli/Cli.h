@@ -44,6 +44,8 @@ struct Options {
     std::map<std::string, std::string> values;  ///< --node, --wait, --line, --column, --seconds, --count, --log
     std::vector<std::string> flags;             ///< --decode, --dry-run
     bool Has(const std::string& flag) const;
+    /// monitor and bridge: Ctrl-C or SIGTERM ends them as after their last frame.
+    bool RunsUntilInterrupted() const;
 };
 
 /// The options and words of a command line (without the program's name); none, with the reason, on a usage error.

@@ -71,9 +71,7 @@ int main(int argc, char** argv) {
         activity.Step();
         last_step = now;
     };
-    if (options && !options->words.empty() && (options->words[0] == "monitor" || options->words[0] == "bridge")) {
-        platform::SetOnInterrupt(&interrupted);
-    }
+    if (options && options->RunsUntilInterrupted()) platform::SetOnInterrupt(&interrupted);
     cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, idle, &interrupted};
     const int status = cli::Run(args, io);
     Save(bus, state);

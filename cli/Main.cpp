@@ -31,9 +31,7 @@ int main(int argc, char** argv) {
     std::string why;
     const auto options = cli::ParseArguments(args, why);
     if (options && options->demo_modules > 0 && !options->help && !options->version) return RunOnDemoBus(command_line);
-    if (options && !options->words.empty() && (options->words[0] == "monitor" || options->words[0] == "bridge")) {
-        platform::SetOnInterrupt(&interrupted);
-    }
+    if (options && options->RunsUntilInterrupted()) platform::SetOnInterrupt(&interrupted);
     cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, {}, &interrupted};
     return cli::Run(args, io);
 }

@@ -68,6 +68,8 @@ std::optional<long> WholeNumber(std::string text, int base) {
 
 bool Options::Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 
+bool Options::RunsUntilInterrupted() const { return !words.empty() && (words[0] == "monitor" || words[0] == "bridge"); }
+
 int64_t SystemClockMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -116,13 +118,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
     const auto chosen = app.get_subcommands();
     const std::string command = chosen.empty() ? "" : chosen.front()->get_name();
-    for (const std::string& extra : chosen.empty() ? app.remaining() : chosen.front()->remaining()) {
-        if (extra.size() > 1 && extra[0] == '-') {
-            why = NotTaken(extra, command);
-            return std::nullopt;
-        }
-    }
-    for (const std::string& extra : app.remaining()) {
+    for (const std::string& extra : app.remaining(true)) {
         if (extra.size() > 1 && extra[0] == '-') {
             why = NotTaken(extra, command);
             return std::nullopt;
