@@ -4,7 +4,6 @@
 
 #include "cli/CanPort.h"
 #include "cli/Commands.h"
-#include "link/Adapter.h"
 
 namespace cli {
 
@@ -21,10 +20,12 @@ struct BridgeCounts {
     long lost = 0;     ///< frames the interface would not take
 };
 
-std::string Summary(const std::string& name, const BridgeCounts& c) {
+/// `held_lost`: frames the background reader dropped because nobody took them for too long.
+std::string Summary(const std::string& name, const BridgeCounts& c, std::size_t held_lost) {
     return "bridge " + name + ": " + std::to_string(c.to_port) + " frames to " + name + ", " +
            std::to_string(c.to_adapter) + " to the adapter, " + std::to_string(c.skipped) +
-           " skipped (extended, remote or CAN FD), " + std::to_string(c.lost) + " lost\n";
+           " skipped (extended, remote or CAN FD), " + std::to_string(c.lost + static_cast<long>(held_lost)) +
+           " lost\n";
 }
 
 bool AdapterCarries(const PortFrame& f) { return !f.extended && !f.remote && !f.fd && f.length <= 8; }
@@ -42,11 +43,6 @@ int Commands::Bridge() {
     PortOpening opening = OpenCanPortAsSet(name);
     if (!opening.port) return Fail(opening.status, opening.why);
     CanPort& port = *opening.port;
-    // The adapter's queue of 63 never fills while a frame goes the other way.
-    struct BackgroundReading {
-        BackgroundReading() { usb::SetBackgroundReading(true); }
-        ~BackgroundReading() { usb::SetBackgroundReading(false); }
-    } reading;
     if ((status = OpenLink()) != kDone) return status;
 
     BridgeCounts counts;
@@ -67,7 +63,7 @@ int Commands::Bridge() {
         PortFrame in;
         const auto received = port.Receive(kPortWaitMillis, in);
         if (received == CanPort::Received::Failed) {
-            io_.out << Summary(name, counts);
+            io_.out << Summary(name, counts, link_.DroppedFrames());
             return Fail(kNoAdapter, name + " went down or away: 'ip link show " + name + "'");
         }
         if (received == CanPort::Received::Frame && !AdapterCarries(in)) {
@@ -80,11 +76,11 @@ int Commands::Bridge() {
         }
         const BusLink::End end = link_.lost() ? BusLink::End::Lost : link_.Pump(BusLink::Clock::now(), to_port);
         if (end == BusLink::End::Interrupted) {
-            io_.out << Summary(name, counts);
+            io_.out << Summary(name, counts, link_.DroppedFrames());
             return kDone;
         }
         if (end == BusLink::End::Lost) {
-            io_.out << Summary(name, counts);
+            io_.out << Summary(name, counts, link_.DroppedFrames());
             return Fail(kNoAdapter, "the adapter was unplugged");
         }
     }

@@ -16,9 +16,15 @@ constexpr auto kIdleSleep = std::chrono::microseconds(200);
 
 BusLink::BusLink(Io& io, int answer_timeout_millis) : io_(io), timeout_(answer_timeout_millis) {}
 
-BusLink::~BusLink() { usb::CloseAdapter(); }
+BusLink::~BusLink() {
+    usb::CloseAdapter();
+    usb::SetBackgroundReading(false);
+}
 
 int BusLink::Open() {
+    // The background reader empties the adapter's queue of 63 as reports arrive, also while the command waits for
+    // its output to be taken (a paused terminal, a slow pipe) or for a frame to go the other way.
+    usb::SetBackgroundReading(true);
     switch (usb::OpenAdapter()) {
         case usb::OpenOutcome::Opened:
             return kDone;
@@ -42,6 +48,8 @@ bool BusLink::Send(const report::Frame& frame) {
     lost_ = true;
     return false;
 }
+
+std::size_t BusLink::DroppedFrames() const { return usb::held_reports.Dropped(); }
 
 void BusLink::Pause(int millis) { usb::PauseHoldingReports(millis); }
 

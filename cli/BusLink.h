@@ -23,7 +23,8 @@ public:
     BusLink(const BusLink&) = delete;
     BusLink& operator=(const BusLink&) = delete;
 
-    /// Opens the adapter; when it cannot, says why and what to do and returns kNoAdapter.
+    /// Opens the adapter, read by the background reader; when it cannot, says why and what to do and returns
+    /// kNoAdapter.
     int Open();
 
     bool Send(const report::Frame& frame);
@@ -48,6 +49,8 @@ public:
 
     /// True once a send or a read has failed: the adapter is gone.
     bool lost() const { return lost_; }
+    /// Frames the background reader had to drop because the hold was full: nobody took them for too long.
+    std::size_t DroppedFrames() const;
     Clock::time_point AnswerDeadline() const { return Clock::now() + timeout_; }
     int timeout_millis() const { return static_cast<int>(timeout_.count()); }
 

@@ -7,6 +7,7 @@
 
 #include "bus/CanLog.h"
 #include "cli/Commands.h"
+#include "link/LinkState.h"
 #include "modules/FrameReading.h"
 
 namespace cli {
@@ -83,8 +84,13 @@ int Commands::Monitor() {
         });
     flush();
     if (log.is_open() && !log) return Fail(kUsage, "the log could not be written completely: check the disk");
+    const std::size_t dropped = link_.DroppedFrames();
+    if (dropped > 0) {
+        io_.err << "tavrin-cli: " << dropped << " frames were lost: the output was not read for so long that more than "
+                << usb::held_reports.capacity() << " frames waited for it\n";
+    }
     if (end == BusLink::End::Lost) return NoAnswer("");
-    return kDone;
+    return dropped > 0 ? kNoAnswer : kDone;
 }
 
 }  // namespace cli

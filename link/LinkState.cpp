@@ -18,9 +18,14 @@ namespace usb {
 
 HeldReports held_reports;
 
-void HeldReports::Hold(const HeldReport& report) {
+bool HeldReports::Hold(const HeldReport& report) {
     std::lock_guard lock(mutex_);
+    if (reports_.size() >= capacity_) {
+        ++dropped_;
+        return false;
+    }
     reports_.push_back(report);
+    return true;
 }
 
 std::optional<HeldReport> HeldReports::TakeOldest() {
@@ -36,9 +41,25 @@ std::size_t HeldReports::Count() const {
     return reports_.size();
 }
 
+std::size_t HeldReports::Dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+std::size_t HeldReports::capacity() const {
+    std::lock_guard lock(mutex_);
+    return capacity_;
+}
+
+void HeldReports::SetCapacity(std::size_t capacity) {
+    std::lock_guard lock(mutex_);
+    capacity_ = capacity;
+}
+
 void HeldReports::Drop() {
     std::lock_guard lock(mutex_);
     reports_.clear();
+    dropped_ = 0;
 }
 
 void ResetState() {
@@ -53,6 +74,7 @@ void ResetState() {
     Initialized = 0;
     OutputReportNode = -1;
     held_reports.Drop();
+    held_reports.SetCapacity(HeldReports::kDefaultCapacity);
 }
 
 }  // namespace usb

@@ -34,20 +34,30 @@ struct HeldReport {
 /// takes the lock: no caller sees the queue itself.
 class HeldReports {
 public:
-    void Hold(const HeldReport& report);
+    /// About 20 MB, some 17 minutes of a bus carrying the adapter's 1000 frames a second that nobody takes.
+    static constexpr std::size_t kDefaultCapacity = 1000000;
+
+    /// Holds the report after the others; false when capacity() are held already: it is dropped and counted.
+    bool Hold(const HeldReport& report);
     /// The oldest held report, taken off the queue; none when nothing is held.
     std::optional<HeldReport> TakeOldest();
     std::size_t Count() const;
-    /// Drops every held report: they belong to the adapter session that is ending.
+    /// Reports dropped since the session began because the hold was full.
+    std::size_t Dropped() const;
+    std::size_t capacity() const;
+    void SetCapacity(std::size_t capacity);
+    /// Drops every held report and the count of dropped ones: they belong to the adapter session that is ending.
     void Drop();
 
 private:
     mutable std::mutex mutex_;
     std::deque<HeldReport> reports_;
+    std::size_t capacity_ = kDefaultCapacity;
+    std::size_t dropped_ = 0;
 };
 extern HeldReports held_reports;
 
-/// Forgets the adapter (without closing it) and zeroes every buffer.
+/// Forgets the adapter (without closing it), zeroes every buffer and gives the hold its default capacity.
 void ResetState();
 
 }  // namespace usb

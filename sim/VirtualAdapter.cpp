@@ -32,6 +32,8 @@ void VirtualAdapter::Reset() {
     listeners_.clear();
     clock_ = 0;
     clock_source_ = nullptr;
+    time_ = nullptr;
+    next_handover_ = {};
     last_opened_path_.clear();
     nonblocking_ = false;
     output_node_ = OutputNode::Takes;
@@ -65,6 +67,7 @@ void VirtualAdapter::Unplug() {
     ++plug_generation_;
     in_adapter_.clear();
     arrived_.notify_all();
+    taken_.notify_all();
 }
 
 void VirtualAdapter::Plug() {
@@ -91,9 +94,18 @@ void VirtualAdapter::UseClockSource(std::function<uint32_t()> source) {
 
 uint32_t VirtualAdapter::NowLocked() const { return clock_source_ ? clock_source_() : clock_; }
 
+void VirtualAdapter::UseTime(std::function<std::chrono::steady_clock::time_point()> time) {
+    std::lock_guard lock(mutex_);
+    time_ = std::move(time);
+}
+
+std::chrono::steady_clock::time_point VirtualAdapter::TimeLocked() const {
+    return time_ ? time_() : std::chrono::steady_clock::now();
+}
+
 void VirtualAdapter::FeedAtRate(double frames_per_second, std::function<BusFrame(uint64_t)> frame) {
     std::lock_guard lock(mutex_);
-    feed_ = Feed{std::chrono::steady_clock::now(), std::chrono::duration<double>(1.0 / frames_per_second), NowLocked(), 0,
+    feed_ = Feed{TimeLocked(), std::chrono::duration<double>(1.0 / frames_per_second), NowLocked(), 0,
                  std::move(frame)};
 }
 
@@ -107,7 +119,7 @@ uint64_t VirtualAdapter::StopFeeding() {
 
 void VirtualAdapter::FeedDueLocked() {
     if (!feed_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = TimeLocked();
     for (auto due = feed_->Due(feed_->fed); due <= now; due = feed_->Due(++feed_->fed)) {
         const auto since_start = std::chrono::duration_cast<std::chrono::microseconds>(due - feed_->start).count();
         ReceiveAt(feed_->frame(feed_->fed), feed_->start_stamp + static_cast<uint32_t>(since_start));
@@ -134,6 +146,13 @@ bool VirtualAdapter::ReceiveAt(const BusFrame& frame, uint32_t timestamp) {
     return QueueLocked(report);
 }
 
+bool VirtualAdapter::ReceiveWhenRoom(const BusFrame& frame, uint32_t timestamp,
+                                     std::chrono::steady_clock::time_point give_up) {
+    std::unique_lock lock(mutex_);
+    const bool room = taken_.wait_until(lock, give_up, [this] { return queue_.size() < kQueueCapacity || !plugged_; });
+    return room && plugged_ && ReceiveAt(frame, timestamp);
+}
+
 bool VirtualAdapter::ReceiveRaw(const Report& report) {
     std::lock_guard lock(mutex_);
     return QueueLocked(report);
@@ -147,7 +166,7 @@ void VirtualAdapter::PaceDelivery(bool paced) {
 bool VirtualAdapter::QueueLocked(const Report& report) {
     if (!plugged_) return false;
     if (!paced_) return HandOverLocked(report);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = TimeLocked();
     const auto at = std::max(now, next_handover_);
     next_handover_ = at + std::chrono::milliseconds(1);
     in_adapter_.emplace_back(at, report);
@@ -157,7 +176,7 @@ bool VirtualAdapter::QueueLocked(const Report& report) {
 }
 
 void VirtualAdapter::HandOverDueLocked() {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = TimeLocked();
     while (!in_adapter_.empty() && in_adapter_.front().first <= now) {
         HandOverLocked(in_adapter_.front().second);
         in_adapter_.pop_front();
@@ -306,6 +325,7 @@ int VirtualAdapter::Read(int handle, uint8_t* buffer, size_t length) {
     if (queue_.empty()) return 0;
     Report report = std::move(queue_.front());
     queue_.pop_front();
+    taken_.notify_all();
     size_t n = std::min(length, report.size());
     std::copy(report.begin(), report.begin() + static_cast<long>(n), buffer);
     return static_cast<int>(n);

@@ -72,6 +72,9 @@ public:
     void AdvanceClock(uint32_t micros);
     /// Uses a live clock instead of the manual one (the demo program).
     void UseClockSource(std::function<uint32_t()> source);
+    /// The time by which paced delivery and feeds at a rate fall due: the steady clock, unless a test sets a time
+    /// of its own (then without the background reader, whose waits keep the steady clock).
+    void UseTime(std::function<std::chrono::steady_clock::time_point()> time);
 
     /// A frame arrives from the bus, stamped with the adapter clock. False when the queue was full and it was dropped.
     bool Receive(const BusFrame& frame);
@@ -79,6 +82,10 @@ public:
     bool ReceiveAt(const BusFrame& frame, uint32_t timestamp);
     /// Any input report as it stands, also one of another length than 15 bytes.
     bool ReceiveRaw(const Report& report);
+    /// A frame with a given timestamp, once the queue has room for it: frames fed this way come at the pace the
+    /// program takes them, so none is dropped however its threads are scheduled. False, with nothing queued, when
+    /// the queue is still full at give_up or the adapter is unplugged.
+    bool ReceiveWhenRoom(const BusFrame& frame, uint32_t timestamp, std::chrono::steady_clock::time_point give_up);
 
     /// Frames from the bus at a steady rate, as the kernel queues them whatever the program's threads are doing:
     /// frame n is due n / rate seconds after the start and stamped with that time. Each read first queues every
@@ -145,6 +152,7 @@ private:
     int Transmit(const uint8_t* data, size_t length, size_t& counter);
     bool IsInterfacePath(const std::string& path) const;
     uint32_t NowLocked() const;
+    std::chrono::steady_clock::time_point TimeLocked() const;
     void FeedDueLocked();
     bool HandOverLocked(const Report& report);
     void HandOverDueLocked();
@@ -152,6 +160,7 @@ private:
 
     mutable std::recursive_mutex mutex_;
     std::condition_variable_any arrived_;
+    std::condition_variable_any taken_;  ///< a report left the queue
     Enumeration enumeration_ = Enumeration::Present;
     Identity identity_;
     bool plugged_ = true;
@@ -169,6 +178,7 @@ private:
     std::function<void()> when_opened_;
     uint32_t clock_ = 0;
     std::function<uint32_t()> clock_source_;
+    std::function<std::chrono::steady_clock::time_point()> time_;
     struct Feed {
         std::chrono::steady_clock::time_point start;
         std::chrono::duration<double> period{};

@@ -1,5 +1,5 @@
 // tavrin-cli bridge in-process: the virtual adapter on one side, a CAN interface of the test's own on the other.
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -8,20 +8,22 @@
 
 #include "CliFixture.h"
 #include "cli/CanPort.h"
+#include "tests/Waiting.h"
 
 namespace {
 
 /// What other programs on the interface send, and what the bridge writes there. Ends the bridge (as Ctrl-C does)
-/// once everything it was given has been read and the bridge has written `expected` frames.
+/// once everything it was given has been read and the bridge has tried to write `expected` frames, or at give_up.
 struct TestInterface {
     std::mutex mutex;
     std::deque<cli::PortFrame> to_read;
     std::vector<cli::PortFrame> written;
+    size_t writes_tried = 0;
     size_t expected = 0;
     bool fail_reads = false;
     bool refuse_writes = false;
     volatile std::sig_atomic_t* interrupted = nullptr;
-    std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + waiting::kPatience;
 };
 
 class TestPort : public cli::CanPort {
@@ -35,12 +37,13 @@ public:
             i_.to_read.pop_front();
             return Received::Frame;
         }
-        if (i_.written.size() >= i_.expected || std::chrono::steady_clock::now() > i_.give_up) *i_.interrupted = 1;
+        if (i_.writes_tried >= i_.expected || std::chrono::steady_clock::now() > i_.give_up) *i_.interrupted = 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(millis));
         return Received::Nothing;
     }
     bool Transmit(const cli::PortFrame& frame) override {
         std::lock_guard lock(i_.mutex);
+        ++i_.writes_tried;
         if (i_.refuse_writes) return false;
         i_.written.push_back(frame);
         return true;
@@ -124,24 +127,21 @@ TEST_F(Bridge, RequestsFromTheInterfaceReachTheModulesAndTheirAnswersComeBack) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderAtAThousandASecond) {
+TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderWithAllItsBytes) {
     constexpr int kFrames = 2000;
     interface_.expected = kFrames;
-    std::thread bus_traffic([&] {
-        while (adapter().OpenHandles() == 0) std::this_thread::yield();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(1000 * i));
-            adapter().Receive({0x708, {1, 11, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 1, 0, 0, 0}});
-        }
-    });
+    const auto frame = [](int n) { return waiting::Numbered(0x708, n); };
+    std::thread bus_traffic([&] { waiting::FeedAsTaken(0, kFrames, frame, [](int n) { return 1000u * n; }); });
     const CliResult r = RunBridge();
     bus_traffic.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     ASSERT_EQ(interface_.written.size(), static_cast<size_t>(kFrames));
-    for (int i = 0; i < kFrames; ++i) {
-        ASSERT_EQ(interface_.written[i].data[2] | interface_.written[i].data[3] << 8, i);
+    for (int n = 0; n < kFrames; ++n) {
+        const cli::PortFrame& written = interface_.written[n];
+        ASSERT_EQ(written.id, 0x708u) << n;
+        ASSERT_EQ(written.length, 8) << n;
+        ASSERT_TRUE(std::equal(written.data.begin(), written.data.begin() + 8, frame(n).data.begin())) << n;
     }
     EXPECT_EQ(r.out,
               "bridge vcan0: 2000 frames to vcan0, 0 to the adapter, 0 skipped (extended, remote or CAN FD), "
@@ -151,7 +151,6 @@ TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderAtAThousandASecond) {
 TEST_F(Bridge, FramesTheInterfaceRefusesAreCountedLost) {
     interface_.refuse_writes = true;
     interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0})};
-    interface_.give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     interface_.expected = 1;
     const CliResult r = RunBridge();
     EXPECT_EQ(r.status, 0);
@@ -164,8 +163,10 @@ TEST_F(Bridge, UnpluggedAdapterOrAGoneInterfaceEndIt) {
     interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0})};
     interface_.expected = 1000;  // never: only the unplug ends it
     std::thread unplug([&] {
-        while (adapter().SentFrames().empty()) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(waiting::Until("the module's answer on the interface", [&] {
+            std::lock_guard lock(interface_.mutex);
+            return !interface_.written.empty();
+        }));
         adapter().Unplug();
     });
     CliResult r = RunBridge();

@@ -30,8 +30,10 @@ struct CliResult {
 };
 
 class CliTest : public ::testing::Test {
-protected:
+public:
     static constexpr int64_t kWallClock = 1734352645123456;  // 2024-12-16 12:37:25.123456 UTC
+
+protected:
 
     void SetUp() override {
         bus.reset();

@@ -1,12 +1,18 @@
-// monitor: candump log lines with the adapter's times, the log file that other CAN tools read, and no frame lost.
+// monitor: candump log lines with the adapter's times, the log file that other CAN tools read, and no frame lost,
+// also while nobody reads its output.
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <streambuf>
 #include <thread>
 
 #include "CliFixture.h"
 #include "Process.h"
+#include "tests/Waiting.h"
 
 namespace {
 
@@ -81,25 +87,129 @@ TEST_F(Monitor, TheLogIsReadBackWithTheSameFramesAndTimesByCanUtilsAndPythonCan)
     std::remove(path.c_str());
 }
 
-TEST_F(Monitor, KeepsUpWithTwoThousandFramesASecondWithoutLosingOne) {
-    constexpr int kFrames = 4000;
-    std::atomic<bool> done{false};
+/// An output that takes nothing until it is released, as a paused terminal or a pipe whose reader is busy: every
+/// write waits (at most waiting::kPatience).
+class StalledOutput : public std::streambuf {
+public:
+    void Release() {
+        std::lock_guard lock(mutex_);
+        stalled_ = false;
+        released_.notify_all();
+    }
+    std::string Text() const {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+    long Lines() const {
+        std::lock_guard lock(mutex_);
+        return static_cast<long>(std::count(text_.begin(), text_.end(), '\n'));
+    }
+    /// True while a write waits for the release.
+    bool Waiting() const {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::unique_lock lock(mutex_);
+        waiting_ = stalled_;
+        released_.wait_for(lock, waiting::kPatience, [this] { return !stalled_; });
+        waiting_ = false;
+        text_.append(s, static_cast<size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char one = traits_type::to_char_type(c);
+        xsputn(&one, 1);
+        return c;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool stalled_ = true;
+    bool waiting_ = false;
+    std::string text_;
+};
+
+uint32_t StampOf(int n) { return 0x00100000 + 1000 * static_cast<uint32_t>(n); }  // 1000 frames a second
+
+/// The line of frame n, timed from the first frame at the host's clock.
+std::string NumberedLine(int n) {
+    const sim::BusFrame f = waiting::Numbered(0x708, n);
+    const int64_t micros = CliTest::kWallClock + 1000 * n;
+    char line[80];
+    std::snprintf(line, sizeof line, "(%lld.%06lld) mirelo0 708#%02X%02X%02X%02X%02X%02X%02X%02X\n",
+                  static_cast<long long>(micros / 1000000), static_cast<long long>(micros % 1000000), f.data[0],
+                  f.data[1], f.data[2], f.data[3], f.data[4], f.data[5], f.data[6], f.data[7]);
+    return line;
+}
+
+/// monitor with its output going to `output`; once `stop` is set, it is ended as by Ctrl-C.
+CliResult RunMonitor(std::streambuf& output, const std::atomic<bool>& stop, const std::vector<std::string>& args) {
+    std::ostream out(&output);
+    std::ostringstream err;
+    volatile std::sig_atomic_t interrupted = 0;
+    // Read on the monitor's own thread, as a signal handler's flag is.
+    const auto take_stop = [&] { interrupted = stop ? 1 : 0; };
+    cli::Io io{out, err, [] { return CliTest::kWallClock; }, take_stop, &interrupted};
+    std::vector<std::string> line = {"--timeout", "60", "monitor"};
+    line.insert(line.end(), args.begin(), args.end());
+    const int status = cli::Run(line, io);
+    return {status, "", err.str()};
+}
+
+// A paused terminal or a slow pipe stops monitor's writes, not its reading: what arrives meanwhile waits in memory.
+TEST_F(Monitor, EveryFrameInOrderThoughItsOutputStallsForAWhile) {
+    static constexpr int kStalled = 1000;  // many times what the adapter keeps waiting
+    static constexpr int kFrames = 2000;
+    StalledOutput output;
+    std::atomic<bool> stop{false};
     std::thread bus_traffic([&] {
-        while (adapter().OpenHandles() == 0) std::this_thread::yield();  // nothing before the open arrives
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(500 * i));
-            adapter().ReceiveAt(
-                {0x708, {0x01, 0x0B, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 1, 0, 0, 0}},
-                static_cast<uint32_t>(500 * i));
-        }
-        done = true;
+        const auto frame = [](int n) { return waiting::Numbered(0x708, n); };
+        bool fed = waiting::FeedAsTaken(0, kStalled, frame, StampOf) == kStalled;
+        fed = fed && waiting::Until("the adapter's queue to be emptied", [] { return adapter().WaitingReports() == 0; });
+        output.Release();
+        fed = fed && waiting::FeedAsTaken(kStalled, kFrames, frame, StampOf) == kFrames - kStalled;
+        if (!fed) stop = true;  // ends the monitor, which would otherwise wait for the rest for ever
     });
-    const CliResult r = Run({"monitor", "--count", std::to_string(kFrames)});
+    const CliResult r = RunMonitor(output, stop, {"--count", std::to_string(kFrames)});
     bus_traffic.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(adapter().DroppedReports(), 0u);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), kFrames);
+    std::string expected;
+    for (int n = 0; n < kFrames; ++n) expected += NumberedLine(n);
+    EXPECT_EQ(output.Text(), expected);
+}
+
+// What waits is bounded: a run past the bound says how many frames it lost and does not end as a success.
+TEST_F(Monitor, FramesLostPastWhatItHoldsAreCountedAndFailTheRun) {
+    usb::held_reports.SetCapacity(100);
+    StalledOutput output;
+    std::atomic<bool> stop{false};
+    std::thread bus_traffic([&] {
+        // Frame 0 is taken and its line waits to be written; 100 more are held; the other 199 are lost.
+        const auto frame = [](int n) { return waiting::Numbered(0x708, n); };
+        waiting::FeedAsTaken(0, 1, frame, StampOf);
+        EXPECT_TRUE(waiting::Until("the first line to wait for the output", [&] { return output.Waiting(); }));
+        waiting::FeedAsTaken(1, 300, frame, StampOf);
+        EXPECT_TRUE(waiting::Until("the adapter's queue to be emptied", [] { return adapter().WaitingReports() == 0; }));
+        output.Release();
+        EXPECT_TRUE(waiting::Until("101 lines", [&] { return output.Lines() >= 101; }));
+        stop = true;
+    });
+    const CliResult r = RunMonitor(output, stop, {});
+    bus_traffic.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tavrin-cli: 199 frames were lost: the output was not read for so long that more than 100 frames "
+              "waited for it\n");
+    std::string expected;
+    for (int n = 0; n <= 100; ++n) expected += NumberedLine(n);
+    EXPECT_EQ(output.Text(), expected);
 }
 
 TEST_F(Monitor, EndsAfterItsSecondsAndWhenInterrupted) {

@@ -11,6 +11,7 @@
 #include "link/LinkState.h"
 #include "link/PollState.h"
 #include "sim/VirtualAdapter.h"
+#include "tests/Waiting.h"
 
 namespace {
 
@@ -112,51 +113,54 @@ TEST(VirtualAdapterQueue, HoldsSixtyThreeReportsAndDropsNewerOnes) {
     adapter().Reset();
 }
 
-TEST(VirtualAdapterQueue, FeedAtARateQueuesWhatIsDueAndDropsWhatFindsTheQueueFull) {
-    adapter().Reset();
-    usb::ResetState();
+/// The virtual adapter's time, moved by the test alone: what falls due does not depend on how fast the test runs.
+class AdapterTime : public Link {
+protected:
+    void SetUp() override {
+        Link::SetUp();
+        adapter().UseTime([this] { return now_; });
+    }
+    void Advance(std::chrono::microseconds by) { now_ += by; }
+
+private:
+    std::chrono::steady_clock::time_point now_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+};
+
+TEST_F(AdapterTime, FeedAtARateQueuesWhatIsDueAndDropsWhatFindsTheQueueFull) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
-    adapter().FeedAtRate(1000, [](uint64_t n) { return sim::BusFrame{0x708, {static_cast<uint8_t>(n)}}; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // nobody reads: about 100 frames are due
+    adapter().FeedAtRate(1000, [](uint64_t n) { return waiting::Numbered(0x708, static_cast<int>(n)); });
+    Advance(std::chrono::milliseconds(100));  // nobody reads: frames 0 to 100 are due
     const uint64_t fed = adapter().StopFeeding();
-    EXPECT_GE(fed, 100u);
-    EXPECT_EQ(adapter().DroppedReports(), fed - 63);
+    EXPECT_EQ(fed, 101u);
+    EXPECT_EQ(adapter().DroppedReports(), 101u - 63u);
     ASSERT_EQ(usb::ReadInputReport(), 15);
-    EXPECT_EQ(InputReport[3], 0);
+    EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x708, 0).data);
     const uint32_t first = report::TimestampOf(InputReport);
     ASSERT_EQ(usb::ReadInputReport(), 15);
-    EXPECT_EQ(InputReport[3], 1);
+    EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x708, 1).data);
     EXPECT_EQ(report::TimestampOf(InputReport) - first, 1000u) << "stamped with its due time";
-    usb::CloseAdapter();
-    adapter().Reset();
 }
 
-TEST_F(Link, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABurst) {
+TEST_F(AdapterTime, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABurst) {
     adapter().PaceDelivery(true);
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 240; ++i) adapter().Receive({0x7D1, {static_cast<uint8_t>(i)}});  // 240 answers at once
-    EXPECT_LT(adapter().WaitingReports(), 63u);
-    int read = 0;
-    const auto give_up = start + std::chrono::seconds(10);
-    while (read < 240 && std::chrono::steady_clock::now() < give_up) {
-        const int length = usb::ReadInputReport();
-        if (length == 0) continue;
-        ASSERT_EQ(length, 15);
-        EXPECT_EQ(InputReport[3], read) << "in order";
-        ++read;
+    for (int n = 0; n < 240; ++n) ASSERT_TRUE(adapter().Receive(waiting::Numbered(0x7D1, n)));  // answers at once
+    for (int n = 0; n < 240; ++n) {
+        ASSERT_EQ(usb::ReadInputReport(), 15) << n;
+        ASSERT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x7D1, n).data) << "in order";
+        ASSERT_EQ(usb::ReadInputReport(), 0) << "only one a millisecond, after " << n;
+        Advance(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(read, 240);
     EXPECT_EQ(adapter().DroppedReports(), 0u);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(239));
 }
 
-TEST_F(Link, PacedAdapterStillDropsWhatFindsTheQueueFull) {
+TEST_F(AdapterTime, PacedAdapterStillDropsWhatFindsTheQueueFull) {
     adapter().PaceDelivery(true);
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
-    for (int i = 0; i < 100; ++i) adapter().Receive({0x7D1, {static_cast<uint8_t>(i)}});
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // nobody reads while all 100 are handed over
+    for (int n = 0; n < 100; ++n) adapter().Receive(waiting::Numbered(0x7D1, n));
+    Advance(std::chrono::milliseconds(150));  // nobody reads while all 100 are handed over
     ASSERT_EQ(usb::ReadInputReport(), 15);
+    EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x7D1, 0).data);
     EXPECT_EQ(adapter().WaitingReports(), 62u);
     EXPECT_EQ(adapter().DroppedReports(), 37u);
 }
@@ -191,30 +195,24 @@ sim::BusFrame Numbered(int n) { return {0x123, {static_cast<uint8_t>(n), 0, 0, 0
 // A paced send sleeps on the GUI thread while frames keep arriving: none may be dropped, none reordered.
 TEST_F(Link, PauseTakesArrivingReportsOffTheAdapterInOrder) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
-    for (int n = 0; n < 40; ++n) ASSERT_TRUE(adapter().Receive(Numbered(n)));
+    const auto frame = [](int n) { return waiting::Numbered(0x123, n); };
+    for (int n = 0; n < 40; ++n) ASSERT_TRUE(adapter().Receive(frame(n)));
     std::atomic<bool> done{false};
-    std::atomic<bool> drained{true};
-    // Each batch goes out once the pauses have emptied the adapter's queue: 160 frames, more than it holds, and
-    // the test does not hang on how the two threads happen to be scheduled.
-    std::thread bus([&done, &drained] {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int n = 40; n < 160 && drained; n += 20) {
-            while (adapter().WaitingReports() != 0 && drained) {
-                if (std::chrono::steady_clock::now() > give_up) drained = false;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            for (int k = n; k < n + 20 && drained; ++k) adapter().Receive(Numbered(k));
-        }
+    int fed = 0;
+    // 160 frames, more than the adapter holds, each as soon as the pauses have made room for it.
+    std::thread bus([&] {
+        fed = waiting::FeedAsTaken(40, 160, frame, [](int n) { return 1000u * n; });
         done = true;
     });
     // Pauses as paced sends make them, until every frame has arrived.
     while (!done) usb::PauseHoldingReports(5);
     bus.join();
-    ASSERT_TRUE(drained) << "the pauses left reports on the adapter";
+    ASSERT_EQ(fed, 120);
+    usb::PauseHoldingReports(0);  // the last ones
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     for (int n = 0; n < 160; ++n) {
         ASSERT_EQ(usb::ReadInputReport(), 15) << n;
-        ASSERT_EQ(InputReport[3], n);
+        ASSERT_EQ(report::FrameOf(InputReport).data, frame(n).data) << n;
     }
     EXPECT_EQ(usb::ReadInputReport(), 0);
 }
@@ -298,16 +296,12 @@ protected:
         usb::SetBackgroundReading(false);
         Link::TearDown();
     }
-    /// Waits until the reader has taken every waiting report off the adapter.
-    static bool Drained() {
-        for (int i = 0; i < 2000 && adapter().WaitingReports() > 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return adapter().WaitingReports() == 0;
+    /// Waits until the reader holds this many reports.
+    static ::testing::AssertionResult Held(size_t count) {
+        return waiting::Until("the reader to hold " + std::to_string(count) + " reports",
+                              [count] { return usb::held_reports.Count() == count; });
     }
-    static sim::BusFrame Numbered(int n) {
-        return {0x708, {1, 11, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), 0, 0, 0, 0}};
-    }
+    static sim::BusFrame Numbered(int n) { return waiting::Numbered(0x708, n); }
 };
 
 TEST_F(BackgroundReading, TakesReportsOffTheAdapterWhileNobodyReadsAndHandsThemOnInOrder) {
@@ -315,12 +309,12 @@ TEST_F(BackgroundReading, TakesReportsOffTheAdapterWhileNobodyReadsAndHandsThemO
     ASSERT_TRUE(usb::ReadingInBackground());
     for (int burst = 0; burst < 4; ++burst) {  // 200 reports, more than the adapter keeps
         for (int i = 0; i < 50; ++i) ASSERT_TRUE(adapter().Receive(Numbered(burst * 50 + i)));
-        ASSERT_TRUE(Drained());
+        ASSERT_TRUE(Held((burst + 1) * 50u));
     }
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     for (int n = 0; n < 200; ++n) {
         ASSERT_EQ(usb::ReadInputReport(), 15);
-        ASSERT_EQ(InputReport[5] | InputReport[6] << 8, n);
+        ASSERT_EQ(report::FrameOf(InputReport).data, Numbered(n).data) << n;
     }
     EXPECT_EQ(usb::ReadInputReport(), 0);
 }
@@ -328,11 +322,9 @@ TEST_F(BackgroundReading, TakesReportsOffTheAdapterWhileNobodyReadsAndHandsThemO
 TEST_F(BackgroundReading, AReadFailureIsHandedOnOnceAndThenEveryReadFails) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
     adapter().Receive(Numbered(7));
-    ASSERT_TRUE(Drained());
+    ASSERT_TRUE(Held(1));
     adapter().Unplug();
-    for (int i = 0; i < 2000 && usb::ReadingInBackground(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(usb::ReadingInBackground());
+    EXPECT_TRUE(waiting::Until("the reader to stop at the failed read", [] { return !usb::ReadingInBackground(); }));
     EXPECT_EQ(usb::ReadInputReport(), 15);
     EXPECT_EQ(usb::ReadInputReport(), -1);
     EXPECT_EQ(usb::ReadInputReport(), -1);
@@ -342,15 +334,31 @@ TEST_F(BackgroundReading, StopsForGoodOnceAReportMustGoOutAsAnInterruptTransfer)
     adapter().SetOutputNode(sim::OutputNode::Refuses);
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
     adapter().Receive(Numbered(1));
-    ASSERT_TRUE(Drained());
+    ASSERT_TRUE(Held(1));
     const unsigned char report[15] = {1, 0x07, 0xD0};
     EXPECT_TRUE(usb::SendOutputReport(report));
     EXPECT_FALSE(usb::ReadingInBackground());
     adapter().Receive(Numbered(2));
     EXPECT_EQ(usb::ReadInputReport(), 15);  // what the reader held comes first
-    EXPECT_EQ(InputReport[5], 1);
+    EXPECT_EQ(report::FrameOf(InputReport).data, Numbered(1).data);
     EXPECT_EQ(usb::ReadInputReport(), 15);
-    EXPECT_EQ(InputReport[5], 2);
+    EXPECT_EQ(report::FrameOf(InputReport).data, Numbered(2).data);
+}
+
+TEST_F(BackgroundReading, HoldsUpToItsCapacityAndCountsWhatItDrops) {
+    usb::held_reports.SetCapacity(3);
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    for (int n = 0; n < 5; ++n) adapter().Receive(Numbered(n));
+    ASSERT_TRUE(waiting::Until("the reader to drop 2 reports", [] { return usb::held_reports.Dropped() == 2; }));
+    EXPECT_EQ(adapter().DroppedReports(), 0u) << "the adapter's queue was emptied";
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_EQ(usb::ReadInputReport(), 15);
+        EXPECT_EQ(report::FrameOf(InputReport).data, Numbered(n).data) << "the oldest are kept";
+    }
+    adapter().Receive(Numbered(5));
+    ASSERT_TRUE(Held(1)) << "room again once they are taken";
+    usb::CloseAdapter();
+    EXPECT_EQ(usb::held_reports.Dropped(), 0u) << "a new session counts anew";
 }
 
 TEST_F(BackgroundReading, NoReaderWhereNoOwnNodeTakesTheOutput) {

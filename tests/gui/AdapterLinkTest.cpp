@@ -2,12 +2,14 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "FrameFixture.h"
+#include "tests/Waiting.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
@@ -145,11 +147,9 @@ protected:
         bus.reset();
     }
     /// Waits until the reader holds this many reports.
-    static bool Held(size_t count) {
-        for (int i = 0; i < 2000 && usb::held_reports.Count() < count; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return usb::held_reports.Count() == count;
+    static ::testing::AssertionResult Held(size_t count) {
+        return waiting::Until("the reader to hold " + std::to_string(count) + " reports",
+                              [count] { return usb::held_reports.Count() == count; });
     }
     void HoldFiveFrames() {
         for (int n = 0; n < 5; ++n) adapter().Receive({0x708, {1, 11, static_cast<uint8_t>(n), 0, 0, 0, 0, 0}});
@@ -189,18 +189,27 @@ TEST_F(HeldByTheReader, KeyboardFetchAmidOtherTrafficLosesNothingAndKeepsTheOrde
     for (int k = 1; k <= 24; ++k) keyboard.set_key(k, {0, static_cast<uint8_t>(0x20 + k)});
     frame->Modules[4].node_box->ChangeValue("4");
     std::atomic<bool> fetching{true};
-    std::thread traffic([this, &fetching] {
+    std::atomic<int> sent{0};
+    // A frame a millisecond, never more than the reader takes: a frame missing below was lost by the program.
+    std::thread traffic([&] {
         for (uint8_t n = 0; fetching; ++n) {
-            adapter().Receive({0x708, {1, 11, 0, n, 1, 0, 0, 0}});
+            const auto give_up = std::chrono::steady_clock::now() + waiting::kPatience;
+            if (!adapter().ReceiveWhenRoom({0x708, {1, 11, 0, n, 1, 0, 0, 0}}, 1000u * n, give_up)) break;
+            ++sent;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     Click(frame->Button7);
     fetching = false;
     traffic.join();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the reader takes the last ones
-    const size_t held = usb::held_reports.Count();
-    Tick(static_cast<int>(held));
+    const auto traffic_shown = [this] {
+        const auto lines = MonitorLines();
+        return std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.rfind("708  01 0B 00", 0) == 0; });
+    };
+    ASSERT_TRUE(waiting::Until("every frame of the traffic in the monitor", [&] {
+        Tick();
+        return traffic_shown() == sent;
+    }));
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     for (int k = 1; k <= 24; ++k) EXPECT_EQ(Keycodes[k], 0x20 + k) << k;
     EXPECT_EQ(ParseKeycode, 0) << "key 24 answered";
