@@ -34,8 +34,7 @@ makensis -V2 -DVERSION="$version" -DPROGRAMS="$PWD/$dist/tavrin-config-$version"
 echo "built $dist/tavrin-config-$version-setup.exe and $dist/tavrin-config-$version-windows-x64.zip"
 
 [ "$run_tests" -eq 1 ] || exit 0
-# The GUI tests need a display for Wine's windows. Now and then a Wine process fails to start at all (no output,
-# gone in 20 ms): such a test gets one more try, and the log shows it.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure \
-  --repeat until-pass:2
+# The GUI tests need a display for Wine's windows. A test fails at its first failure: only Wine's rare failed process
+# start is tried again, by scripts/windows/wine-test.sh, which says so in the test's log.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 ./packaging/windows/check-installer.sh "$dist/tavrin-config-$version-setup.exe"

@@ -4,39 +4,119 @@
 # and the benchmark with ThreadSanitizer and runs them, runs each fuzzer for 20 seconds, runs the tests on the real
 # USB stack in a virtual machine, builds and checks the Debian package, and cross-builds the Windows programs, runs
 # their tests under Wine and checks their installer.
+#
+# Each stage runs under a time limit and says how long it took; one that fails or runs out of time ends the command.
+#   scripts/test.sh                 every stage
+#   scripts/test.sh STAGE ...       only these stages (names as listed by scripts/test.sh --list)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+
+# name and time limit in minutes, in the order they run
+stages=(
+  "deps 30"
+  "tests 30"
+  "sanitizers 30"
+  "threads 30"
+  "fuzz 15"
+  "usb 30"
+  "package 15"
+  "windows 60"
+)
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-# -noreset: Xvfb otherwise resets whenever its last client leaves, and a test starting during that reset cannot
-# connect.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build --output-on-failure -j "$jobs"
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# Fails naming every CTest test of the build folder that has no time limit of its own.
+check_time_limits() {
+  ctest --test-dir "$1" --show-only=json-v1 | /usr/bin/python3 -c '
+import json, sys
+tests = json.load(sys.stdin)["tests"]
+bare = [t["name"] for t in tests if not any(p["name"] == "TIMEOUT" for p in t.get("properties", []))]
+if bare:
+    sys.exit("tests without a TIMEOUT: " + ", ".join(bare))
+print(f"{len(tests)} tests, each with a time limit")'
+}
 
-# ThreadSanitizer: the logic, link and command-line tests, the GUI tests of held reports and paced sends, and a few
-# seconds of the benchmark at 5000 frames/s with paced sends. Any report fails the run.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target core_tests cli_tests gui_tests bench_polling
-export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-  -R '^(core|cli)[.]|^gui[.](HeldByTheReader|Faults|KeyboardPage|DisplayPage)[.]'
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./build-tsan/bench/bench_polling \
-  --frames 0 --idle 0 --paced 4 --busy 0 --paced-fps 5000 --rate 0 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
-unset TSAN_OPTIONS
+run_stage() {
+  case $1 in
+    deps)
+      ./scripts/install-deps.sh
+      ;;
+    tests)
+      cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake --build build -j "$jobs"
+      check_time_limits build
+      # -noreset: Xvfb otherwise resets whenever its last client leaves, and a test starting during that reset
+      # cannot connect.
+      "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs"
+      ;;
+    sanitizers)
+      cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
+      cmake --build build-sanitize -j "$jobs"
+      check_time_limits build-sanitize
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+      ;;
+    threads)
+      # ThreadSanitizer: the logic, link and command-line tests, the GUI tests of held reports and paced sends,
+      # and a few seconds of the benchmark at 5000 frames/s with paced sends. Any report fails the run.
+      cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON >/dev/null
+      cmake --build build-tsan -j "$jobs" --target core_tests cli_tests gui_tests bench_polling
+      export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
+      "${xvfb[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+        -R '^(core|cli)[.]|^gui[.](HeldByTheReader|Faults|KeyboardPage|DisplayPage)[.]'
+      "${xvfb[@]}" ./build-tsan/bench/bench_polling \
+        --frames 0 --idle 0 --paced 4 --busy 0 --paced-fps 5000 --rate 0 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
+      ;;
+    fuzz)
+      ./fuzz/run.sh 20
+      ;;
+    usb)
+      # The real programs on the kernel's USB and HID stack, against a gadget adapter, in a virtual machine.
+      ./tests/usb/run.sh build
+      ;;
+    package)
+      ./packaging/check.sh
+      ;;
+    windows)
+      # The Windows programs, cross-built with MinGW-w64: their tests under Wine, the installer installed and
+      # removed.
+      ./scripts/build-windows.sh
+      ;;
+    *)
+      echo "no stage '$1': scripts/test.sh --list names them" >&2
+      return 2
+      ;;
+  esac
+}
 
-./fuzz/run.sh 20
+if [ "${1:-}" = "--stage" ]; then
+  run_stage "$2"
+  exit
+fi
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${stages[@]}"
+  exit
+fi
 
-# The real programs on the kernel's USB and HID stack, against a gadget adapter, in a virtual machine.
-./tests/usb/run.sh build
-
-./packaging/check.sh
-
-# The Windows programs, cross-built with MinGW-w64: their tests under Wine, the installer installed and removed.
-./scripts/build-windows.sh
+chosen=("$@")
+start=$SECONDS
+for entry in "${stages[@]}"; do
+  read -r name minutes <<<"$entry"
+  if [ ${#chosen[@]} -gt 0 ] && [[ " ${chosen[*]} " != *" $name "* ]]; then continue; fi
+  echo "=== $name: at most $minutes min"
+  stage_start=$SECONDS
+  status=0
+  # timeout ends the whole process group of the stage: its X server, Wine and the virtual machine too.
+  timeout --kill-after=30s "${minutes}m" "$0" --stage "$name" || status=$?
+  took=$((SECONDS - stage_start))
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "=== $name: stopped at its limit of $minutes min" >&2
+    exit 1
+  elif [ "$status" -ne 0 ]; then
+    echo "=== $name: failed with status $status after $took s" >&2
+    exit "$status"
+  fi
+  echo "=== $name: passed in $took s"
+done
+echo "=== every stage passed in $((SECONDS - start)) s"
