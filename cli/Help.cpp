@@ -80,6 +80,9 @@ Prints every frame on the bus, one line each, in candump's log format:
 Times come from the adapter's clock, starting at the host's time of the first frame. --decode adds the
 CANaerospace reading (node, data type, service, message code, data, module type). --log also writes the plain
 lines to FILE. Ends after S seconds, after N frames, or at Ctrl-C.
+The adapter is read also while the output waits (a paused terminal, a slow pipe): up to 1000000 frames, some
+17 minutes of a full bus, wait in memory in arrival order. A run that had to drop frames says how many on
+standard error and ends with status 1.
 )"},
     {"bridge", R"(Usage: tavrin-cli bridge IFACE
 
@@ -122,8 +125,8 @@ Options:
   --help          this text; 'tavrin-cli COMMAND --help' explains a command
   --version       the program's version
 
-Exit status: 0 done, 1 no answer or no such module, 2 usage or a value that cannot be sent, 3 no adapter or it
-cannot be opened.
+Exit status: 0 done, 1 no answer, no such module or frames lost, 2 usage or a value that cannot be sent, 3 no
+adapter or it cannot be opened.
 )";
 
 }  // namespace

@@ -15,6 +15,7 @@ cd "$(dirname "$0")/.."
 stages=(
   "deps 30"
   "tests 30"
+  "busy 20"
   "sanitizers 30"
   "threads 30"
   "fuzz 15"
@@ -49,6 +50,12 @@ run_stage() {
       # -noreset: Xvfb otherwise resets whenever its last client leaves, and a test starting during that reset
       # cannot connect.
       "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs"
+      ;;
+    busy)
+      # The tests of the background reader, the adapter link, monitor and bridge once more, while four processes of
+      # higher priority than theirs keep both cores busy: they wait for what they test, never bet on the scheduler.
+      ./scripts/busy.sh --spinners 4 --nice -10 "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs" \
+        -R '^core[.](Link|AdapterTime|BackgroundReading)[.]|^cli[.](Monitor|Bridge)[.]|^gui[.]HeldByTheReader[.]'
       ;;
     sanitizers)
       cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null

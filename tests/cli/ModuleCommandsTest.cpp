@@ -250,6 +250,9 @@ TEST_F(CliTest, HelpExplainsTheProgramAndEachCommand) {
     EXPECT_EQ(r.out.rfind("Usage: tavrin-cli [OPTIONS] COMMAND [ARGUMENTS]\n", 0), 0u);
     r = Run({"set-can", "--help"});
     EXPECT_EQ(r.out.rfind("Usage: tavrin-cli set-can TYPE ID [--node N]\n", 0), 0u);
+    r = Run({"monitor", "--help"});
+    EXPECT_NE(r.out.find("up to " + std::to_string(usb::HeldReports::kDefaultCapacity) + " frames"), std::string::npos)
+        << "the bound of what waits for the output, as the program keeps it";
     EXPECT_TRUE(SentFrames().empty());
 }
 

@@ -12,6 +12,9 @@ cli="$build/cli/tavrin-cli"
 gadget_program="$build/sim/tavrin-gadget"
 work=/run/usb-test
 mkdir -p "$work"
+for program in "$cli" "$gadget_program" "$build/tests/usb/usb-window-check"; do
+    [ -x "$program" ] || { echo "guest.sh: $program is missing inside the virtual machine: is $build the build folder?"; exit 1; }
+done
 failures=0
 passed=0
 
@@ -201,6 +204,29 @@ throughput() {  # throughput RATE SECONDS: numbered frames from the gadget, coun
     start_gadget
 }
 
+stalled_reader() {  # a reader of monitor's output that stalls for 4 s at 1000 frames/s costs no frame
+    stop_gadget
+    # A pipe holds some 1400 lines; the monitor's writes then wait until the reader wakes, while frames go on
+    # arriving for two and a half more seconds.
+    (timeout 40 "$cli" monitor --seconds 9 2>"$work/stalled.err"; echo $? >"$work/stalled.status") |
+        (sleep 4; cat) >"$work/stalled" &
+    local pipeline=$!
+    sleep 1
+    start_gadget --stream 1000 --seconds 3
+    wait "$pipeline"
+    stop_gadget
+    local fed arrived out_of_order
+    fed=$(sed -n 's/^streamed //p' "$work/gadget.out")
+    grep -o ' mirelo0 123#[0-9A-F]\{8\}' "$work/stalled" | cut -c14-21 | sed 's/^/0x/' |
+        xargs -r printf '%d\n' >"$work/stalled-numbers"
+    arrived=$(wc -l <"$work/stalled-numbers")
+    out_of_order=$(awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$work/stalled-numbers")
+    echo "figure $shape: a reader stalled for 4 s at 1000 frames/s: sent $fed, arrived $arrived, out of order $out_of_order"
+    check "a reader stalled for 4 s: every frame of $fed, in order, status $(cat "$work/stalled.status")" \
+        test "${fed:-0}" -gt 0 -a "$arrived" -eq "${fed:-0}" -a "$out_of_order" -eq 0 -a "$(cat "$work/stalled.status")" -eq 0
+    start_gadget
+}
+
 window() {  # the real window under Xvfb; its screenshot goes to the host
     stop_gadget
     start_gadget --activity 300
@@ -378,6 +404,7 @@ run_shape() {
     unplug_during_monitor
     unplug_during_store
     throughput 1000 "$seconds"
+    stalled_reader
     [ "$shape" = interrupt-out ] && bridge "$seconds"
     for rate in 2000 4000 8000; do throughput "$rate" 3; done  # how far past USB's 1000 reports/s the stack goes
     window
