@@ -2,12 +2,23 @@
 # Boots Debian's own kernel under QEMU (software emulation, no KVM needed) with this machine's root folder shared
 # read-only, runs one script inside it as root and ends with that script's exit status. The kernel package is
 # fetched once with apt-get download and unpacked into a cache, never installed.
-#   tests/usb/vm.sh SCRIPT [WORD...]     the words reach the script as its arguments (no blanks inside a word)
-# Inside, /run and /tmp are empty tmpfs folders and TAVRIN_KERNEL names the unpacked kernel (modprobe -d). With
-# TAVRIN_VM_OUT set to a folder here, the script finds it writable as TAVRIN_OUT (/run/out) for what it keeps.
+#   tests/usb/vm.sh [--share NAME=FOLDER ...] SCRIPT [WORD...]
+# Inside, /run and /tmp are empty tmpfs folders, so what lives beneath them here is not seen through the shared
+# root: each FOLDER is shared read-only of its own and found inside as /run/tavrin/NAME, wherever it lives here
+# (under /tmp or /run, in a path with blanks, on another mount). SCRIPT and the words are as the script sees them
+# inside (no blanks inside a word). TAVRIN_KERNEL names the unpacked kernel (modprobe -d). With TAVRIN_VM_OUT set
+# to a folder here, the script finds it writable as TAVRIN_OUT (/run/out) for what it keeps.
 set -euo pipefail
-[ $# -ge 1 ] || { echo "usage: tests/usb/vm.sh SCRIPT [WORD...]" >&2; exit 2; }
-script=$(realpath "$1")
+usage="usage: tests/usb/vm.sh [--share NAME=FOLDER ...] SCRIPT [WORD...]"
+shares=()
+while [ "${1:-}" = --share ]; do
+  [[ "${2:-}" =~ ^[a-z][a-z0-9-]*=. ]] || { echo "$usage" >&2; exit 2; }
+  [ -d "${2#*=}" ] || { echo "vm.sh: ${2#*=} (to share as ${2%%=*}) is not a folder" >&2; exit 2; }
+  shares+=("$2")
+  shift 2
+done
+[ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
+script=$1
 shift
 cache="${TAVRIN_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrin-vm}"
 mkdir -p "$cache"
@@ -58,10 +69,17 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 for m in $(cat /modules/order); do insmod "/modules/$m"; done
-mount -t 9p -o trans=virtio,version=9p2000.L,ro,cache=loose,msize=262144 hostroot /mnt
+share_options=trans=virtio,version=9p2000.L,ro,cache=loose,msize=262144
+mount -t 9p -o "$share_options" hostroot /mnt
 for d in proc sys dev; do mount --bind "/$d" "/mnt/$d"; done
 mount -t tmpfs tmpfs /mnt/run
 mount -t tmpfs tmpfs /mnt/tmp
+for tag_file in /sys/bus/virtio/devices/*/mount_tag; do
+  tag=$(tr -d '\000' <"$tag_file")
+  case $tag in hostroot|out|'') continue ;; esac
+  mkdir -p "/mnt/run/tavrin/$tag"
+  mount -t 9p -o "$share_options" "$tag" "/mnt/run/tavrin/$tag" || echo "tavrin-vm: the share $tag did not mount"
+done
 mkdir -p /mnt/dev/shm /mnt/dev/pts
 mount -t tmpfs tmpfs /mnt/dev/shm
 mount -t devpts devpts /mnt/dev/pts
@@ -72,6 +90,13 @@ if grep -qx out /sys/bus/virtio/devices/*/mount_tag 2>/dev/null; then
 fi
 words=$(sed -n 's/.*tavrin\.run=\([^ ]*\).*/\1/p' /proc/cmdline | tr ',' ' ')
 kernel=$(sed -n 's/.*tavrin\.kernel=\([^ ]*\).*/\1/p' /proc/cmdline)
+script=${words%% *}
+if [ ! -f "/mnt$script" ] || [ ! -d "/mnt$kernel" ]; then
+  [ -f "/mnt$script" ] || echo "tavrin-vm: the script $script is not there inside the virtual machine"
+  [ -d "/mnt$kernel" ] || echo "tavrin-vm: the kernel's modules $kernel are not there inside the virtual machine"
+  echo "tavrin-vm-exit=1"
+  poweroff -f
+fi
 chroot /mnt /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp TAVRIN_KERNEL="$kernel" TAVRIN_OUT="$out" $words
 echo "tavrin-vm-exit=$?"
 poweroff -f
@@ -84,17 +109,25 @@ INIT
 fi
 
 run=$(IFS=,; echo "$script${*:+,$*}")
-share_out=()
+# QEMU reads its options up to each comma: a comma in a folder's name is written twice.
+virtfs() {  # virtfs TAG FOLDER [OPTION...]
+  local folder
+  folder=$(realpath "$2")
+  echo "local,path=${folder//,/,,},mount_tag=$1,security_model=none${3:+,$3}"
+}
+share_options=(-virtfs "$(virtfs kernel "$kernel/root" readonly=on)")
+for share in "${shares[@]}"; do share_options+=(-virtfs "$(virtfs "${share%%=*}" "${share#*=}" readonly=on)"); done
 if [ -n "${TAVRIN_VM_OUT:-}" ]; then
   mkdir -p "$TAVRIN_VM_OUT"
-  share_out=(-virtfs "local,path=$(realpath "$TAVRIN_VM_OUT"),mount_tag=out,security_model=none")
+  share_options+=(-virtfs "$(virtfs out "$TAVRIN_VM_OUT")")
 fi
 console=$(mktemp)
 trap 'rm -f "$console"' EXIT
 timeout "${TAVRIN_VM_TIMEOUT:-900}" qemu-system-x86_64 -accel tcg -m 1536 -smp 2 -nographic -no-reboot -nic none \
   -kernel "$kernel/root/boot/vmlinuz-$version" -initrd "$initramfs" \
-  -append "console=ttyS0 loglevel=4 panic=-1 tavrin.kernel=$kernel/root tavrin.run=$run" \
-  -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap "${share_out[@]}" </dev/null \
+  -append "console=ttyS0 loglevel=4 panic=-1 tavrin.kernel=/run/tavrin/kernel tavrin.run=$run" \
+  -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap "${share_options[@]}" \
+  </dev/null \
   | tee "$console" | grep --line-buffered -v -e '^\s*$' -e 'tavrin-vm-exit=' || true
 status=$(sed -n 's/.*tavrin-vm-exit=\([0-9]*\).*/\1/p' "$console" | tr -d '\r' | tail -1)
 [ -n "$status" ] || { echo "vm.sh: the virtual machine ended without the script's status" >&2; exit 1; }
