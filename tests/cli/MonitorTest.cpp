@@ -65,7 +65,7 @@ TEST_F(Monitor, TheLogIsReadBackWithTheSameFramesAndTimesByCanUtilsAndPythonCan)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadAll(path), kLines);  // the plain lines, without the reading
 
-    EXPECT_EQ(CommandOutput("log2long < " + path),
+    EXPECT_EQ(CommandOutput("log2long < " + ShellWord(path)),
               "(1734352645.123456)  mirelo0       7D1   [8]  04 0C 0C 00 07 08 00 00   '........'\n"
               "(1734352645.124956)  mirelo0       708   [8]  01 0B 05 01 01 00 00 00   '........'\n"
               "(1734352645.127568)  mirelo0       123   [8]  DE AD BE EF 00 11 22 33   '......\"3'\n");

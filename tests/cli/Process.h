@@ -13,3 +13,6 @@ Outcome RunCli(const std::string& arguments, const std::string& state_folder);
 
 /// What a command printed to standard output (the shell's own on each system).
 std::string CommandOutput(const std::string& command);
+
+/// A path as one word of the system's shell, whatever blanks or quotes it holds.
+std::string ShellWord(const std::string& path);

@@ -27,8 +27,16 @@ std::string CommandOutput(const std::string& command) {
     return Output(command, status);
 }
 
+std::string ShellWord(const std::string& path) {
+    std::string word = "'";
+    for (const char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 Outcome RunCli(const std::string& arguments, const std::string& state_folder) {
     Outcome o{-1, {}};
-    o.out = Output("XDG_STATE_HOME='" + state_folder + "' " TAVRIN_CLI_PATH " " + arguments + " 2>&1", o.status);
+    o.out = Output("XDG_STATE_HOME=" + ShellWord(state_folder) + " " + ShellWord(TAVRIN_CLI_PATH) + " " + arguments +
+                       " 2>&1",
+                   o.status);
     return o;
 }

@@ -24,10 +24,13 @@ std::string CommandOutput(const std::string& command) {
     return Output(command, status);
 }
 
+// Windows' file names hold no double quote.
+std::string ShellWord(const std::string& path) { return "\"" + path + "\""; }
+
 // The demo bus keeps its state below %LOCALAPPDATA%, which the program inherits from this process.
 Outcome RunCli(const std::string& arguments, const std::string& state_folder) {
     _putenv_s("LOCALAPPDATA", state_folder.c_str());
     Outcome o{-1, {}};
-    o.out = Output("\"" TAVRIN_CLI_PATH "\" " + arguments + " 2>&1", o.status);
+    o.out = Output(ShellWord(TAVRIN_CLI_PATH) + " " + arguments + " 2>&1", o.status);
     return o;
 }

@@ -15,7 +15,8 @@ namespace {
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        state_ = ::testing::TempDir() + "tavrin-cli-state-" + std::to_string(::getpid());
+        // A blank and a quote in it: every path reaches the program as the one word it is.
+        state_ = ::testing::TempDir() + "tavrin cli's state-" + std::to_string(::getpid());
         std::filesystem::remove_all(state_);
     }
     void TearDown() override { std::filesystem::remove_all(state_); }
@@ -63,11 +64,11 @@ TEST_F(Program, DemoWithFortyModulesOfEachTypeSeesAllTwoHundredForty) {
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1 + 240);
     EXPECT_NE(o.out.find("display    240  740          -\n"), std::string::npos) << o.out;
-    const std::string backup = state_ + "-40.json";  // a temporary folder: no spaces to quote on either system
-    o = Cli("--demo=40 backup " + backup);
+    const std::string backup = state_ + "-40.json";
+    o = Cli("--demo=40 backup " + ShellWord(backup));
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_EQ(o.out, "240 modules written to " + backup + "\n");
-    o = Cli("--demo=40 restore " + backup);
+    o = Cli("--demo=40 restore " + ShellWord(backup));
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 240 + 1) << o.out;
     EXPECT_NE(o.out.find("display node 240: unchanged\n0 changes made\n"), std::string::npos) << o.out;
@@ -76,9 +77,8 @@ TEST_F(Program, DemoWithFortyModulesOfEachTypeSeesAllTwoHundredForty) {
 
 TEST_F(Program, CtrlCEndsTheMonitorWithItsLogComplete) {
     const std::string log = state_ + ".log";
-    const std::string command = "XDG_STATE_HOME='" + state_ +
-                                "' timeout --preserve-status -s INT 1.8 " TAVRIN_CLI_PATH " --demo monitor --log '" +
-                                log + "' >/dev/null";
+    const std::string command = "XDG_STATE_HOME=" + ShellWord(state_) + " timeout --preserve-status -s INT 1.8 " +
+                                ShellWord(TAVRIN_CLI_PATH) + " --demo monitor --log " + ShellWord(log) + " >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);  // SIGINT ends it as after its last frame
     FILE* file = std::fopen(log.c_str(), "r");
     ASSERT_NE(file, nullptr);
