@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmark under Xvfb and prints its figures with the machine they were taken on.
+# Builds and runs a benchmark and prints its figures with the machine they were taken on.
 #   bench/run.sh [--windows] [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
-# --windows runs the Windows build of it under Wine (scripts/build-windows.sh builds it).
-# The defaults take about 30 minutes: 2000 ticks per monitor size, nine starts and 10 s idle of each window,
-# 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with both cores busy, 60 s for each
-# rate tried.
+#   bench/run.sh monitor [--seconds S] [--stall S]
+# The first is the window's polling loop, under Xvfb; --windows runs the Windows build of it under Wine
+# (scripts/build-windows.sh builds it). Its defaults take about 30 minutes: 2000 ticks per monitor size, nine starts
+# and 10 s idle of each window, 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with
+# both cores busy, 60 s for each rate tried. The second is tavrin-cli monitor, with no display: about 3 minutes
+# with its defaults (10 s for each rate tried, idle and busy, and a reader stalled for 4 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+machine() {
+  echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
+    "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
+}
 windows=0
 [ "${1:-}" = "--windows" ] && windows=1 && shift
 ./scripts/install-deps.sh
+if [ "${1:-}" = "monitor" ]; then
+  shift
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$(nproc)" --target bench_monitor
+  machine
+  exec ./build/bench/bench_monitor "$@"
+fi
 if [ "$windows" -eq 1 ]; then
   ./scripts/build-windows.sh --no-tests >/dev/null
   # Wine's server and services start on the benchmark's display, not on none.
@@ -19,6 +32,5 @@ else
   cmake --build build -j "$(nproc)" --target bench_polling
   program=(./build/bench/bench_polling)
 fi
-echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
-  "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), $(uname -sr)"
+machine
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${program[@]}" "$@" 2> >(grep -v -e '^$' -e 'Gtk-' >&2)

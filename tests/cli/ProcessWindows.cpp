@@ -8,7 +8,9 @@ namespace {
 std::string Output(const std::string& command, int& status) {
     std::string output;
     status = -1;
-    if (FILE* pipe = ::_popen(command.c_str(), "rb")) {
+    // cmd /c takes away the first and the last quote of a line that begins with one: a pair of its own keeps the
+    // command's quotes as they are.
+    if (FILE* pipe = ::_popen(("\"" + command + "\"").c_str(), "rb")) {
         char buffer[4096];
         size_t n = 0;
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
