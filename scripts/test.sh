@@ -69,7 +69,8 @@ run_stage() {
       # and a few seconds of the benchmark at 5000 frames/s with paced sends. Any report fails the run.
       cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON >/dev/null
       cmake --build build-tsan -j "$jobs" --target core_tests cli_tests gui_tests bench_polling
-      export TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp"
+      # Quoted: the sanitizers' options are split at blanks, and the checkout's path may hold some.
+      export TSAN_OPTIONS="halt_on_error=1 suppressions='$PWD/tests/tsan.supp'"
       "${xvfb[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
         -R '^(core|cli)[.]|^gui[.](HeldByTheReader|Faults|KeyboardPage|DisplayPage)[.]'
       "${xvfb[@]}" ./build-tsan/bench/bench_polling \
