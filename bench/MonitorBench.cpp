@@ -78,9 +78,9 @@ RunFigures MonitorRun(int rate, int seconds, std::chrono::milliseconds stall) {
         if (!feed_start) {
             feed_start = Clock::now();
             adapter().FeedAtRate(rate, [](uint64_t n) {
-                return sim::BusFrame{0x123, {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                                             static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0x5A, 0xA5, 0x3C,
-                                             0xC3}};
+                return sim::BusFrame{0x123,
+                                     {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                                      static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n), 0x5A, 0xA5, 0x3C, 0xC3}};
             });
         } else if (!fed && Clock::now() - *feed_start >= std::chrono::seconds(seconds - 1)) {
             f.fed = adapter().StopFeeding();
@@ -128,11 +128,11 @@ void FindHighestRate(int seconds, bool busy) {
 void StalledReader(int stall_seconds) {
     const int seconds = stall_seconds + 4;
     const RunFigures f = MonitorRun(1000, seconds, std::chrono::seconds(stall_seconds));
-    std::printf("(f) a reader stalled for %d s at 1000 frames/s: %llu arrived, %ld shown, %llu lost, at most %zu "
-                "held (%.1f MiB at %zu bytes each)\n",
-                stall_seconds, static_cast<unsigned long long>(f.fed), f.shown,
-                static_cast<unsigned long long>(f.lost()), f.most_held,
-                static_cast<double>(f.most_held * sizeof(usb::HeldReport)) / (1 << 20), sizeof(usb::HeldReport));
+    std::printf(
+        "(f) a reader stalled for %d s at 1000 frames/s: %llu arrived, %ld shown, %llu lost, at most %zu "
+        "held (%.1f MiB at %zu bytes each)\n",
+        stall_seconds, static_cast<unsigned long long>(f.fed), f.shown, static_cast<unsigned long long>(f.lost()),
+        f.most_held, static_cast<double>(f.most_held * sizeof(usb::HeldReport)) / (1 << 20), sizeof(usb::HeldReport));
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ std::chrono::steady_clock::time_point VirtualAdapter::TimeLocked() const {
 
 void VirtualAdapter::FeedAtRate(double frames_per_second, std::function<BusFrame(uint64_t)> frame) {
     std::lock_guard lock(mutex_);
-    feed_ = Feed{TimeLocked(), std::chrono::duration<double>(1.0 / frames_per_second), NowLocked(), 0,
-                 std::move(frame)};
+    feed_ =
+        Feed{TimeLocked(), std::chrono::duration<double>(1.0 / frames_per_second), NowLocked(), 0, std::move(frame)};
 }
 
 uint64_t VirtualAdapter::StopFeeding() {

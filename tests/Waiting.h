@@ -23,20 +23,26 @@ inline ::testing::AssertionResult Until(const std::string& what, const std::func
     const auto give_up = std::chrono::steady_clock::now() + patience;
     while (!done()) {
         if (std::chrono::steady_clock::now() > give_up) {
-            return ::testing::AssertionFailure()
-                   << "waited " << patience.count() << " ms for " << what << ", in vain";
+            return ::testing::AssertionFailure() << "waited " << patience.count() << " ms for " << what << ", in vain";
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return ::testing::AssertionSuccess();
 }
 
+/// Waits until the program has taken every report off the virtual adapter.
+inline ::testing::AssertionResult AdapterEmptied() {
+    return Until("the adapter's queue to be emptied",
+                 [] { return sim::VirtualAdapter::Instance().WaitingReports() == 0; });
+}
+
 /// Frame n of a numbered run: n in the first two bytes (the second masked, so it is not zero), and six bytes that
 /// differ from each other and change from frame to frame, so that a lost, zeroed, moved or repeated byte shows.
 inline sim::BusFrame Numbered(uint16_t id, int n) {
     const auto b = [n](int salt) { return static_cast<uint8_t>(n * 7 + salt); };
-    return {id, {static_cast<uint8_t>(n), static_cast<uint8_t>((n >> 8) ^ 0xA5), b(0x13), b(0x35), b(0x57), b(0x79),
-                 b(0x9B), b(0xBD)}};
+    return {id,
+            {static_cast<uint8_t>(n), static_cast<uint8_t>((n >> 8) ^ 0xA5), b(0x13), b(0x35), b(0x57), b(0x79),
+             b(0x9B), b(0xBD)}};
 }
 
 /// Feeds frames `from` to `to` - 1 to the adapter once it is opened, each as soon as its queue has room: at the pace

@@ -34,7 +34,6 @@ public:
     static constexpr int64_t kWallClock = 1734352645123456;  // 2024-12-16 12:37:25.123456 UTC
 
 protected:
-
     void SetUp() override {
         bus.reset();
         adapter().Reset();

@@ -170,7 +170,7 @@ TEST_F(Monitor, EveryFrameInOrderThoughItsOutputStallsForAWhile) {
     std::thread bus_traffic([&] {
         const auto frame = [](int n) { return waiting::Numbered(0x708, n); };
         bool fed = waiting::FeedAsTaken(0, kStalled, frame, StampOf) == kStalled;
-        fed = fed && waiting::Until("the adapter's queue to be emptied", [] { return adapter().WaitingReports() == 0; });
+        fed = fed && waiting::AdapterEmptied();
         output.Release();
         fed = fed && waiting::FeedAsTaken(kStalled, kFrames, frame, StampOf) == kFrames - kStalled;
         if (!fed) stop = true;  // ends the monitor, which would otherwise wait for the rest for ever
@@ -196,7 +196,7 @@ TEST_F(Monitor, FramesLostPastWhatItHoldsAreCountedAndFailTheRun) {
         waiting::FeedAsTaken(0, 1, frame, StampOf);
         EXPECT_TRUE(waiting::Until("the first line to wait for the output", [&] { return output.Waiting(); }));
         waiting::FeedAsTaken(1, 300, frame, StampOf);
-        EXPECT_TRUE(waiting::Until("the adapter's queue to be emptied", [] { return adapter().WaitingReports() == 0; }));
+        EXPECT_TRUE(waiting::AdapterEmptied());
         output.Release();
         EXPECT_TRUE(waiting::Until("101 lines", [&] { return output.Lines() >= 101; }));
         stop = true;

@@ -35,8 +35,8 @@ std::string ShellWord(const std::string& path) {
 
 Outcome RunCli(const std::string& arguments, const std::string& state_folder) {
     Outcome o{-1, {}};
-    o.out = Output("XDG_STATE_HOME=" + ShellWord(state_folder) + " " + ShellWord(TAVRIN_CLI_PATH) + " " + arguments +
-                       " 2>&1",
-                   o.status);
+    o.out = Output(
+        "XDG_STATE_HOME=" + ShellWord(state_folder) + " " + ShellWord(TAVRIN_CLI_PATH) + " " + arguments + " 2>&1",
+        o.status);
     return o;
 }

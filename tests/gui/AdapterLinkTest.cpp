@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "FrameFixture.h"
-#include "tests/Waiting.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
 #include "modules/KeyboardFrames.h"
+#include "tests/Waiting.h"
 
 namespace {
 
@@ -204,7 +204,8 @@ TEST_F(HeldByTheReader, KeyboardFetchAmidOtherTrafficLosesNothingAndKeepsTheOrde
     traffic.join();
     const auto traffic_shown = [this] {
         const auto lines = MonitorLines();
-        return std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.rfind("708  01 0B 00", 0) == 0; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const auto& l) { return l.rfind("708  01 0B 00", 0) == 0; });
     };
     ASSERT_TRUE(waiting::Until("every frame of the traffic in the monitor", [&] {
         Tick();

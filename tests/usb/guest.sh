@@ -207,16 +207,17 @@ throughput() {  # throughput RATE SECONDS: numbered frames from the gadget, coun
 stalled_reader() {  # a reader of monitor's output that stalls for 4 s at 1000 frames/s costs no frame
     stop_gadget
     # A pipe holds some 1400 lines; the monitor's writes then wait until the reader wakes, while frames go on
-    # arriving for two and a half more seconds.
-    (timeout 40 "$cli" monitor --seconds 9 2>"$work/stalled.err"; echo $? >"$work/stalled.status") |
+    # arriving for two and a half more seconds. The stream is the only traffic: the monitor ends at its 3000th frame,
+    # however long the emulated machine takes to carry them, and a lost frame leaves it to its time limit.
+    local fed=3000
+    (timeout 120 "$cli" monitor --count "$fed" 2>"$work/stalled.err"; echo $? >"$work/stalled.status") |
         (sleep 4; cat) >"$work/stalled" &
     local pipeline=$!
     sleep 1
     start_gadget --stream 1000 --seconds 3
     wait "$pipeline"
     stop_gadget
-    local fed arrived out_of_order
-    fed=$(sed -n 's/^streamed //p' "$work/gadget.out")
+    local arrived out_of_order
     grep -o ' mirelo0 123#[0-9A-F]\{8\}' "$work/stalled" | cut -c14-21 | sed 's/^/0x/' |
         xargs -r printf '%d\n' >"$work/stalled-numbers"
     arrived=$(wc -l <"$work/stalled-numbers")
