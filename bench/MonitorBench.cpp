@@ -56,7 +56,6 @@ private:
 
 struct RunFigures {
     uint64_t fed = 0;
-    size_t dropped_by_adapter = 0;
     long shown = 0;
     size_t most_held = 0;
     uint64_t lost() const { return fed - static_cast<uint64_t>(shown); }
@@ -99,7 +98,6 @@ RunFigures MonitorRun(int rate, int seconds, std::chrono::milliseconds stall) {
     running = false;
     hold_watch.join();
     if (!fed) f.fed = adapter().StopFeeding();
-    f.dropped_by_adapter = adapter().DroppedReports();
     f.shown = output.lines();
     adapter().Reset();
     return f;
