@@ -166,18 +166,20 @@ std::string Commands::WhyNotWritten(Written written, const std::optional<std::st
 std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std::vector<int>& missing) {
     namespace keyboard = modules::keyboard;
     keyboard::Reset();
+    std::set<int> answered;
     for (int k = 1; k <= keyboard::kKeys; ++k) {
-        if (!link_.Send(keyboard::FetchRequest(node, static_cast<uint8_t>(k)))) return std::nullopt;
+        if (!link_.Send(keyboard::FetchRequest(node, static_cast<uint8_t>(k)))) break;  // every key is then missing
         link_.Pause(kKeyFetchPauseMillis);
     }
-    std::set<int> answered;
-    link_.Pump(link_.AnswerDeadline(), [&](const uint8_t* in) {
-        const _msg msg = report::MessageOf(in);
-        if (!requests::Answers(keyboard::FetchRequest(node, msg.data[2]), msg)) return false;
-        const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(in);
-        if (answer.stored) answered.insert(answer.key);
-        return answered.size() == keyboard::kKeys;
-    });
+    if (!link_.lost()) {
+        link_.Pump(link_.AnswerDeadline(), [&](const uint8_t* in) {
+            const _msg msg = report::MessageOf(in);
+            if (!requests::Answers(keyboard::FetchRequest(node, msg.data[2]), msg)) return false;
+            const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(in);
+            if (answer.stored) answered.insert(answer.key);
+            return answered.size() == keyboard::kKeys;
+        });
+    }
     missing.clear();
     std::vector<keyfile::Entry> keys;
     for (int k = 1; k <= keyboard::kKeys; ++k) {

@@ -91,17 +91,26 @@ TEST_F(Keys, NothingIsWrittenOrSentWhenSomethingIsMissing) {
     EXPECT_FALSE(std::ifstream(path).good());
 }
 
-TEST_F(Keys, AnAdapterUnpluggedDuringAStoreEndsWithThree) {
+TEST_F(Keys, AnAdapterUnpluggedDuringAStoreOrItsReadBackEndsWithThree) {
     uint8_t keycodes[32] = {}, modifiers[32] = {};
+    for (int k = 1; k <= 24; ++k) keycodes[k] = static_cast<uint8_t>(0x3A + k % 12), modifiers[k] = 2;
     const std::string path = TempPath("unplug.json");
     ASSERT_TRUE(keyfile::WriteFile(path, keyfile::Compose(keycodes, modifiers)));
-    int heard = 0;
+    int heard = 0, unplugged_at = 0;
     adapter().AddListener([&](const sim::BusFrame&) {
-        if (++heard == 3) adapter().Unplug();
+        if (++heard == unplugged_at) adapter().Unplug();
     });
-    const CliResult r = Run({"keys", "store", path, "--node", "4"});
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "tavrin-cli: the adapter stopped working (unplugged?): plug it in and try again\n");
+    // frames the adapter sends: the 24 stores, then the read-back's 24 requests
+    for (const int at : {3, 26}) {
+        SCOPED_TRACE("unplugged at frame " + std::to_string(at));
+        heard = 0;
+        unplugged_at = at;
+        const CliResult r = Run({"keys", "store", path, "--node", "4"});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tavrin-cli: the adapter stopped working (unplugged?): plug it in and try again\n");
+        adapter().Plug();
+    }
     std::remove(path.c_str());
 }
 
