@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything, runs every test (GUI tests under one Xvfb), then builds the logic
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them, builds the tests of the background reader
 # and the benchmark with ThreadSanitizer and runs them, runs each fuzzer for 20 seconds, runs the tests on the real
-# USB stack in a virtual machine, builds and checks the Debian package, and cross-builds the Windows programs, runs
-# their tests under Wine and checks their installer.
+# USB stack in a virtual machine, builds and checks the Debian package, cross-builds the Windows programs, runs
+# their tests under Wine and checks their installer, and runs the Windows programs under Wine in that virtual machine.
 #
 # Each stage runs under a time limit and says how long it took; one that fails or runs out of time ends the command.
 #   scripts/test.sh                 every stage
@@ -22,6 +22,7 @@ stages=(
   "usb 30"
   "package 15"
   "windows 60"
+  "windows-usb 30"
 )
 
 jobs=$(nproc)
@@ -90,6 +91,11 @@ run_stage() {
       # The Windows programs, cross-built with MinGW-w64: their tests under Wine, the installer installed and
       # removed.
       ./scripts/build-windows.sh
+      ;;
+    windows-usb)
+      # The Windows programs under Wine on the kernel's USB and HID stack, against the gadget adapter, in the
+      # virtual machine: hidapi's Windows backend, the program's own output node, the reader and the window.
+      ./tests/usb/windows-run.sh build build-windows
       ;;
     *)
       echo "no stage '$1': scripts/test.sh --list names them" >&2

@@ -8,7 +8,7 @@
 // for S seconds, each when it is due or as soon after as the host takes it (none is dropped, so what the host misses
 // is the host's), then goes on serving; --activity turns an encoder, flips a switch or moves an analog input every MS
 // milliseconds, as the demo programs do; --received writes every output report received, one hex line each, as it
-// comes; --sent writes every input report of the modules' traffic that the host took, the same way; --bus writes the
+// comes; --sent writes every input report that the host took (the stream's too), the same way; --bus writes the
 // modules (type, node, identifier and memory) when the program ends (SIGTERM or SIGINT). A summary goes to standard
 // output at the end.
 #include <fcntl.h>
@@ -123,6 +123,13 @@ std::string Hex(const uint8_t* bytes, size_t length) {
     return text;
 }
 
+/// One hex line per report, written at once: the tests read the file while the program runs.
+void LogReport(FILE* log, const uint8_t* report, size_t length = 15) {
+    if (log == nullptr) return;
+    std::fprintf(log, "%s\n", Hex(report, length).c_str());
+    std::fflush(log);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +185,7 @@ int main(int argc, char** argv) {
             NumberedReport(streamed, static_cast<uint32_t>(micros), report);
             if (WriteReport(gadget, report, 1000)) {
                 ++reports_out;
+                LogReport(sent, report);
             } else {
                 ++write_failures;
             }
@@ -192,10 +200,7 @@ int main(int argc, char** argv) {
         while (adapter.Read(handle, report, sizeof report) == 15) {
             if (WriteReport(gadget, report, 100)) {
                 ++reports_out;
-                if (sent != nullptr) {
-                    std::fprintf(sent, "%s\n", Hex(report, 15).c_str());
-                    std::fflush(sent);
-                }
+                LogReport(sent, report);
             } else {
                 ++write_failures;
             }
@@ -208,10 +213,7 @@ int main(int argc, char** argv) {
             continue;
         }
         ++reports_in;
-        if (received != nullptr) {
-            std::fprintf(received, "%s\n", Hex(report, static_cast<size_t>(length)).c_str());
-            std::fflush(received);
-        }
+        LogReport(received, report, static_cast<size_t>(length));
         if (length == 15 && report[0] == 1) adapter.Write(handle, report, 15);
     }
     if (received != nullptr) std::fclose(received);

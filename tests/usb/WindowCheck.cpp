@@ -1,10 +1,11 @@
-// The real window on the real adapter link (Debian's hidapi, the hidraw node), run inside the virtual machine of the
-// USB stack tests against the gadget: it opens the adapter, the Encoder page finds the encoder and shows its frames,
-// an unplug reads "Failed reading device", and Reset opens the adapter again once it is back.
+// The real window on the real adapter link (hidapi and the program's own output node, on Linux's hidraw or, under
+// Wine, Windows' HID calls), run inside the virtual machine of the USB stack tests against the gadget: it opens the
+// adapter, the Encoder page finds the encoder and shows its frames, a Digital toggle sends its report, an unplug
+// reads "Failed reading device", and Reset opens the adapter again once it is back.
 //   usb-window-check UDC_FILE UDC_NAME SCREENSHOT.png
-// Prints one line per check; the exit status is the number of failed checks.
-#include <glob.h>
-#include <gtk/gtk.h>
+// Prints one line per check; the exit status is the number of failed checks. Under Wine the paths are as Wine names
+// them (Z:\sys\...), and the screenshot is asked for with a line "screenshot wanted: WxH+X+Y" (the window's place
+// on the X server): the check goes on once the file is there.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/image.h>
@@ -13,6 +14,11 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -21,7 +27,10 @@
 #include <string>
 #include <thread>
 
+#ifndef _WIN32
 #include "Capture.h"
+#endif
+#include "Toolkit.h"
 #include "link/Adapter.h"
 #include "ui/Dialogs.h"
 #include "ui/MireloFrame.h"
@@ -29,6 +38,20 @@
 namespace {
 
 int failures = 0;
+constexpr int kEncoderPage = 1;
+constexpr int kDigitalPage = 5;
+
+#ifdef _WIN32
+// Under Wine the identity strings are Wine's own (manufacturer "hidraw", a product made from the kernel's name):
+// the window is checked to show what the program read, and to say that it opened the adapter.
+wxString Identity() { return wxString(ManufacturerString) + "\n" + ProductString + "\n" + SerialString + "\n"; }
+bool Opened(const wxString& status) {
+    return ProductString[0] != L'\0' && status == "Success opening " + wxString(ProductString);
+}
+#else
+wxString Identity() { return "Korvane\nMirelo CAN-USB\nVM0001\n"; }
+bool Opened(const wxString& status) { return status == "Success opening Mirelo CAN-USB"; }
+#endif
 
 void Check(const std::string& what, bool passed) {
     std::printf("%s  window: %s\n", passed ? "ok  " : "FAIL", what.c_str());
@@ -38,41 +61,98 @@ void Check(const std::string& what, bool passed) {
 
 void Pump() {
     wxTheApp->ProcessPendingEvents();
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    DispatchToolkitEvents();
     wxTheApp->ProcessIdle();
+}
+
+void Tick(MireloFrame& frame) {
+    wxTimerEvent tick(frame.Timer1);
+    frame.OnTimer1Trigger(tick);
+    Pump();
 }
 
 /// Ticks the polling loop as its 1 ms timer would, until the condition holds or the time is up.
 bool TickUntil(MireloFrame& frame, const std::function<bool()>& condition, int millis) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-    wxTimerEvent tick(frame.Timer1);
     while (std::chrono::steady_clock::now() < deadline) {
-        frame.OnTimer1Trigger(tick);
-        Pump();
+        Tick(frame);
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
 }
 
-bool HidrawPresent() {
-    glob_t found{};
-    const bool present = glob("/dev/hidraw*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return present;
+#ifdef _WIN32
+// Wine opens a file for the C++ library's writing with truncation, which the kernel's configfs refuses: the UDC file
+// is opened as it is.
+bool Write(const std::string& path, const std::string& text) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const std::string line = text + "\n";
+    DWORD written = 0;
+    const bool ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+                    written == line.size();
+    CloseHandle(file);
+    return ok;
 }
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text << '\n'; }
+#else
+bool Write(const std::string& path, const std::string& text) {
+    std::ofstream file(path);
+    file << text << '\n';
+    return static_cast<bool>(file.flush());
+}
+#endif
 
 wxString Status(MireloFrame& frame) { return frame.GetStatusBar()->GetStatusText(0); }
 
-void Screenshot(MireloFrame& frame, const std::string& path) {
-    for (int i = 0; i < 50; ++i) {  // drawn, also under emulation
+void Click(wxWindow* button) {
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+void Toggle(wxToggleButton* toggle, bool pressed) {
+    toggle->SetValue(pressed);
+    wxCommandEvent event(wxEVT_TOGGLEBUTTON, toggle->GetId());
+    event.SetEventObject(toggle);
+    event.SetInt(pressed ? 1 : 0);
+    toggle->GetEventHandler()->ProcessEvent(event);
+}
+
+void ShowPage(MireloFrame& frame, int page) {
+    frame.Notebook1->SetSelection(page);  // showing a module's page starts its search
+    Pump();
+}
+
+void Drawn() {
+    for (int i = 0; i < 50; ++i) {  // also under emulation
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+#ifdef _WIN32
+// Wine draws its windows on the X server, where Windows' own screen reading does not find them: the script that
+// runs the check takes the screenshot from the X server when asked, and the check waits for the file.
+void Screenshot(MireloFrame& frame, const std::string& path) {
+    Drawn();
+    const wxRect area = frame.GetScreenRect();
+    std::printf("screenshot wanted: %dx%d+%d+%d\n", area.width, area.height, area.x, area.y);
+    std::fflush(stdout);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && std::chrono::steady_clock::now() < deadline) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Check("screenshot " + path, GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
+}
+#else
+void Screenshot(MireloFrame& frame, const std::string& path) {
+    Drawn();
     Check("screenshot " + path, CaptureWindow(&frame).SaveFile(path, wxBITMAP_TYPE_PNG));
 }
+#endif
 
 }  // namespace
 
@@ -101,31 +181,43 @@ int main(int argc, char** argv) {
     const auto monitor = [frame] { return frame->TextCtrl1->GetValue(); };
     TickUntil(
         *frame, [] { return false; }, 200);
-    Check("the adapter's identity opens the monitor", monitor().StartsWith("Korvane\nMirelo CAN-USB\nVM0001\n"));
-    Check("status: " + Status(*frame).ToStdString(), Status(*frame) == "Success opening Mirelo CAN-USB");
+    Check("the adapter's identity opens the monitor", monitor().StartsWith(Identity()));
+    Check("status: " + Status(*frame).ToStdString(), Opened(Status(*frame)));
 
-    frame->Notebook1->SetSelection(1);  // the Encoder page: showing it starts the search
-    Pump();
+    ShowPage(*frame, kEncoderPage);
     Check("the Encoder page finds the encoder",
           TickUntil(
-              *frame, [frame] { return frame->Modules[1].can_label->GetLabel() == "708"; }, 3000));
-    Check("its node-ID", frame->Modules[1].node_box->GetValue() == "1");
+              *frame, [frame] { return frame->Modules[kEncoderPage].can_label->GetLabel() == "708"; }, 5000));
+    Check("its node-ID", frame->Modules[kEncoderPage].node_box->GetValue() == "1");
     Check("the monitor shows the encoder's frames",
           TickUntil(
               *frame, [&] { return monitor().Contains("\n708  01 0B"); }, 5000));
     Screenshot(*frame, screenshot);
 
-    Write(udc_file, "");  // unplugged
+    ShowPage(*frame, kDigitalPage);
+    Check("the Digital page finds the digital module",
+          TickUntil(
+              *frame, [frame] { return frame->Modules[kDigitalPage].node_box->GetValue() == "5"; }, 5000));
+    Toggle(frame->DigitalToggles[2], true);  // output 3 on: the gadget's log shows the report
+    Tick(*frame);
+    Check("output 3 on: " + Status(*frame).ToStdString(), Status(*frame) == "Sending message ok");
+
+    Check("unplugging through " + udc_file, Write(udc_file, ""));
     Check("unplugged: Failed reading device",
           TickUntil(
-              *frame, [frame] { return Status(*frame) == "Failed reading device"; }, 3000));
+              *frame, [frame] { return Status(*frame) == "Failed reading device"; }, 5000));
     Write(udc_file, udc_name);
-    for (int i = 0; i < 100 && !HidrawPresent(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    wxCommandEvent reset(wxEVT_BUTTON, frame->Button34->GetId());
-    frame->Button34->GetEventHandler()->ProcessEvent(reset);
-    Check("plugged in again, Reset opens it: " + Status(*frame).ToStdString(),
-          Status(*frame) == "Success opening Mirelo CAN-USB");
-    Check("the monitor starts again with the identity", monitor().StartsWith("Korvane\nMirelo CAN-USB\nVM0001\n"));
+    // The system lists the adapter again a few seconds after it is back: Reset is pressed every half second until
+    // then, as a user would.
+    bool reopened = false;
+    for (int attempt = 0; attempt < 40 && !reopened; ++attempt) {
+        Click(frame->Button34);
+        reopened = Opened(Status(*frame)) ||
+                   TickUntil(
+                       *frame, [] { return false; }, 500);
+    }
+    Check("plugged in again, Reset opens it: " + Status(*frame).ToStdString(), reopened);
+    Check("the monitor starts again with the identity", monitor().StartsWith(Identity()));
 
     frame->Destroy();
     Pump();

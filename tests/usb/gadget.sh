@@ -1,0 +1,91 @@
+# Sourced by the scripts that run inside the virtual machine of tests/usb/vm.sh: their checks, and the USB HID gadget
+# 04D8:EC86 on the kernel's dummy host controller that stands in for the adapter, with tavrin-gadget as its firmware.
+# The sourcing script sets gadget_program (tavrin-gadget), work (a folder for what the checks keep) and shape (what
+# each check line names).
+
+failures=0
+passed=0
+
+check() {  # check WHAT COMMAND...: the command's status 0 is a pass
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok    $shape: $what"
+        passed=$((passed + 1))
+    else
+        echo "FAIL  $shape: $what"
+        failures=$((failures + 1))
+    fi
+}
+
+load_modules() {  # load_modules [MODULE...]: the gadget's and the host side's, and these
+    for m in dummy_hcd libcomposite usb_f_hid usb_f_ss_lb usbhid hid_generic "$@"; do modprobe -d "$TAVRIN_KERNEL" "$m" || return 1; done
+    mount -t configfs none /sys/kernel/config
+}
+
+gadget=/sys/kernel/config/usb_gadget/mirelo
+udc() { ls /sys/class/udc | head -1; }
+
+# The adapter's report descriptor: vendor page, report ID 1, 14 bytes in, 14 bytes out.
+write_descriptor() {
+    printf '\x06\x00\xff\x09\x01\xa1\x01\x85\x01\x15\x00\x26\xff\x00\x75\x08\x95\x0e\x09\x01\x81\x02\x09\x02\x91\x02\xc0' >"$1"
+}
+
+# make_gadget NO_OUT_ENDPOINT [FUNCTION...]: the adapter with its functions in interface order; each is hid.NAME
+# (the adapter's HID function) or another kind such as loopback.NAME. Without functions: one HID function.
+make_gadget() {
+    local no_out=$1
+    shift
+    [ $# -gt 0 ] || set -- hid.usb0
+    mkdir -p "$gadget/strings/0x409" "$gadget/configs/c.1"
+    echo 0x04d8 >"$gadget/idVendor"
+    echo 0xec86 >"$gadget/idProduct"
+    echo "Korvane" >"$gadget/strings/0x409/manufacturer"
+    echo "Mirelo CAN-USB" >"$gadget/strings/0x409/product"
+    echo "VM0001" >"$gadget/strings/0x409/serialnumber"
+    local function f
+    for function in "$@"; do
+        f="$gadget/functions/$function"
+        mkdir -p "$f" || return 1
+        if [ "${function%%.*}" = hid ]; then
+            echo 0 >"$f/protocol"
+            echo 0 >"$f/subclass"
+            echo 15 >"$f/report_length"
+            write_descriptor "$f/report_desc"
+            echo "$no_out" >"$f/no_out_endpoint"
+        fi
+        ln -s "$f" "$gadget/configs/c.1/"
+    done
+    bind
+}
+
+bind() {
+    udc >"$gadget/UDC"
+    for _ in $(seq 100); do
+        ls /dev/hidraw* >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+unbind() { echo "" >"$gadget/UDC"; }
+
+remove_gadget() {
+    unbind 2>/dev/null
+    rm -f "$gadget"/configs/c.1/*.*
+    rmdir "$gadget"/configs/c.1 "$gadget"/functions/* "$gadget"/strings/0x409 "$gadget" 2>/dev/null
+    for _ in $(seq 50); do ls /dev/hidraw* >/dev/null 2>&1 || return 0; sleep 0.1; done
+}
+
+gadget_pid=
+start_gadget() {  # start_gadget [OPTION...]: the firmware, logging what it receives
+    "$gadget_program" --received "$work/received" --bus "$work/bus" "$@" >"$work/gadget.out" 2>&1 &
+    gadget_pid=$!
+    sleep 0.3
+}
+
+stop_gadget() {
+    kill -TERM "$gadget_pid" 2>/dev/null && wait "$gadget_pid"
+}
+
+contains() { grep -q -F -- "$2" "$1"; }
