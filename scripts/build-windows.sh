@@ -37,4 +37,5 @@ echo "built $dist/tavrin-config-$version-setup.exe and $dist/tavrin-config-$vers
 # The GUI tests need a display for Wine's windows. A test fails at its first failure: only Wine's rare failed process
 # start is tried again, by scripts/windows/wine-test.sh, which says so in the test's log.
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
-./packaging/windows/check-installer.sh "$dist/tavrin-config-$version-setup.exe"
+./packaging/windows/check-installer.sh "$dist/tavrin-config-$version-setup.exe" \
+  "$dist/tavrin-config-$version-windows-x64.zip"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Windows installer silently under Wine, runs the installed tavrin-cli on the demo bus, uninstalls
-# silently and checks that nothing is left. Wine's environment (WINEPREFIX and the rest) comes from the caller.
-#   packaging/windows/check-installer.sh SETUP_EXE
+# silently and checks that nothing is left; checks that the installer and the portable zip hold the programs only,
+# never the Wine-only test scaffolding (the cfgmgr32.dll stand-in of tests/usb/wine/). Wine's environment
+# (WINEPREFIX and the rest) comes from the caller.
+#   packaging/windows/check-installer.sh SETUP_EXE ZIP
 set -uo pipefail
 setup=$(realpath "$1")
+zip=$(realpath "$2")
 wine=/usr/lib/wine/wine64
 drive_c="$WINEPREFIX/drive_c"
 folder="$drive_c/Program Files/Tavrin Configuration Tool"  # where the installer puts it unless told otherwise
@@ -27,6 +30,12 @@ check "silent install ends with 0" test $? -eq 0
 for f in tavrin-config.exe tavrin-config-demo.exe tavrin-cli.exe tavrin-cli-demo.exe LICENSE.txt uninstall.exe; do
   check "installs $f" test -f "$folder/$f"
 done
+check "installs nothing but the programs, the licence and the uninstaller" \
+  test "$(find "$folder" -type f | wc -l)" -eq 6
+check "  no cfgmgr32.dll among them" bash -c "! find '$folder' -iname cfgmgr32.dll | grep -q ."
+check "the zip holds the four programs and the licence, no DLL" bash -c \
+  "[ \$(unzip -Z1 '$zip' | grep -cE '/(tavrin-config|tavrin-config-demo|tavrin-cli|tavrin-cli-demo)[.]exe$|/LICENSE[.]txt$') -eq 5 ] &&
+   ! unzip -Z1 '$zip' | grep -qi '[.]dll$'"
 check "registers itself under Apps" bash -c "'$wine' reg query '$uninstall_key' >/dev/null 2>&1"
 for link in "Tavrin Configuration Tool.lnk" "Tavrin Configuration Tool (demo).lnk" "tavrin-cli command prompt.lnk"; do
   check "Start menu: $link" test -f "$menu/$link"

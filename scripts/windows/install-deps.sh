@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
-  wine64 wine nsis zip dpkg-dev xvfb xauth imagemagick cmake make
+  wine64 wine nsis zip unzip dpkg-dev xvfb xauth imagemagick cmake make
 )
 
 sudo_cmd=""

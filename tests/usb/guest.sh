@@ -87,7 +87,8 @@ unplug_during_store() {
     sleep 0.15
     unbind
     wait "$store"
-    check "keys store ends with 3 on unplug" test "$(cat "$work/store2.status")" -eq 3
+    check "keys store ends with 3 on unplug (status $(cat "$work/store2.status"): $(head -c 200 "$work/store2"))" \
+        test "$(cat "$work/store2.status")" -eq 3
     bind
     "$cli" keys fetch "$work/keys-after.json" >/dev/null 2>&1
     check "after binding again keys fetch works" test -s "$work/keys-after.json"

@@ -78,15 +78,27 @@ wait_listed() {
     echo "figure $shape: listed $(($(millis) - began)) ms after it was plugged in"
 }
 
-# reports_of FILE COMMAND...: runs the command and keeps in FILE the output reports the gadget received meanwhile
+# The gadget logs each output report before its modules see it, and a command that waits for an answer to its last
+# report ends after that: a Linux get after a command has every report of the command logged before its own.
+settled() { "$linux_cli" get analog fast-step >/dev/null 2>&1; }
+settling_reports=0
+count_settling_reports() {
+    local mark
+    mark=$(wc -l <"$work/received")
+    settled || return 1
+    settling_reports=$(($(wc -l <"$work/received") - mark))
+}
+
+# reports_of FILE COMMAND...: runs the command and keeps in FILE the output reports the gadget received for it
 reports_of() {
     local file=$1 mark status
     shift
     mark=$(wc -l <"$work/received")
     "$@"
     status=$?
-    sleep 0.2  # the gadget's log has the last report
-    tail -n +$((mark + 1)) "$work/received" >"$file"
+    settled || status=99
+    awk -v first=$((mark + 1)) -v last=$(($(wc -l <"$work/received") - settling_reports)) \
+        'NR >= first && NR <= last' "$work/received" >"$file"
     return $status
 }
 
@@ -115,6 +127,7 @@ key_file() {  # key k on usage 0x3A + k % 12, modifier 2, as the window saves th
 }
 
 commands() {
+    check "a Linux get answers (it marks the end of each command's reports)" count_settling_reports
     "$cli_exe" adapters >"$work/adapters" 2>&1
     tr -d '\r' <"$work/adapters" >"$work/adapters.text"
     check "adapters lists the one interface, 0, and opens it" bash -c \
@@ -199,7 +212,7 @@ unplugged() {
     wait "$command"
     local took=$(($(millis) - began)) status
     status=$(cat "$work/$name.status")
-    echo "figure $shape: $name ended $took ms after the unplug, with status $status"
+    echo "figure $shape: $name ended $took ms after the unplug, with status $status: $(head -c 200 "$work/$name.unplug")"
     # Wine fails the pending read 0.5-1.4 s after the unbind when idle; the bound is for a hang, on a busy machine too
     check "unplugged during $name: status 3 ($status) within 10 s ($took ms)" test "$status" -eq 3 -a "$took" -lt 10000
     bind
