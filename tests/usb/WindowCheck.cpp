@@ -82,6 +82,11 @@ bool TickUntil(MireloFrame& frame, const std::function<bool()>& condition, int m
     return condition();
 }
 
+void TickFor(MireloFrame& frame, int millis) {
+    TickUntil(
+        frame, [] { return false; }, millis);
+}
+
 #ifdef _WIN32
 // Wine opens a file for the C++ library's writing with truncation, which the kernel's configfs refuses: the UDC file
 // is opened as it is.
@@ -91,8 +96,8 @@ bool Write(const std::string& path, const std::string& text) {
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::string line = text + "\n";
     DWORD written = 0;
-    const bool ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
-                    written == line.size();
+    const bool ok =
+        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size();
     CloseHandle(file);
     return ok;
 }
@@ -179,8 +184,7 @@ int main(int argc, char** argv) {
     frame->Show();
     Pump();
     const auto monitor = [frame] { return frame->TextCtrl1->GetValue(); };
-    TickUntil(
-        *frame, [] { return false; }, 200);
+    TickFor(*frame, 200);
     Check("the adapter's identity opens the monitor", monitor().StartsWith(Identity()));
     Check("status: " + Status(*frame).ToStdString(), Opened(Status(*frame)));
 
@@ -212,9 +216,8 @@ int main(int argc, char** argv) {
     bool reopened = false;
     for (int attempt = 0; attempt < 40 && !reopened; ++attempt) {
         Click(frame->Button34);
-        reopened = Opened(Status(*frame)) ||
-                   TickUntil(
-                       *frame, [] { return false; }, 500);
+        reopened = Opened(Status(*frame));
+        if (!reopened) TickFor(*frame, 500);
     }
     Check("plugged in again, Reset opens it: " + Status(*frame).ToStdString(), reopened);
     Check("the monitor starts again with the identity", monitor().StartsWith(Identity()));

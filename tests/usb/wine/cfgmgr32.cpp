@@ -109,8 +109,8 @@ CONFIGRET WINAPI CM_Get_Device_Interface_ListW(LPGUID interface_class, DEVINSTID
     return CR_SUCCESS;
 }
 
-CONFIGRET WINAPI CM_Get_Device_Interface_PropertyW(LPCWSTR path, const DEVPROPKEY* key, DEVPROPTYPE* type,
-                                                   PBYTE buffer, PULONG size, ULONG) {
+CONFIGRET WINAPI CM_Get_Device_Interface_PropertyW(LPCWSTR path, const DEVPROPKEY* key, DEVPROPTYPE* type, PBYTE buffer,
+                                                   PULONG size, ULONG) {
     if (path == nullptr || size == nullptr) return CR_INVALID_POINTER;
     if (!SameKey(key, kInstanceIdSet, kInstanceId)) return CR_NO_SUCH_VALUE;
     for (const Interface& i : PresentInterfaces(&kHidInterfaceClass)) {
