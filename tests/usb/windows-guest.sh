@@ -198,11 +198,13 @@ PY
     start_gadget
 }
 
-# unplugged COMMAND_NAME READY_FILE PATTERN COUNT COMMAND...: the command runs until READY_FILE has COUNT lines
-# that match, the adapter is then unplugged, and the command must end with status 3 within seconds
+# unplugged COMMAND_NAME READY_FILE PATTERN COUNT COMMAND...: the command runs until READY_FILE has COUNT more
+# lines that match than it had before, the adapter is then unplugged, and the command must end with status 3 within
+# seconds
 unplugged() {
     local name=$1 ready=$2 pattern=$3 count=$4
     shift 4
+    count=$(($(lines_in "$ready" "$pattern") + count))
     (timeout 60 "$@" >"$work/$name.unplug" 2>&1; echo $? >"$work/$name.status") &
     local command=$!
     check "$name is under way" until_true 60 has_lines "$ready" "$pattern" "$count"
@@ -222,6 +224,7 @@ unplugged() {
 unplugs() {
     stop_gadget
     start_gadget --activity 100
+    rm -f monitor.log  # the monitor's own, once it runs
     unplugged monitor "$work/monitor.log" mirelo0 1 "$cli_exe" monitor --log monitor.log
     stop_gadget
     start_gadget
