@@ -89,3 +89,11 @@ stop_gadget() {
 }
 
 contains() { grep -q -F -- "$2" "$1"; }
+
+key_file() {  # key k on usage 0x3A + k % 12, modifier 2, as the window saves them
+    echo '{"name": "Tavrin key assignments", "keys": ['
+    for k in $(seq 24); do
+        printf '  {"key": %d, "keycode": %d, "modifier": 2}%s\n' "$k" $((0x3A + k % 12)) "$([ "$k" -lt 24 ] && echo ,)"
+    done
+    echo ']}'
+}

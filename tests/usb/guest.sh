@@ -38,14 +38,7 @@ parameters() {
 
 keys() {
     key_file="$work/keys-in.json"
-    # A key file as the window saves it: key k on usage 0x3A + k % 12, modifier 2.
-    {
-        echo '{"name": "Tavrin key assignments", "keys": ['
-        for k in $(seq 24); do
-            printf '  {"key": %d, "keycode": %d, "modifier": 2}%s\n' "$k" $((0x3A + k % 12)) "$([ "$k" -lt 24 ] && echo ,)"
-        done
-        echo ']}'
-    } >"$key_file"
+    key_file >"$key_file"
     "$cli" keys store "$key_file" >"$work/store" 2>&1
     check "keys store" contains "$work/store" "24 key assignments stored"
     "$cli" keys fetch "$work/keys-out.json" >"$work/fetch" 2>&1

@@ -118,14 +118,6 @@ same_reports() {
         bash -c "[ $status -eq 0 ] && [ -s '$reference/$name' ] && cmp -s '$reference/$name' '$work/$name.windows-reports'"
 }
 
-key_file() {  # key k on usage 0x3A + k % 12, modifier 2, as the window saves them
-    echo '{"name": "Tavrin key assignments", "keys": ['
-    for k in $(seq 24); do
-        printf '  {"key": %d, "keycode": %d, "modifier": 2}%s\n' "$k" $((0x3A + k % 12)) "$([ "$k" -lt 24 ] && echo ,)"
-    done
-    echo ']}'
-}
-
 commands() {
     check "a Linux get answers (it marks the end of each command's reports)" count_settling_reports
     "$cli_exe" adapters >"$work/adapters" 2>&1
