@@ -1,18 +1,17 @@
-// Random input reports of random length, taken through what the polling loop does with each one outside the
-// window: read from the adapter, decode, monitor line, answer dispatch to the module rules, operating-frame
-// decoding, the answer timeout.
+// Random input reports of random length, taken through the polling tick the window runs: read from the adapter,
+// decode, monitor line, answer dispatch to the module rules, module search, operating-frame decoding, the answer
+// timeout.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "bus/MonitorLine.h"
-#include "bus/Reports.h"
 #include "bus/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
+#include "link/Tick.h"
 #include "modules/Discovery.h"
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
@@ -22,46 +21,40 @@
 
 namespace {
 
-// What the window's answer targets do, minus the controls.
-class Targets : public requests::AnswerTargets {
+// What the window's tick targets do, minus the controls.
+class Targets : public poll::TickTargets {
 public:
     void PauseResponseStopwatch() override {}
     bool UpdateParameter() override { return modules::PageHasParameter(page, InputReport[6]); }
     void UpdateKeys() override { modules::keyboard::TakeKeyAnswer(InputReport); }
     void SeekModule(unsigned int type) override {
-        if (!modules::IsModuleType(static_cast<int>(type))) {
-            FindModule = 0;
-            return;
-        }
-        if (const auto found = modules::MatchDiscoveryAnswer(static_cast<int>(type), InputReport)) {
-            modules::NodeIdOf(static_cast<int>(type)) = found->node_id;
-            modules::CanIdOf(static_cast<int>(type)) = static_cast<uint8_t>(found->can_id);
-            FindModule = 0;
-        }
+        (void)modules::TakeDiscoveryAnswer(static_cast<int>(type), InputReport);
     }
     void UpdateOpenDrain(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
     void UpdateOutputState(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
     void UpdateSwitchStates(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
-    void RepeatMonitorLine() override { monitor_bytes += line.size(); }
+    void RepeatMonitorLine() override { monitor_bytes += poll::last_monitor_line.size(); }
+    void ShowMonitorLine(const std::string& line) override { monitor_bytes += line.size(); }
+    void ShowOperatingFrame(int type) override { Decode(type); }
 
     void Bits(uint8_t b4, uint8_t b5, uint8_t b6) {
         for (int n = 1; n <= 24; ++n) on += modules::BitOf(b4, b5, b6, n) ? 1 : 0;
     }
 
+    void Decode(int type) const {
+        switch (type) {
+            case modules::kEncoder: (void)modules::encoder::Decode(can_msg, offset); break;
+            case modules::kSwitch: (void)modules::switches::Decode(can_msg, offset); break;
+            case modules::kAnalog: (void)modules::analog::Decode(can_msg, offset); break;
+            default: break;
+        }
+    }
+
     int page = 0;
-    std::string line;
+    uint8_t offset = 0;
     size_t monitor_bytes = 0;
     int on = 0;
 };
-
-void Decode(const _msg& msg, uint8_t offset) {
-    switch (modules::RouteOperatingFrame(msg)) {
-        case modules::kEncoder: (void)modules::encoder::Decode(msg, offset); break;
-        case modules::kSwitch: (void)modules::switches::Decode(msg, offset); break;
-        case modules::kAnalog: (void)modules::analog::Decode(msg, offset); break;
-        default: break;
-    }
-}
 
 bool started = false;
 
@@ -91,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetParameter[data[1] & 15] = 1;
     targets.page = data[1] >> 4;
     FindModule = data[2] % 8;
-    const uint8_t offset = data[3];
+    targets.offset = data[3];
     data += 4;
     size -= 4;
 
@@ -101,17 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         adapter.ReceiveRaw(sim::Report(data + 1, data + 1 + length));
         data += 1 + length;
         size -= 1 + length;
-        for (int i = 0; i < poll::kMaxReportsPerTick; ++i) {
-            const int read = usb::ReadInputReport();
-            if (read <= 0) break;
-            if (read != report::kSize) continue;
-            const uint32_t distance = poll::AcceptTimestamp(report::TimestampOf(InputReport));
-            can_msg = report::MessageOf(InputReport);
-            targets.line = monitor::FormatLine(can_msg, distance);
-            targets.monitor_bytes += targets.line.size();
-            if (requests::IsAnswer(can_msg)) requests::DispatchAnswer(can_msg, targets);
-            Decode(can_msg, offset);
-        }
+        (void)poll::ReadWaitingReports(targets);
         (void)requests::ApplyAnswerTimeout(static_cast<long>(Timestamp % 1000));
     }
     return 0;

@@ -11,11 +11,14 @@ int8_t UpDownFlag = 0;
 
 namespace poll {
 
+std::string last_monitor_line;
+
 void Reset() {
     first = 1;
     Timestamp = PreviousTime = DeltaTime = 0;
     EncOneShot = 0;
     UpDownFlag = 0;
+    last_monitor_line.clear();
 }
 
 uint32_t AcceptTimestamp(uint32_t timestamp) {

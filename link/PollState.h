@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern unsigned char first;     ///< 1 until the first tick has completed start-up
 extern uint32_t Timestamp;      ///< adapter timestamp of the last accepted frame, microseconds
@@ -11,8 +12,13 @@ extern uint8_t EncOneShot;      ///< ticks left until the lit encoder arrow is p
 extern int8_t UpDownFlag;       ///< +n up arrow n lit, -n down arrow n lit, 0 none
 
 namespace poll {
+/// The monitor line of the last accepted frame, for an answer that shows it once more.
+extern std::string last_monitor_line;
+}  // namespace poll
 
-/// Start values: first = 1, everything else 0.
+namespace poll {
+
+/// Start values: first = 1, everything else 0 or empty.
 void Reset();
 
 /// Takes the timestamp of an accepted frame and returns its distance to the previous one.

@@ -1,6 +1,7 @@
 #include "modules/Discovery.h"
 
 #include "bus/CanAerospace.h"
+#include "bus/Requests.h"
 #include "modules/ModuleState.h"
 
 namespace modules {
@@ -16,6 +17,20 @@ std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_r
     const TypeInfo& info = Info(type);
     if (high != 0x07 || low < (info.first_id & 0xFF) || low > (info.last_id & 0xFF)) return std::nullopt;
     return FoundModule{input_report[3], static_cast<uint16_t>(high << 8 | low)};
+}
+
+std::optional<FoundModule> TakeDiscoveryAnswer(int type, const uint8_t* input_report) {
+    if (!IsModuleType(type)) {
+        FindModule = 0;
+        return std::nullopt;
+    }
+    const auto found = MatchDiscoveryAnswer(type, input_report);
+    if (!found) return std::nullopt;
+    NodeIdOf(type) = found->node_id;
+    CanIdOf(type) = static_cast<uint8_t>(found->can_id & 0xFF);
+    ModulesKnown[type] = 1;
+    FindModule = 0;
+    return found;
 }
 
 std::optional<IdentifiedModule> IdentifyModule(const uint8_t* input_report) {

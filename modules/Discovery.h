@@ -21,6 +21,11 @@ struct FoundModule {
 /// bytes 0 and 1) lies in the block of the type searched for.
 std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_report);
 
+/// What an open search does with a discovery answer: for a module of the type searched for it becomes that type's
+/// current module (node-ID, CAN-ID, found) and the search ends; a search for no module type ends at once. The
+/// module taken, if any.
+std::optional<FoundModule> TakeDiscoveryAnswer(int type, const uint8_t* input_report);
+
 struct IdentifiedModule {
     int type;
     FoundModule module;

@@ -10,7 +10,7 @@
 #include <wx/timer.h>
 
 #include "bus/Reports.h"
-#include "bus/Requests.h"
+#include "link/Tick.h"
 #include "modules/PanelFrames.h"
 
 class wxBitmap;
@@ -36,7 +36,7 @@ class wxToggleButton;
 /// them to every control after each 1 ms tick costs more than the tick itself.
 void SendIdleEventsOnlyWhereAsked();
 
-class MireloFrame : public wxFrame, private requests::AnswerTargets {
+class MireloFrame : public wxFrame, private poll::TickTargets {
 public:
     MireloFrame(wxWindow* parent, wxWindowID id = -1);
     ~MireloFrame() override;
@@ -566,7 +566,8 @@ public:
     void UpdateOpenDrain(uint8_t b4, uint8_t b5, uint8_t b6) override;
     void UpdateOutputState(uint8_t b4, uint8_t b5, uint8_t b6) override;
     void UpdateSwitchStates(uint8_t b4, uint8_t b5, uint8_t b6) override;
-    void CheckModuleData();
+    void ShowMonitorLine(const std::string& line) override;
+    void ShowOperatingFrame(int type) override;
     void UpdateEncoder();
     void UpdateSwitch();
     void UpdateSlider();
@@ -751,7 +752,6 @@ private:
     void CompleteStartUp();
     void ApplyIdleEncoderImages();
     void ReadWaitingReports();
-    void HandleInputReport();
     void CheckAnswerTimeout();
     void FlushMonitor();
 
@@ -763,6 +763,5 @@ private:
     void RepeatMonitorLine() override;
 
     wxString* monitor_batch_ = nullptr;  // lines of the running tick, appended to the monitor in one go
-    std::string last_monitor_line_;
     wxString accepted_screen_text_;  // the screen text box's text as long as it kept within its limit
 };

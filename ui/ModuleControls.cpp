@@ -144,20 +144,12 @@ void MireloFrame::FetchParameter(unsigned char node_id, unsigned char parameter)
 }
 
 void MireloFrame::SeekModule(unsigned int type) {
-    if (!modules::IsModuleType(static_cast<int>(type))) {
-        FindModule = 0;
-        return;
-    }
     const int t = static_cast<int>(type);
-    const auto found = modules::MatchDiscoveryAnswer(t, InputReport);
+    const auto found = modules::TakeDiscoveryAnswer(t, InputReport);
     if (!found) return;
     AppendToMonitor(wxString(modules::Info(t).name) + "\n");
-    modules::CanIdOf(t) = static_cast<uint8_t>(found->can_id & 0xFF);
     Modules[t].can_label->SetLabel(numbers::Hex(found->can_id, 3));
     Modules[t].node_box->ChangeValue(numbers::Decimal(found->node_id));
-    modules::NodeIdOf(t) = found->node_id;
-    ModulesKnown[t] = 1;
-    FindModule = 0;
     FetchParameter(found->node_id, modules::kOffset);
 }
 
@@ -170,8 +162,8 @@ bool MireloFrame::UpdateParameter() {
     return true;
 }
 
-void MireloFrame::CheckModuleData() {
-    switch (modules::RouteOperatingFrame(can_msg)) {
+void MireloFrame::ShowOperatingFrame(int type) {
+    switch (type) {
         case modules::kEncoder: UpdateEncoder(); break;
         case modules::kSwitch: UpdateSwitch(); break;
         case modules::kAnalog: UpdateSlider(); break;

@@ -4,9 +4,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/textctrl.h>
 
-#include "bus/MonitorLine.h"
-#include "bus/Reports.h"
-#include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
 #include "ui/MireloFrame.h"
@@ -55,32 +52,14 @@ void MireloFrame::ApplyIdleEncoderImages() {
 }
 
 void MireloFrame::ReadWaitingReports() {
-    if (CAN_FD_Device == nullptr) return;  // closing the adapter dropped what it held: nothing to read
-    // Reports held during a paced send come first; they are no reason to leave the adapter's own queue waiting.
-    const size_t limit = poll::kMaxReportsPerTick + usb::held_reports.Count();
-    for (size_t i = 0; i < limit; ++i) {
-        const int length = usb::ReadInputReport();
-        if (length == -1) {
-            SetStatus("Failed reading device");
-            return;
-        }
-        if (length == 0) return;
-        if (length == report::kSize) HandleInputReport();
-    }
+    if (poll::ReadWaitingReports(*this) == poll::TickEnd::ReadFailed) SetStatus("Failed reading device");
 }
 
-void MireloFrame::HandleInputReport() {
-    const uint32_t distance = poll::AcceptTimestamp(report::TimestampOf(InputReport));
-    can_msg = report::MessageOf(InputReport);
-    last_monitor_line_ = monitor::FormatLine(can_msg, distance);
-    AppendToMonitor(last_monitor_line_);
-    if (requests::IsAnswer(can_msg)) requests::DispatchAnswer(can_msg, *this);
-    CheckModuleData();
-}
+void MireloFrame::ShowMonitorLine(const std::string& line) { AppendToMonitor(line); }
 
 void MireloFrame::PauseResponseStopwatch() { ResponseStopWatch.Pause(); }
 
-void MireloFrame::RepeatMonitorLine() { AppendToMonitor(last_monitor_line_); }
+void MireloFrame::RepeatMonitorLine() { AppendToMonitor(poll::last_monitor_line); }
 
 void MireloFrame::CheckAnswerTimeout() {
     const auto outcome = requests::ApplyAnswerTimeout(wait_for_response == 1 ? ResponseStopWatch.Time() : 0);
