@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "Machine.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"

@@ -30,11 +30,11 @@ int Commands::Backup() {
         r.type = m.type;
         r.node = m.module.node_id;
         r.can_id = m.module.can_id;
-        for (int p = 1; p <= keyfile::kParameterCount; ++p) {
+        for (int p = 1; p <= modules::kParameterCount; ++p) {
             if (!modules::PageHasParameter(m.type, p)) continue;
             r.parameters[p] = ReadParameter(t.node, p);
             if (!r.parameters[p]) {
-                return NoAnswer("no answer from " + Name(t) + " for its " + keyfile::kParameterNames[p] +
+                return NoAnswer("no answer from " + Name(t) + " for its " + modules::kParameterWords[p] +
                                 ": nothing written");
             }
         }
@@ -95,9 +95,9 @@ int Commands::Restore() {
             io_.out << Name(t) << ": " << what << " not read: no answer\n";
             failures.push_back(Name(t) + " (" + what + ")");
         };
-        for (int p = 1; p <= keyfile::kParameterCount; ++p) {
+        for (int p = 1; p <= modules::kParameterCount; ++p) {
             if (!r.parameters[p]) continue;
-            const std::string name = keyfile::kParameterNames[p];
+            const std::string name = modules::kParameterWords[p];
             const auto now = ReadParameter(r.node, p);
             if (!now) {
                 unread(name);

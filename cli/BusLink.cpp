@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "cli/Platform.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"

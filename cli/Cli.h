@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 
 namespace cli {
 

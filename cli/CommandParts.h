@@ -8,13 +8,9 @@
 #include "bus/Reports.h"
 #include "bus/Utf8.h"
 #include "keyfile/KeyFile.h"
-#include "link/LinkState.h"
 
 namespace cli {
 
-constexpr int kKeyFetchPauseMillis = 5;
-constexpr int kKeyStorePauseMillis = 10;
-constexpr int kScreenLinePauseMillis = 20;
 constexpr const char* kTypeList = "encoder, switch, analog, keyboard, digital or display";
 
 inline std::string Utf8(const std::wstring& text) { return text::EncodeUtf8(std::u32string(text.begin(), text.end())); }
@@ -30,8 +26,5 @@ inline std::string KeyText(const keyfile::Entry& e) {
     std::snprintf(text, sizeof text, "keycode 0x%02X modifier 0x%02X", e.keycode & 0xFF, e.modifier & 0xFF);
     return text;
 }
-
-/// The request payload that the frame builders left in USB_Report, as a frame.
-inline report::Frame PayloadFrame() { return report::FrameOf(USB_Report); }
 
 }  // namespace cli

@@ -6,8 +6,9 @@
 #include <set>
 
 #include "bus/NumberText.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "cli/CommandParts.h"
+#include "cli/CommandTable.h"
 #include "link/Adapter.h"
 #include "modules/FrameReading.h"
 #include "modules/KeyboardFrames.h"
@@ -27,21 +28,9 @@ std::string TakeJsonLine(cJSON* object) {
 Commands::Commands(Io& io, const Options& options) : io_(io), options_(options), link_(io, options.timeout_millis) {}
 
 int Commands::Run() {
-    const std::string& command = options_.words[0];
-    if (command == "adapters") return Adapters();
-    if (command == "scan") return Scan();
-    if (command == "get") return Get();
-    if (command == "set") return Set();
-    if (command == "set-node") return SetNode();
-    if (command == "set-can") return SetCan();
-    if (command == "keys") return Keys();
-    if (command == "display") return Display();
-    if (command == "backup") return Backup();
-    if (command == "restore") return Restore();
-    if (command == "send") return Send();
-    if (command == "monitor") return Monitor();
-    if (command == "bridge") return Bridge();
-    return Usage("unknown command '" + command + "': see tavrin-cli --help");
+    const CommandEntry* entry = FindCommand(options_.words[0]);
+    if (entry == nullptr) return Usage("unknown command '" + options_.words[0] + "': see tavrin-cli --help");
+    return (this->*entry->run)();
 }
 
 // --- shared ---
@@ -130,30 +119,20 @@ std::string Commands::Name(const Target& t) const {
     return modules::CommandName(t.type) + " node " + std::to_string(t.node);
 }
 
-std::optional<uint8_t> Commands::AskForValue() {
-    const auto answer = link_.Ask(PayloadFrame());
+std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {
+    const auto answer = link_.Ask(modules::ParameterRead(node, static_cast<uint8_t>(parameter)));
     if (!answer) return std::nullopt;
     return answer->data[0];
 }
 
-std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {
-    usb::PresetRequestPayload();
-    modules::FillParameterRead(USB_Report, node, static_cast<uint8_t>(parameter));
-    return AskForValue();
-}
-
 Commands::Written Commands::WriteParameter(uint8_t node, int parameter, uint8_t value, std::optional<uint8_t>& reads) {
-    usb::PresetRequestPayload();
-    modules::FillParameterWrite(USB_Report, node, static_cast<uint8_t>(parameter), value);
-    if (!link_.Write(PayloadFrame())) return Written::Unanswered;
+    if (!link_.Write(modules::ParameterWrite(node, static_cast<uint8_t>(parameter), value))) return Written::Unanswered;
     reads = ReadParameter(node, parameter);
     return reads == value ? Written::Taken : Written::NotTaken;
 }
 
 Commands::Written Commands::WriteCanId(uint8_t node, uint16_t id, std::optional<uint16_t>& reads) {
-    usb::PresetRequestPayload();
-    modules::FillCanIdSetting(USB_Report, node, id);
-    if (!link_.Write(PayloadFrame())) return Written::Unanswered;
+    if (!link_.Write(modules::CanIdSetting(node, id))) return Written::Unanswered;
     if (const auto now = link_.Identify(node)) reads = now->module.can_id;
     return reads == id ? Written::Taken : Written::NotTaken;
 }
@@ -169,7 +148,7 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
     std::set<int> answered;
     for (int k = 1; k <= keyboard::kKeys; ++k) {
         if (!link_.Send(keyboard::FetchRequest(node, static_cast<uint8_t>(k)))) break;  // every key is then missing
-        link_.Pause(kKeyFetchPauseMillis);
+        link_.Pause(modules::keyboard::kFetchPauseMillis);
     }
     if (!link_.lost()) {
         link_.Pump(link_.AnswerDeadline(), [&](const uint8_t* in) {
@@ -193,12 +172,10 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
 Commands::StoredKeys Commands::StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys) {
     std::vector<report::Frame> sent;
     for (const auto& [k, entry] : keys) {
-        usb::PresetRequestPayload();
-        modules::keyboard::FillKeyAssignment(USB_Report, node, static_cast<uint8_t>(entry.modifier),
-                                             static_cast<uint8_t>(entry.keycode), static_cast<uint8_t>(k));
-        sent.push_back(PayloadFrame());
+        sent.push_back(modules::keyboard::KeyAssignment(node, static_cast<uint8_t>(entry.modifier),
+                                                        static_cast<uint8_t>(entry.keycode), static_cast<uint8_t>(k)));
         if (!link_.Send(sent.back())) break;
-        link_.Pause(kKeyStorePauseMillis);
+        link_.Pause(modules::keyboard::kStorePauseMillis);
     }
     StoredKeys stored;
     if (link_.lost()) return stored;

@@ -9,6 +9,7 @@
 
 #include "cli/BusLink.h"
 #include "cli/Cli.h"
+#include "cli/CommandTable.h"
 #include "keyfile/KeyFile.h"
 
 struct cJSON;
@@ -33,6 +34,8 @@ public:
     int Run();
 
 private:
+    friend const std::vector<CommandEntry>& CommandTable();
+
     int Adapters();
     int Scan();
     int Get();
@@ -68,7 +71,6 @@ private:
     int WaitOption(int& status);
 
     /// Sends the request payload and waits for its answer: the answer's first data byte.
-    std::optional<uint8_t> AskForValue();
     std::optional<uint8_t> ReadParameter(uint8_t node, int parameter);
     /// How a write ended: answered and read back as written; not answered; or answered and read back otherwise,
     /// or not at all.

@@ -7,7 +7,5 @@ namespace cli {
 
 /// The help of one command, or of the program for an empty or unknown name.
 std::string HelpText(const std::string& command);
-/// True for the names of the commands.
-bool IsCommand(const std::string& name);
 
 }  // namespace cli

@@ -103,7 +103,7 @@ int Commands::Display() {
         for (const report::Frame& frame : frames) {
             if (!link_.Send(frame)) return NoAnswer("");
         }
-        if (sends.size() > 1) link_.Pause(kScreenLinePauseMillis);
+        if (sends.size() > 1) link_.Pause(modules::display::kLinePauseMillis);
     }
     const char* done = action == "write" ? "text written" : action == "clear" ? "screen cleared" : "screen stored";
     io_.out << Name(t) << ": " << done << '\n';

@@ -15,16 +15,24 @@ namespace cli {
 
 namespace {
 
+std::string ParameterWordList() {
+    std::string list;
+    for (int p = 1; p <= modules::kParameterCount; ++p) {
+        list += std::string(p == 1 ? "" : p == modules::kParameterCount ? " or " : ", ") + modules::kParameterWords[p];
+    }
+    return list;
+}
+
 int ParameterWord(const std::string& word, int type, std::string& why) {
-    const int p = keyfile::ParameterOfName(word);
+    const int p = modules::ParameterOfWord(word);
     const std::string name = modules::CommandName(type);
     if (p == 0) {
-        why = "unknown parameter '" + word + "': use offset, threshold, slow-step or fast-step";
+        why = "unknown parameter '" + word + "': use " + ParameterWordList();
     } else if (!modules::PageHasParameter(type, p)) {
         std::string has;
-        for (int q = 1; q <= keyfile::kParameterCount; ++q) {
+        for (int q = 1; q <= modules::kParameterCount; ++q) {
             if (modules::PageHasParameter(type, q))
-                has += std::string(has.empty() ? "" : ", ") + keyfile::kParameterNames[q];
+                has += std::string(has.empty() ? "" : ", ") + modules::kParameterWords[q];
         }
         why = name + " modules have no " + word + (has.empty() ? ": they have no parameters" : "; they have " + has);
         return 0;
@@ -50,7 +58,7 @@ int Commands::Get() {
         cJSON* o = cJSON_CreateObject();
         cJSON_AddStringToObject(o, "type", modules::CommandName(type).c_str());
         cJSON_AddNumberToObject(o, "node", t.node);
-        cJSON_AddStringToObject(o, "parameter", keyfile::kParameterNames[p]);
+        cJSON_AddStringToObject(o, "parameter", modules::kParameterWords[p]);
         cJSON_AddNumberToObject(o, "value", *value);
         io_.out << TakeJsonLine(o) << '\n';
     } else {
@@ -69,7 +77,7 @@ int Commands::Set() {
     if (p == 0) return Usage(why);
     const auto value = WholeNumber(options_.words[3]);
     if (!value || *value < 0 || *value > 255) {
-        return Usage(std::string(keyfile::kParameterNames[p]) + " takes a value of 0 to 255, not '" +
+        return Usage(std::string(modules::kParameterWords[p]) + " takes a value of 0 to 255, not '" +
                      options_.words[3] + "'; nothing sent");
     }
     Target t{};
@@ -80,14 +88,14 @@ int Commands::Set() {
         return Silent(t, "the value may not have been taken; check with 'tavrin-cli get'");
     }
     if (written == Written::NotTaken && reads) {
-        return Fail(kNoAnswer, Name(t) + " reads " + keyfile::kParameterNames[p] + " " + std::to_string(*reads) +
+        return Fail(kNoAnswer, Name(t) + " reads " + modules::kParameterWords[p] + " " + std::to_string(*reads) +
                                    " after the write of " + std::to_string(*value));
     }
     if (written == Written::NotTaken) {
-        return NoAnswer(Name(t) + " answered the write but not the read of its " + keyfile::kParameterNames[p] +
+        return NoAnswer(Name(t) + " answered the write but not the read of its " + modules::kParameterWords[p] +
                         ": check with 'tavrin-cli get'");
     }
-    io_.out << Name(t) << ": " << keyfile::kParameterNames[p] << " " << *value << '\n';
+    io_.out << Name(t) << ": " << modules::kParameterWords[p] << " " << *value << '\n';
     return kDone;
 }
 
@@ -110,9 +118,7 @@ int Commands::SetNode() {
                          " module: choose another; nothing sent");
         }
     }
-    usb::PresetRequestPayload();
-    modules::FillNodeIdSetting(USB_Report, t.node, static_cast<uint8_t>(*new_node));
-    if (!link_.Write(PayloadFrame())) return Silent(t, "see with 'tavrin-cli scan' which node-ID it has");
+    if (!link_.Write(modules::NodeIdSetting(t.node, static_cast<uint8_t>(*new_node)))) return Silent(t, "see with 'tavrin-cli scan' which node-ID it has");
     const auto now = link_.Identify(static_cast<uint8_t>(*new_node));
     if (!now || now->type != type) {
         return NoAnswer(Name(t) + " answered the setting, but no " + modules::CommandName(type) +
@@ -129,15 +135,14 @@ int Commands::SetCan() {
     const int type = TypedCommand(3, node, status);
     if (type == 0) return status;
     const modules::TypeInfo& info = modules::Info(type);
-    const std::string block = numbers::Hex(info.first_id, 3) + "-" + numbers::Hex(info.last_id, 3);
     if (info.first_id == info.last_id) {
         return Usage(modules::CommandName(type) + " modules keep CAN-ID " + numbers::Hex(info.first_id, 3) +
                      "; nothing sent");
     }
     const auto id = WholeNumber(options_.words[2], 16);
-    if (!id || *id < info.first_id || *id > info.last_id) {
+    if (!id || !info.Holds(*id)) {
         return Usage("CAN-ID '" + options_.words[2] + "' is not inside the " + modules::CommandName(type) + " block " +
-                     block + " (hexadecimal); nothing sent");
+                     modules::BlockText(type) + " (hexadecimal); nothing sent");
     }
     Target t{};
     if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;

@@ -5,35 +5,11 @@
 #include <chrono>
 
 #include "cli/Cli.h"
+#include "cli/CommandTable.h"
 
 namespace cli {
 
 namespace {
-
-struct CommandOptions {
-    const char* name;
-    std::vector<const char*> values;  ///< options that take a value
-    std::vector<const char*> flags;
-    bool json = false;
-};
-
-// Which options each command takes. --demo, --timeout, --help and --version go with every one.
-const CommandOptions kCommands[] = {
-    {"adapters", {}, {}},
-    {"scan", {"--wait"}, {}, true},
-    {"get", {"--node"}, {}, true},
-    {"set", {"--node"}, {}},
-    {"set-node", {"--node"}, {}},
-    {"set-can", {"--node"}, {}},
-    {"keys", {"--node"}, {}},
-    {"display", {"--node", "--line", "--column"}, {}},
-    {"backup", {"--wait"}, {}},
-    {"restore", {"--wait"}, {"--dry-run"}},
-    {"send", {}, {}},
-    {"monitor", {"--seconds", "--count", "--log"}, {"--decode"}, true},
-    {"bridge", {}, {}},
-    {"help", {}, {}},
-};
 
 std::optional<int> PositiveNumber(const std::string& text, int max) {
     const auto value = WholeNumber(text);
@@ -44,7 +20,7 @@ std::optional<int> PositiveNumber(const std::string& text, int max) {
 /// The usage error for an option this command does not take.
 std::string NotTaken(const std::string& option, const std::string& command) {
     const std::string name = option.substr(0, option.find('='));
-    for (const auto& c : kCommands) {
+    for (const CommandEntry& c : CommandTable()) {
         const auto has = [&](const std::vector<const char*>& list) {
             return std::any_of(list.begin(), list.end(), [&](const char* o) { return name == o; });
         };
@@ -91,12 +67,17 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
     std::map<std::string, std::string> values;
     std::vector<std::string> words;
-    for (const auto& c : kCommands) {
-        CLI::App* command = app.add_subcommand(c.name);
+    const auto add_command = [&](const char* name) {
+        CLI::App* command = app.add_subcommand(name);
         command->fallthrough();  // the options of every command may stand after its words
         command->set_help_flag();
         command->allow_extras();
         command->add_option("words", words);
+        return command;
+    };
+    add_command("help");  // "help COMMAND": the command's help
+    for (const CommandEntry& c : CommandTable()) {
+        CLI::App* command = add_command(c.name);
         for (const char* name : c.values) command->add_option(name, values[name]);
         for (const char* name : c.flags) command->add_flag(name)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         if (c.json) command->add_flag("--json", o.json);
@@ -128,16 +109,15 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         o.words.insert(o.words.begin(), command);
         o.words.insert(o.words.end(), words.begin(), words.end());
         for (const std::string& extra : chosen.front()->remaining()) o.words.push_back(extra);
-        for (const auto& c : kCommands) {
-            if (command != c.name) continue;
-            if (app.count("--json") > 0 && !c.json && command != "help") {
+        if (const CommandEntry* c = FindCommand(command)) {
+            if (app.count("--json") > 0 && !c->json) {
                 why = NotTaken("--json", command);
                 return std::nullopt;
             }
-            for (const char* name : c.values) {
+            for (const char* name : c->values) {
                 if (chosen.front()->count(name) > 0) o.values[name] = values[name];
             }
-            for (const char* name : c.flags) {
+            for (const char* name : c->flags) {
                 if (chosen.front()->count(name) > 0) o.flags.push_back(name);
             }
         }

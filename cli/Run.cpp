@@ -1,5 +1,6 @@
 #include "Version.h"
 #include "cli/Cli.h"
+#include "cli/CommandTable.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
 
@@ -26,7 +27,7 @@ int Run(const std::vector<std::string>& args, Io& io) {
         io.out << HelpText(words.size() > 1 ? words[1] : "");
         return kDone;
     }
-    if (!IsCommand(words[0])) {
+    if (FindCommand(words[0]) == nullptr) {
         io.err << "tavrin-cli: unknown command '" << words[0] << "': see tavrin-cli --help\n";
         return kUsage;
     }

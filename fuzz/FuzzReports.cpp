@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"

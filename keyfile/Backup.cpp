@@ -7,14 +7,8 @@
 
 namespace keyfile {
 
-const char* const kParameterNames[kParameterCount + 1] = {"", "offset", "threshold", "slow-step", "fast-step"};
-
-int ParameterOfName(std::string_view name) {
-    for (int p = 1; p <= kParameterCount; ++p) {
-        if (name == kParameterNames[p]) return p;
-    }
-    return 0;
-}
+using modules::kParameterCount;
+using modules::kParameterWords;
 
 std::string ComposeBackup(const std::vector<ModuleRecord>& modules) {
     Json root(cJSON_CreateObject(), cJSON_Delete);
@@ -26,7 +20,7 @@ std::string ComposeBackup(const std::vector<ModuleRecord>& modules) {
         cJSON_AddNumberToObject(item, "node", m.node);
         cJSON_AddStringToObject(item, "can_id", numbers::Hex(m.can_id, 3).c_str());
         for (int p = 1; p <= kParameterCount; ++p) {
-            if (m.parameters[p]) cJSON_AddNumberToObject(item, kParameterNames[p], *m.parameters[p]);
+            if (m.parameters[p]) cJSON_AddNumberToObject(item, kParameterWords[p], *m.parameters[p]);
         }
         if (!m.keys.empty()) {
             uint8_t keycodes[kKeys + 1] = {}, modifiers[kKeys + 1] = {};
@@ -65,17 +59,16 @@ std::optional<ModuleRecord> ReadModule(const cJSON* item, std::string& why) {
     std::optional<int32_t> id;
     if (can_id != nullptr) id = numbers::Read(can_id, 16);
     const modules::TypeInfo& info = modules::Info(m.type);
-    if (!id || *id < info.first_id || *id > info.last_id) {
-        why = where + ": \"can_id\" is not in the " + name + " block " + numbers::Hex(info.first_id, 3) + "-" +
-              numbers::Hex(info.last_id, 3);
+    if (!id || !info.Holds(*id)) {
+        why = where + ": \"can_id\" is not in the " + name + " block " + modules::BlockText(m.type);
         return std::nullopt;
     }
     m.can_id = static_cast<uint16_t>(*id);
     for (int p = 1; p <= kParameterCount; ++p) {
-        if (!cJSON_GetObjectItem(item, kParameterNames[p])) continue;
-        const int value = NumberMember(item, kParameterNames[p]);
+        if (!cJSON_GetObjectItem(item, kParameterWords[p])) continue;
+        const int value = NumberMember(item, kParameterWords[p]);
         if (!modules::PageHasParameter(m.type, p) || !IsByte(value)) {
-            why = where + ": \"" + kParameterNames[p] + "\" is not a value this module takes (0 to 255)";
+            why = where + ": \"" + kParameterWords[p] + "\" is not a value this module takes (0 to 255)";
             return std::nullopt;
         }
         m.parameters[p] = static_cast<uint8_t>(value);

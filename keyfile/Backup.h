@@ -10,23 +10,17 @@
 #include <vector>
 
 #include "keyfile/KeyFile.h"
+#include "modules/NodeServices.h"
 
 namespace keyfile {
 
 constexpr const char* kBackupMarker = "Tavrin module backup";
 
-/// The parameters by number (1 offset, 2 threshold, 3 slow step, 4 fast step) and their names in files and
-/// commands.
-constexpr int kParameterCount = 4;
-extern const char* const kParameterNames[kParameterCount + 1];
-/// The number of a parameter name, 0 for none.
-int ParameterOfName(std::string_view name);
-
 struct ModuleRecord {
     int type = 0;
     uint8_t node = 0;
     uint16_t can_id = 0;
-    std::array<std::optional<uint8_t>, kParameterCount + 1> parameters{};  ///< entry p: parameter p, where kept
+    std::array<std::optional<uint8_t>, modules::kParameterCount + 1> parameters{};  ///< entry p: parameter p, where kept
     std::vector<Entry> keys;                                               ///< keyboards: keys 1-24
 };
 

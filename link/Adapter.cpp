@@ -166,7 +166,15 @@ void PresetRequestPayload() {
     USB_Report[2] = 0xD0;
 }
 
-void BuildRequestReport() { report::BuildOutputReport(report::FrameOf(USB_Report), OutputReport); }
+void BuildRequestReport() { report::BuildOutputReport(RequestPayload(), OutputReport); }
+
+report::Frame RequestPayload() { return report::FrameOf(USB_Report); }
+
+void SetRequestPayload(const report::Frame& frame) {
+    USB_Report[1] = static_cast<uint8_t>(frame.id >> 8);
+    USB_Report[2] = static_cast<uint8_t>(frame.id & 0xFF);
+    std::copy(frame.data.begin(), frame.data.end(), USB_Report + 3);
+}
 
 bool SendOutputReport(const unsigned char* report) {
     if (CAN_FD_Device == nullptr) return false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bus/Reports.h"
 #include "link/LinkState.h"
 
 namespace usb {
@@ -66,6 +67,10 @@ void PresetRequestPayload();
 
 /// OutputReport built from the request payload USB_Report.
 void BuildRequestReport();
+
+/// The request payload USB_Report as a frame, and a frame put into it.
+report::Frame RequestPayload();
+void SetRequestPayload(const report::Frame& frame);
 
 /// Sends OutputReport as it stands.
 inline bool SendOutputReport() { return SendOutputReport(OutputReport); }

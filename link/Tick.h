@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bus/CanMsg.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 
 namespace poll {
 

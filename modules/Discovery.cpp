@@ -1,7 +1,7 @@
 #include "modules/Discovery.h"
 
 #include "bus/CanAerospace.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "modules/ModuleState.h"
 
 namespace modules {
@@ -15,7 +15,7 @@ std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_r
     const uint8_t high = input_report[7];
     const uint8_t low = input_report[8];
     const TypeInfo& info = Info(type);
-    if (high != 0x07 || low < (info.first_id & 0xFF) || low > (info.last_id & 0xFF)) return std::nullopt;
+    if (!info.Holds(high << 8 | low)) return std::nullopt;
     return FoundModule{input_report[3], static_cast<uint16_t>(high << 8 | low)};
 }
 
@@ -43,7 +43,7 @@ std::optional<IdentifiedModule> IdentifyModule(const uint8_t* input_report) {
 int RouteOperatingFrame(const _msg& msg) {
     for (int type : {kEncoder, kSwitch, kAnalog}) {
         const TypeInfo& info = Info(type);
-        if (msg.identifier >= info.first_id && msg.identifier <= info.last_id && msg.node_id == NodeIdOf(type)) {
+        if (info.Holds(msg.identifier) && msg.node_id == NodeIdOf(type)) {
             return type;
         }
     }

@@ -25,6 +25,8 @@ constexpr size_t kMaxLineChars = 20;    ///< a run-on line of the whole-screen s
 constexpr size_t kScreenTextLimit = 160;
 constexpr size_t kLineFieldLimit = 18;
 constexpr uint8_t kClearDataType = 101;
+/// The pause after each line of a whole-screen send: the module takes one line at a time.
+constexpr int kLinePauseMillis = 20;
 
 /// The data type of a text chunk of 1-4 characters: ACHAR, ACHAR2, ACHAR3, ACHAR4.
 uint8_t ChunkDataType(size_t length);

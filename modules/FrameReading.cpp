@@ -14,7 +14,7 @@ bool OnNodeServiceChannel(uint16_t id) { return id == can::kNodeServiceRequestId
 
 std::string ModuleOf(uint16_t id) {
     for (int type = kFirstType; type <= kLastType; ++type) {
-        if (id >= Info(type).first_id && id <= Info(type).last_id) return CommandName(type);
+        if (Info(type).Holds(id)) return CommandName(type);
     }
     return {};
 }

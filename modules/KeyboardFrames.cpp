@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "bus/CanAerospace.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 
 uint8_t Keycodes[32] = {};
 uint8_t Modifiers[32] = {};
@@ -75,17 +75,8 @@ const ModifierBit kModifierBits[8] = {
     {0x10, "right ctl"}, {0x20, "right shift"}, {0x40, "right alt"}, {0x80, "right gui"},
 };
 
-void FillKeyAssignment(uint8_t* usb_report, uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key) {
-    usb_report[1] = can::kNodeServiceRequestId >> 8;
-    usb_report[2] = can::kNodeServiceRequestId & 0xFF;
-    usb_report[3] = node;
-    usb_report[4] = can::UCHAR3;
-    usb_report[5] = can::MCS;
-    usb_report[6] = kAssignmentCode;
-    usb_report[7] = modifier;
-    usb_report[8] = usage;
-    usb_report[9] = key;
-    usb_report[10] = 0;
+report::Frame KeyAssignment(uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key) {
+    return {can::kNodeServiceRequestId, {node, can::UCHAR3, can::MCS, kAssignmentCode, modifier, usage, key, 0}};
 }
 
 report::Frame FetchRequest(uint8_t node, uint8_t key) {

@@ -15,6 +15,10 @@ namespace modules::keyboard {
 constexpr int kKeys = 24;
 constexpr int kUsageCount = 232;
 constexpr uint8_t kAssignmentCode = 5;
+/// The pauses between the 24 requests of a fetch and the 24 assignments of a store: the module answers or stores
+/// one key at a time.
+constexpr int kFetchPauseMillis = 5;
+constexpr int kStorePauseMillis = 10;
 
 /// The names of usage IDs 0x00-0xE7 of the keyboard/keypad page, index = usage ID, in UTF-8.
 extern const char* const kUsageNames[kUsageCount];
@@ -26,8 +30,8 @@ struct ModifierBit {
 };
 extern const ModifierBit kModifierBits[8];
 
-/// One key's assignment (configuration service, UCHAR3: modifier, usage, key) into the request payload.
-void FillKeyAssignment(uint8_t* usb_report, uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key);
+/// One key's assignment (configuration service, message code 5, UCHAR3: modifier, usage, key).
+report::Frame KeyAssignment(uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key);
 
 /// The request for one key's assignment (information service, message code 5, the key in data byte 2).
 report::Frame FetchRequest(uint8_t node, uint8_t key);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "bus/NumberText.h"
+
 unsigned char ModulesKnown[10] = {};
 uint8_t actual_nodeID_encoder = 0, actual_nodeID_switch = 0, actual_nodeID_analog = 0, actual_nodeID_keyboard = 0,
         actual_nodeID_digital = 0, actual_nodeID_display = 0;
@@ -30,6 +32,8 @@ uint8_t* const kCanIds[] = {&actual_CANID_encoder,  &actual_CANID_switch,  &actu
 bool IsModuleType(int type) { return type >= kFirstType && type <= kLastType; }
 
 const TypeInfo& Info(int type) { return kTypes[type - 1]; }
+
+std::string BlockText(int type) { return numbers::Hex(Info(type).first_id, 3) + "-" + numbers::Hex(Info(type).last_id, 3); }
 
 uint8_t& NodeIdOf(int type) { return *kNodeIds[type - 1]; }
 

@@ -16,12 +16,18 @@ struct TypeInfo {
     const char* name;          ///< "Encoder", also the monitor text without its line break
     uint16_t first_id;         ///< first identifier of the type's block
     uint16_t last_id;          ///< last identifier of the type's block
+
+    /// Whether an identifier lies in the type's block.
+    bool Holds(int32_t id) const { return id >= first_id && id <= last_id; }
 };
 
 /// The type's name and identifier block; type must be 1-6.
 const TypeInfo& Info(int type);
 
 bool IsModuleType(int type);
+
+/// The type's block as the user reads it: "708-70F"; type must be 1-6.
+std::string BlockText(int type);
 
 }  // namespace modules
 

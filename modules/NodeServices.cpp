@@ -1,45 +1,37 @@
 #include "modules/NodeServices.h"
 
-#include <algorithm>
-
 #include "bus/CanAerospace.h"
 #include "bus/NumberText.h"
 #include "modules/ModuleState.h"
 
 namespace modules {
 
-namespace {
-void FillHeader(uint8_t* usb_report, uint8_t node, uint8_t data_type, uint8_t service, uint8_t message_code) {
-    usb_report[1] = can::kNodeServiceRequestId >> 8;
-    usb_report[2] = can::kNodeServiceRequestId & 0xFF;
-    usb_report[3] = node;
-    usb_report[4] = data_type;
-    usb_report[5] = service;
-    usb_report[6] = message_code;
-}
-}  // namespace
+const char* const kParameterWords[kParameterCount + 1] = {"", "offset", "threshold", "slow-step", "fast-step"};
+const char* const kParameterLabels[kParameterCount + 1] = {"", "Offset", "Threshold", "Slow Step", "Fast Step"};
 
-void FillParameterRead(uint8_t* usb_report, uint8_t node, uint8_t parameter) {
-    FillHeader(usb_report, node, can::NODATA, can::MIS, parameter);
-    std::fill(usb_report + 7, usb_report + 11, 0);
+int ParameterOfWord(std::string_view word) {
+    for (int p = 1; p <= kParameterCount; ++p) {
+        if (word == kParameterWords[p]) return p;
+    }
+    return 0;
 }
 
-void FillParameterWrite(uint8_t* usb_report, uint8_t node, uint8_t parameter, uint8_t value) {
-    FillHeader(usb_report, node, can::UCHAR, can::MCS, parameter);
-    usb_report[7] = value;
+report::Frame ParameterRead(uint8_t node, uint8_t parameter) {
+    return {can::kNodeServiceRequestId, {node, can::NODATA, can::MIS, parameter, 0, 0, 0, 0}};
 }
 
-void FillNodeIdSetting(uint8_t* usb_report, uint8_t node, uint8_t new_node) {
-    FillHeader(usb_report, node, can::NODATA, can::NIS, new_node);
-    std::fill(usb_report + 7, usb_report + 11, 0);
+report::Frame ParameterWrite(uint8_t node, uint8_t parameter, uint8_t value, const report::Frame& before) {
+    return {can::kNodeServiceRequestId,
+            {node, can::UCHAR, can::MCS, parameter, value, before.data[5], before.data[6], before.data[7]}};
 }
 
-void FillCanIdSetting(uint8_t* usb_report, uint8_t node, uint16_t new_id) {
-    FillHeader(usb_report, node, can::SHORT2, can::CSS, 0);
-    usb_report[7] = 0;
-    usb_report[8] = 0;
-    usb_report[9] = static_cast<uint8_t>(new_id >> 8);
-    usb_report[10] = static_cast<uint8_t>(new_id & 0xFF);
+report::Frame NodeIdSetting(uint8_t node, uint8_t new_node) {
+    return {can::kNodeServiceRequestId, {node, can::NODATA, can::NIS, new_node, 0, 0, 0, 0}};
+}
+
+report::Frame CanIdSetting(uint8_t node, uint16_t new_id) {
+    return {can::kNodeServiceRequestId,
+            {node, can::SHORT2, can::CSS, 0, 0, 0, static_cast<uint8_t>(new_id >> 8), static_cast<uint8_t>(new_id)}};
 }
 
 std::optional<std::string> SpinLabel(int type, int position) {

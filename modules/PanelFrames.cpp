@@ -5,8 +5,6 @@
 namespace modules {
 
 namespace {
-constexpr uint8_t kStatesCode = 7;
-
 uint16_t IdOf(const Sender& from) { return static_cast<uint16_t>(0x700 + from.can_id_low); }
 uint8_t CodeOf(int item, uint8_t offset) { return static_cast<uint8_t>(item + offset - 1); }
 }  // namespace

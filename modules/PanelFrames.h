@@ -43,6 +43,8 @@ std::optional<Event> Decode(const _msg& msg, uint8_t offset);
 namespace switches {
 
 constexpr int kCount = 24;
+/// The message code of the request for the states of all 24 switches, and of its answer.
+constexpr uint8_t kStatesCode = 7;
 
 /// The frame a switch module sends when switch n (1-24) changes.
 report::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on);

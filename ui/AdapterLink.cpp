@@ -1,4 +1,4 @@
-// Opening the adapter at start-up and on Reset, and sending node-service requests.
+// Opening the adapter at start-up and on Reset, and the one path every frame the window sends takes.
 #include <wx/textctrl.h>
 
 #include "link/Adapter.h"
@@ -39,15 +39,33 @@ bool MireloFrame::AppInit() {
     return true;
 }
 
-bool MireloFrame::Write_Report() {
-    usb::BuildRequestReport();
-    if (!usb::SendOutputReport()) {
+bool MireloFrame::SendFrame(const report::Frame& frame, const SendSteps& steps) {
+    report::BuildOutputReport(frame, OutputReport);
+    if (steps.service_first) service = 1;
+    if (steps.wait == AnswerWait::BeforeSend) ArmAnswerWait();
+    if (steps.box == SentBox::Before) ShowOutputString();
+    const bool sent = usb::SendOutputReport();
+    if (!sent) {
         SetStatus("Failed sending message");
-        return false;
+    } else {
+        if (steps.wait == AnswerWait::OnSuccess) ArmAnswerWait();
+        if (steps.sent_status != nullptr) SetStatus(steps.sent_status);
     }
+    if (steps.box == SentBox::After) ShowOutputString();
+    return sent;
+}
+
+bool MireloFrame::SendPayload(const report::Frame& request, const SendSteps& steps) {
+    usb::SetRequestPayload(request);
+    return SendFrame(usb::RequestPayload(), steps);
+}
+
+bool MireloFrame::Write_Report() { return SendFrame(usb::RequestPayload(), kPayloadRequest); }
+
+void MireloFrame::ArmAnswerWait() {
+    service = 1;
     wait_for_response = 1;
     ResponseStopWatch.Start(0);
-    return true;
 }
 
 void MireloFrame::ReopenAdapter() {

@@ -78,11 +78,11 @@ void MireloFrame::MoveSlider(int number) {
 void MireloFrame::SendAnalogMessage(uint8_t index, uint16_t value) {
     const auto from = SenderOf(modules::kAnalog);
     if (!from) return;
-    SendPanelFrame(modules::analog::ValueFrame(*from, index, AnalogMessageCount++, value));
+    SendFrame(modules::analog::ValueFrame(*from, index, AnalogMessageCount++, value), kPanelFrame);
 }
 
 void MireloFrame::OnFetchAnalogValuesClick(wxCommandEvent&) {
-    SendAwaitingAnswer(modules::analog::StateRequest(actual_nodeID_analog));
+    SendFrame(modules::analog::StateRequest(actual_nodeID_analog), kAwaitedRequest);
 }
 
 void MireloFrame::UpdateSlider() {

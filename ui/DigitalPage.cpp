@@ -80,11 +80,11 @@ void MireloFrame::SwitchOutput(int output) {
 
 void MireloFrame::SendDigitalOutputMessage(uint8_t output) {
     const bool on = DigitalToggles[output - 1]->GetValue();
-    SendPanelFrame(digital::OutputCommand(actual_CANID_digital, actual_nodeID_digital, output, on), SentBox::Leave);
+    SendFrame(digital::OutputCommand(actual_CANID_digital, actual_nodeID_digital, output, on), kPanelFrameUnshown);
 }
 
 void MireloFrame::SendOCOutputMessage(uint8_t value, uint8_t output) {
-    SendPanelFrame(digital::OcSetting(actual_nodeID_digital, value == 1, output), SentBox::Leave);
+    SendFrame(digital::OcSetting(actual_nodeID_digital, value == 1, output), kPanelFrameUnshown);
 }
 
 void MireloFrame::SetOcMode(bool set) {
@@ -103,12 +103,12 @@ void MireloFrame::OnClearOCDigitalClick(wxCommandEvent&) { SetOcMode(false); }
 
 void MireloFrame::OnSaveButtonDigitalClick(wxCommandEvent&) {
     if (RefuseWhileNotFound(modules::kDigital)) return;
-    SendPanelFrame(digital::SaveRequest(actual_nodeID_digital), SentBox::Leave);
+    SendFrame(digital::SaveRequest(actual_nodeID_digital), kPanelFrameUnshown);
 }
 
 void MireloFrame::OnFetchButtonDigitalClick(wxCommandEvent&) {
     const auto request = [this](uint8_t code) {
-        return SendPanelFrame(digital::StatesRequest(actual_nodeID_digital, code), SentBox::Leave);
+        return SendFrame(digital::StatesRequest(actual_nodeID_digital, code), kPanelFrameUnshown);
     };
     if (request(digital::kOcStatesCode)) GetOpenDrain = 1;
     if (request(digital::kOutputStatesCode)) GetOutputState = 1;

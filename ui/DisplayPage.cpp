@@ -4,7 +4,7 @@
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "modules/DisplayFrames.h"
@@ -18,7 +18,6 @@ namespace display = modules::display;
 
 namespace {
 
-constexpr int kLinePauseMillis = 20;
 const wxColour kScreenText(255, 255, 0);
 
 wxFont CourierFont(int points) {
@@ -102,9 +101,8 @@ void MireloFrame::BuildLineControls(wxWindow* p) {
     compact::MakeCompact(TextCtrl20);
 }
 
-void MireloFrame::SendDisplayFrame(const report::Frame& frame) {
-    report::BuildOutputReport(frame, OutputReport);
-    if (!usb::SendOutputReport()) SetStatus("Failed sending message");
+void MireloFrame::SendDisplayFrame(const report::Frame& frame, bool node_service) {
+    SendFrame(frame, {node_service, AnswerWait::None, SentBox::Leave, nullptr});
 }
 
 void MireloFrame::SendLine(int line, int column, std::u32string_view text) {
@@ -120,7 +118,7 @@ void MireloFrame::OnTransmitButtonClick(wxCommandEvent&) {
         display_line[i] = lines[i].text;
         SendLine(i, 0, display_line[i]);
         AppendToMonitor(TextOf(display_line[i]) + wxString::Format(" %zu\n", lines[i].next_position));
-        usb::PauseHoldingReports(kLinePauseMillis);
+        usb::PauseHoldingReports(display::kLinePauseMillis);
     }
 }
 
@@ -152,8 +150,7 @@ void MireloFrame::OnButton2Click2(wxCommandEvent&) {
 void MireloFrame::OnStoreScreenButtonClick(wxCommandEvent&) {
     const auto node = NodeIdInBox(modules::kDisplay);
     if (!node) return;
-    service = 1;
-    SendDisplayFrame(display::StoreRequest(*node));
+    SendDisplayFrame(display::StoreRequest(*node), true);
 }
 
 // GTK offers no length limit for a multi-line box: an edit that passes the limit is taken back, once GTK has

@@ -94,7 +94,7 @@ void MireloFrame::EncoderMouse(int encoder, int kind, bool down) {
 void MireloFrame::SendEncButtonMessage(uint8_t action, uint8_t encoder) {
     const auto from = SenderOf(modules::kEncoder);
     if (!from) return;
-    SendPanelFrame(modules::encoder::EventFrame(*from, encoder, EncoderMessageCount++, action));
+    SendFrame(modules::encoder::EventFrame(*from, encoder, EncoderMessageCount++, action), kPanelFrame);
 }
 
 void MireloFrame::OnFastToggleButtonToggle(wxCommandEvent&) {

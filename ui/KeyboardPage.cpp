@@ -8,7 +8,7 @@
 #include <wx/spinbutt.h>
 
 #include "bus/NumberText.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "keyfile/KeyFile.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
@@ -21,11 +21,6 @@
 
 using namespace widgets;
 namespace keyboard = modules::keyboard;
-
-namespace {
-constexpr int kFetchPauseMillis = 5;
-constexpr int kStorePauseMillis = 10;
-}  // namespace
 
 void MireloFrame::BuildKeyboardPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(255, 0, 0));
@@ -116,45 +111,37 @@ void MireloFrame::OnSetKeystrokeClick(wxCommandEvent&) {
     for (int bit = 0; bit < 8; ++bit) {
         if (ModifierBoxes[bit]->GetValue()) modifier |= keyboard::kModifierBits[bit].value;
     }
-    keyboard::FillKeyAssignment(USB_Report, actual_nodeID_keyboard, modifier, static_cast<uint8_t>(usage),
-                                static_cast<uint8_t>(k));
     Keycodes[k] = static_cast<uint8_t>(usage);
     Modifiers[k] = modifier;
-    service = 1;
-    if (Write_Report()) SetStatus("Module Configuration Service");
-    ShowOutputString();
+    SendPayload(keyboard::KeyAssignment(actual_nodeID_keyboard, modifier, Keycodes[k], static_cast<uint8_t>(k)),
+                {true, AnswerWait::OnSuccess, SentBox::After, kConfigured});
 }
 
 void MireloFrame::OnFetchKeyoardConfigClick(wxCommandEvent&) {
     const auto node = NodeIdInBox(modules::kKeyboard);
     if (!node) return;
-    service = 1;
     for (int k = 1; k <= keyboard::kKeys; ++k) {
-        report::BuildOutputReport(keyboard::FetchRequest(*node, static_cast<uint8_t>(k)), OutputReport);
-        if (!usb::SendOutputReport()) {
-            SetStatus("Failed sending message");
-            return;
-        }
-        ShowOutputString();
+        const auto request = keyboard::FetchRequest(*node, static_cast<uint8_t>(k));
+        if (!SendFrame(request, {true, AnswerWait::None, SentBox::After, nullptr})) return;
         ParseKeycode = 1;
-        usb::PauseHoldingReports(kFetchPauseMillis);
+        usb::PauseHoldingReports(keyboard::kFetchPauseMillis);
     }
 }
 
 void MireloFrame::OnStoreKeyboardConfigClick(wxCommandEvent&) {
     const auto node = NodeIdInBox(modules::kKeyboard);
     if (!node) return;
-    service = 1;
     for (int k = 1; k <= keyboard::kKeys; ++k) {
-        keyboard::FillKeyAssignment(USB_Report, *node, Modifiers[k], Keycodes[k], static_cast<uint8_t>(k));
-        ShowOutputString();  // before the send: the box shows the previous key's frame
-        if (Write_Report()) SetStatus("Module Configuration Service");
-        usb::PauseHoldingReports(kStorePauseMillis);
+        // The box is shown before the payload is sent: it shows the previous key's frame.
+        ShowOutputString();
+        SendPayload(keyboard::KeyAssignment(*node, Modifiers[k], Keycodes[k], static_cast<uint8_t>(k)),
+                    {true, AnswerWait::OnSuccess, SentBox::Leave, kConfigured});
+        usb::PauseHoldingReports(keyboard::kStorePauseMillis);
     }
 }
 
 void MireloFrame::OnKeyTestButtonClick(wxCommandEvent&) {
-    SendPanelFrame(keyboard::TestFrame(actual_CANID_keyboard, actual_nodeID_keyboard), SentBox::Leave);
+    SendFrame(keyboard::TestFrame(actual_CANID_keyboard, actual_nodeID_keyboard), kPanelFrameUnshown);
 }
 
 void MireloFrame::UpdateKeys() {

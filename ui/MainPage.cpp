@@ -146,13 +146,7 @@ bool MireloFrame::SendCANMessage() {
     report::Frame frame;
     frame.id = static_cast<uint16_t>(values[0] & 0xFFFF);
     for (int i = 0; i < 8; ++i) frame.data[i] = numbers::LowByte(values[i + 1]);
-    report::BuildOutputReport(frame, OutputReport);
-    ShowOutputString();
-
-    service = 1;
-    const bool sent = usb::SendOutputReport();
-    SetStatus(sent ? "Sending message ok" : "Failed sending message");
-    return sent;
+    return SendFrame(frame, {true, AnswerWait::None, SentBox::Before, kSentOk});
 }
 
 void MireloFrame::ShowOutputString() {

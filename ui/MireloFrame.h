@@ -407,7 +407,6 @@ public:
     void OnSlowStepAnalogText(wxCommandEvent& event);
     void OnFastStepAnalogText(wxCommandEvent& event);
     void SendMIScommand();
-    void FetchParameter(unsigned char node_id, unsigned char parameter);
 
     // Encoder page: the 24 buttons act as the module's push buttons and arrows
     void OnEncButton1LeftDown(wxMouseEvent& event);
@@ -724,7 +723,7 @@ private:
     void BuildKeystrokeEditor(wxWindow* page);
     void BuildScreenControls(wxWindow* page);
     void BuildLineControls(wxWindow* page);
-    void SendDisplayFrame(const report::Frame& frame);
+    void SendDisplayFrame(const report::Frame& frame, bool node_service = false);
     void PlaceScreenCaret();
     void BuildDigitalToggles(wxWindow* page);
     void BindKeyboardPage();
@@ -740,10 +739,34 @@ private:
     void EncoderMouse(int encoder, int kind, bool down);
     void FlipSwitch(int number);
     void MoveSlider(int number);
-    /// Whether a sender refreshes the sent-frame box: the Digital page's senders and the keyboard's Test leave it.
-    enum class SentBox { Refresh, Leave };
-    bool SendPanelFrame(const report::Frame& frame, SentBox sent_box = SentBox::Refresh);
-    bool SendAwaitingAnswer(const report::Frame& request);
+
+    // Every frame goes out through SendFrame; the senders differ only in these steps.
+    /// When the sent-frame box shows the frame: before the send, after it, or not at all.
+    enum class SentBox { Before, After, Leave };
+    /// When the answer wait is armed: before the send (a failed send then ends in the timeout box as well), after a
+    /// successful send, or not at all.
+    enum class AnswerWait { None, BeforeSend, OnSuccess };
+    struct SendSteps {
+        bool service_first;       ///< service = 1 before the send, answers taken even without a wait
+        AnswerWait wait;
+        SentBox box;
+        const char* sent_status;  ///< status after a successful send; nullptr leaves it to the caller
+    };
+    static constexpr const char* kSentOk = "Sending message ok";
+    static constexpr const char* kConfigured = "Module Configuration Service";
+    /// A module page's frame as a module would send it: no answer expected.
+    static constexpr SendSteps kPanelFrame{false, AnswerWait::None, SentBox::Before, kSentOk};
+    /// The same, leaving the sent-frame box as it is (the Digital page and the keyboard's Test).
+    static constexpr SendSteps kPanelFrameUnshown{false, AnswerWait::None, SentBox::Leave, kSentOk};
+    /// A module page's request whose answer it waits for.
+    static constexpr SendSteps kAwaitedRequest{true, AnswerWait::BeforeSend, SentBox::Before, kSentOk};
+    /// The request payload as the node-service requests of module management send it (Write_Report).
+    static constexpr SendSteps kPayloadRequest{false, AnswerWait::OnSuccess, SentBox::Leave, nullptr};
+
+    bool SendFrame(const report::Frame& frame, const SendSteps& steps);
+    /// Puts a node-service request into the request payload and sends it.
+    bool SendPayload(const report::Frame& request, const SendSteps& steps);
+    void FetchParameter(unsigned char node_id, unsigned char parameter, AnswerWait wait = AnswerWait::OnSuccess);
     std::optional<modules::Sender> SenderOf(int type);
     std::optional<uint8_t> OffsetForDecoding(int type);
     void BindFrameEvents();

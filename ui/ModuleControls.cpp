@@ -19,22 +19,12 @@
 
 namespace {
 
-const char* const kParameterNames[] = {"", "Offset", "Threshold", "Slow Step", "Fast Step"};
-
 std::string TextOf(const wxTextCtrl* box) { return box->GetValue().ToStdString(); }
 
 }  // namespace
 
 void MireloFrame::SendMIScommand() {
-    report::BuildOutputReport(modules::DiscoveryRequest(), OutputReport);
-    if (!usb::SendOutputReport()) {
-        SetStatus("Failed sending message");
-        return;
-    }
-    SetStatus("Sending message ok");
-    wait_for_response = 1;
-    service = 1;
-    ResponseStopWatch.Start(0);
+    SendFrame(modules::DiscoveryRequest(), {false, AnswerWait::OnSuccess, SentBox::Leave, kSentOk});
 }
 
 void MireloFrame::StartSearch(int type, bool reset_controls) {
@@ -50,11 +40,6 @@ void MireloFrame::StartSearch(int type, bool reset_controls) {
 void MireloFrame::OnNotebook1PageChanged(wxBookCtrlEvent&) {
     const int page = Notebook1->GetSelection();
     if (modules::IsModuleType(page) && ModulesKnown[page] == 0) StartSearch(page, false);
-}
-
-void MireloFrame::ArmAnswerWait() {
-    wait_for_response = 1;
-    ResponseStopWatch.Start(0);
 }
 
 bool MireloFrame::RefuseWhileNotFound(int type) {
@@ -75,17 +60,16 @@ void MireloFrame::SendCanIdSetting(int type) {
     const modules::TypeInfo& info = modules::Info(type);
     const wxString label = Modules[type].can_label->GetLabel();
     const auto id = numbers::Read(label.ToStdString(), 16);
-    if (!id || *id < info.first_id || *id > info.last_id) {
-        SetStatus(wxString::Format("CAN-ID %s is outside the %s block %03X-%03X: nothing sent", label, info.name,
-                                   info.first_id, info.last_id));
+    if (!id || !info.Holds(*id)) {
+        SetStatus(wxString::Format("CAN-ID %s is outside the %s block %s: nothing sent", label, info.name,
+                                   modules::BlockText(type)));
         return;
     }
-    service = 1;
-    ArmAnswerWait();
-    modules::FillCanIdSetting(USB_Report, modules::NodeIdOf(type), static_cast<uint16_t>(*id));
-    if (Write_Report()) modules::CanIdOf(type) = static_cast<uint8_t>(*id & 0xFF);
+    const auto request = modules::CanIdSetting(modules::NodeIdOf(type), static_cast<uint16_t>(*id));
+    if (SendPayload(request, {true, AnswerWait::BeforeSend, SentBox::After, nullptr})) {
+        modules::CanIdOf(type) = static_cast<uint8_t>(*id & 0xFF);
+    }
     SetStatus("CAN-ID Setting Service");
-    ShowOutputString();
 }
 
 std::optional<uint8_t> MireloFrame::NodeIdInBox(int type) {
@@ -101,46 +85,35 @@ void MireloFrame::SendNodeIdSetting(int type) {
     if (RefuseWhileNotFound(type)) return;
     const auto node = NodeIdInBox(type);
     if (!node) return;
-    service = 1;
-    ArmAnswerWait();
-    const uint8_t new_node = *node;
-    modules::FillNodeIdSetting(USB_Report, modules::NodeIdOf(type), new_node);
-    if (Write_Report()) {
-        modules::NodeIdOf(type) = new_node;
-        SetStatus("Node-ID Setting Service");
+    const auto request = modules::NodeIdSetting(modules::NodeIdOf(type), *node);
+    if (SendPayload(request, {true, AnswerWait::BeforeSend, SentBox::After, "Node-ID Setting Service"})) {
+        modules::NodeIdOf(type) = *node;
     }
-    ShowOutputString();
 }
 
 void MireloFrame::SendParameterWrite(int type, int parameter, bool arm_wait) {
     if (RefuseWhileNotFound(type)) return;
     const auto value = numbers::Read(TextOf(Modules[type].parameter_box[parameter]), 10);
     if (!value) {
-        SetStatus(wxString::Format("The %s box holds no number: nothing sent", kParameterNames[parameter]));
+        SetStatus(wxString::Format("The %s box holds no number: nothing sent", modules::kParameterLabels[parameter]));
         return;
     }
-    if (arm_wait) ArmAnswerWait();  // the text-change writes leave that to a successful send
-    modules::FillParameterWrite(USB_Report, modules::NodeIdOf(type), static_cast<uint8_t>(parameter),
-                                numbers::LowByte(*value));
-    service = 1;
-    if (Write_Report()) SetStatus("Module Configuration Service");
-    ShowOutputString();
+    const auto request = modules::ParameterWrite(modules::NodeIdOf(type), static_cast<uint8_t>(parameter),
+                                                 numbers::LowByte(*value), usb::RequestPayload());
+    // The text-change writes arm the wait only once the send succeeded.
+    const AnswerWait wait = arm_wait ? AnswerWait::BeforeSend : AnswerWait::OnSuccess;
+    SendPayload(request, {true, wait, SentBox::After, kConfigured});
 }
 
 void MireloFrame::SendParameterRead(int type, int parameter) {
     const auto node = NodeIdInBox(type);
     if (!node) return;
-    service = 1;
-    ArmAnswerWait();
-    FetchParameter(*node, static_cast<unsigned char>(parameter));
+    FetchParameter(*node, static_cast<unsigned char>(parameter), AnswerWait::BeforeSend);
 }
 
-void MireloFrame::FetchParameter(unsigned char node_id, unsigned char parameter) {
-    modules::FillParameterRead(USB_Report, node_id, parameter);
-    service = 1;
-    if (Write_Report()) SetStatus("Module Information Service");
+void MireloFrame::FetchParameter(unsigned char node_id, unsigned char parameter, AnswerWait wait) {
+    SendPayload(modules::ParameterRead(node_id, parameter), {true, wait, SentBox::After, "Module Information Service"});
     GetParameter[parameter & 0x0F] = 1;
-    ShowOutputString();
 }
 
 void MireloFrame::SeekModule(unsigned int type) {
@@ -193,25 +166,6 @@ std::optional<uint8_t> MireloFrame::OffsetForDecoding(int type) {
         return std::nullopt;
     }
     return numbers::LowByte(*offset);
-}
-
-bool MireloFrame::SendPanelFrame(const report::Frame& frame, SentBox sent_box) {
-    report::BuildOutputReport(frame, OutputReport);
-    if (sent_box == SentBox::Refresh) ShowOutputString();
-    const bool sent = usb::SendOutputReport();
-    SetStatus(sent ? "Sending message ok" : "Failed sending message");
-    return sent;
-}
-
-bool MireloFrame::SendAwaitingAnswer(const report::Frame& request) {
-    report::BuildOutputReport(request, OutputReport);
-    wait_for_response = 1;  // armed before sending: a failed send ends in the timeout box as well
-    service = 1;
-    ResponseStopWatch.Start(0);
-    ShowOutputString();
-    const bool sent = usb::SendOutputReport();
-    SetStatus(sent ? "Sending message ok" : "Failed sending message");
-    return sent;
 }
 
 void MireloFrame::BindModuleControls() {

@@ -84,11 +84,11 @@ void MireloFrame::FlipSwitch(int number) {
 void MireloFrame::SendSwitchMessage(uint8_t number, bool on) {
     const auto from = SenderOf(modules::kSwitch);
     if (!from) return;
-    SendPanelFrame(modules::switches::SwitchFrame(*from, number, SwitchMessageCount++, on));
+    SendFrame(modules::switches::SwitchFrame(*from, number, SwitchMessageCount++, on), kPanelFrame);
 }
 
 void MireloFrame::OnButton1Click(wxCommandEvent&) {
-    if (SendAwaitingAnswer(modules::switches::StatesRequest(actual_nodeID_switch))) GetSwitchStates = 1;
+    if (SendFrame(modules::switches::StatesRequest(actual_nodeID_switch), kAwaitedRequest)) GetSwitchStates = 1;
 }
 
 void MireloFrame::UpdateSwitch() {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bus/CanLog.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "bus/Utf8.h"
 #include "keyfile/Backup.h"
 

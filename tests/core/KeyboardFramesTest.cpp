@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FrameText.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 
 namespace {
 
@@ -50,10 +50,7 @@ TEST(UsageList, HoldsEveryUsageIdAtItsIndex) {
 }
 
 TEST(KeyboardFrames, AssignmentFetchAndTest) {
-    std::array<uint8_t, 11> usb_report{};
-    usb_report.fill(0xEE);
-    keyboard::FillKeyAssignment(usb_report.data(), 3, 0x02 | 0x80, 0x04, 3);
-    EXPECT_EQ(usb_report, (std::array<uint8_t, 11>{0xEE, 0x07, 0xD0, 0x03, 0x1B, 0x0D, 0x05, 0x82, 0x04, 0x03, 0x00}));
+    EXPECT_EQ(Text(keyboard::KeyAssignment(3, 0x02 | 0x80, 0x04, 3)), "7D0: 03 1B 0D 05 82 04 03 00");
     EXPECT_EQ(Text(keyboard::FetchRequest(7, 24)), "7D0: 07 00 0C 05 00 00 18 00");
     EXPECT_EQ(Text(keyboard::TestFrame(0x21, 4)), "721: 04 13 0D 00 00 55 00 00");
 }

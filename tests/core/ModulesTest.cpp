@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "modules/Discovery.h"
@@ -45,22 +47,26 @@ TEST(DiscoveryRequest, IsAnInformationRequestToEveryNode) {
     EXPECT_EQ(std::vector<uint8_t>(f.data.begin(), f.data.end()), (std::vector<uint8_t>{0, 0, 0x0C, 0, 0, 0, 0, 0}));
 }
 
-std::vector<uint8_t> Payload(const uint8_t* usb_report) { return {usb_report + 1, usb_report + 11}; }
-
-TEST(NodeServiceRequests, CarryTheDocumentedBytes) {
-    uint8_t usb[11] = {};
-    modules::FillCanIdSetting(usb, 5, 0x72E);
-    EXPECT_EQ(Payload(usb), (std::vector<uint8_t>{0x07, 0xD0, 5, 0x0C, 0x0E, 0, 0x00, 0x00, 0x07, 0x2E}));
-    modules::FillNodeIdSetting(usb, 5, 12);
-    EXPECT_EQ(Payload(usb), (std::vector<uint8_t>{0x07, 0xD0, 5, 0x00, 0x0B, 12, 0, 0, 0, 0}));
-    modules::FillParameterRead(usb, 7, 1);
-    EXPECT_EQ(Payload(usb), (std::vector<uint8_t>{0x07, 0xD0, 7, 0x00, 0x0C, 1, 0, 0, 0, 0}));
+std::vector<uint8_t> Payload(const report::Frame& f) {
+    std::vector<uint8_t> bytes(10);
+    bytes[0] = static_cast<uint8_t>(f.id >> 8);
+    bytes[1] = static_cast<uint8_t>(f.id & 0xFF);
+    std::copy(f.data.begin(), f.data.end(), bytes.begin() + 2);
+    return bytes;
 }
 
-TEST(NodeServiceRequests, ParameterWriteLeavesTheLastThreeBytesAsTheyWere) {
-    uint8_t usb[11] = {0, 0x07, 0xD0, 0, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC};
-    modules::FillParameterWrite(usb, 3, 2, 44);
-    EXPECT_EQ(Payload(usb), (std::vector<uint8_t>{0x07, 0xD0, 3, 0x0A, 0x0D, 2, 44, 0xAA, 0xBB, 0xCC}));
+TEST(NodeServiceRequests, CarryTheDocumentedBytes) {
+    EXPECT_EQ(Payload(modules::CanIdSetting(5, 0x72E)),
+              (std::vector<uint8_t>{0x07, 0xD0, 5, 0x0C, 0x0E, 0, 0x00, 0x00, 0x07, 0x2E}));
+    EXPECT_EQ(Payload(modules::NodeIdSetting(5, 12)), (std::vector<uint8_t>{0x07, 0xD0, 5, 0x00, 0x0B, 12, 0, 0, 0, 0}));
+    EXPECT_EQ(Payload(modules::ParameterRead(7, 1)), (std::vector<uint8_t>{0x07, 0xD0, 7, 0x00, 0x0C, 1, 0, 0, 0, 0}));
+}
+
+TEST(NodeServiceRequests, ParameterWriteKeepsTheLastThreeBytesOfTheRequestBefore) {
+    const report::Frame before{0x7D0, {0x11, 0x22, 0x33, 0x44, 0x55, 0xAA, 0xBB, 0xCC}};
+    EXPECT_EQ(Payload(modules::ParameterWrite(3, 2, 44, before)),
+              (std::vector<uint8_t>{0x07, 0xD0, 3, 0x0A, 0x0D, 2, 44, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(Payload(modules::ParameterWrite(3, 2, 44)), (std::vector<uint8_t>{0x07, 0xD0, 3, 0x0A, 0x0D, 2, 44, 0, 0, 0}));
 }
 
 TEST(SpinLabels, StepThroughTheBlock) {

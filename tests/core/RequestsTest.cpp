@@ -1,4 +1,4 @@
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 
 #include <gtest/gtest.h>
 

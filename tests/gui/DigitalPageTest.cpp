@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "FrameFixture.h"
 #include "Toolkit.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "modules/DisplayFrames.h"
 
 namespace {

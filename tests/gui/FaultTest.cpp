@@ -4,7 +4,7 @@
 #include <wx/tglbtn.h>
 
 #include "FrameFixture.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "link/LinkState.h"
 #include "modules/KeyboardFrames.h"
 

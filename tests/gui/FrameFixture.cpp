@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "Toolkit.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"

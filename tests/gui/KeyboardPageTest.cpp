@@ -15,7 +15,7 @@
 #include <fstream>
 
 #include "FrameFixture.h"
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 #include "keyfile/KeyFile.h"
 #include "modules/KeyboardFrames.h"
 

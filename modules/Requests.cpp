@@ -1,9 +1,12 @@
-#include "bus/Requests.h"
+#include "modules/Requests.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "bus/CanAerospace.h"
+#include "modules/KeyboardFrames.h"
+#include "modules/OutputFrames.h"
+#include "modules/PanelFrames.h"
 
 _msg can_msg;
 unsigned char service = 0;
@@ -16,12 +19,6 @@ unsigned char GetOutputState = 0;
 unsigned char GetSwitchStates = 0;
 
 namespace requests {
-
-namespace {
-constexpr uint8_t kOpenDrainCode = 6;
-constexpr uint8_t kStatesCode = 7;
-constexpr uint8_t kKeyAssignmentCode = 5;
-}  // namespace
 
 void Reset() {
     can_msg = _msg{};
@@ -48,7 +45,7 @@ bool Answers(const report::Frame& request, const _msg& answer) {
     if (!Acknowledges(request, answer)) return false;
     if (service_code != can::MIS && service_code != can::MCS) return true;
     if (answer.message_code != code) return false;
-    return code != kKeyAssignmentCode || answer.data[2] == request.data[6];
+    return code != modules::keyboard::kAssignmentCode || answer.data[2] == request.data[6];
 }
 
 void DispatchAnswer(const _msg& msg, AnswerTargets& targets) {
@@ -60,17 +57,17 @@ void DispatchAnswer(const _msg& msg, AnswerTargets& targets) {
     if (FindModule != 0) targets.SeekModule(static_cast<unsigned>(FindModule));
 
     const uint8_t b4 = msg.data[0], b5 = msg.data[1], b6 = msg.data[2];
-    if (GetOpenDrain && msg.message_code == kOpenDrainCode) {
+    if (GetOpenDrain && msg.message_code == modules::digital::kOcStatesCode) {
         targets.UpdateOpenDrain(b4, b5, b6);
         targets.RepeatMonitorLine();
         GetOpenDrain = 0;
     }
-    if (GetOutputState && msg.message_code == kStatesCode) {
+    if (GetOutputState && msg.message_code == modules::digital::kOutputStatesCode) {
         targets.UpdateOutputState(b4, b5, b6);
         targets.RepeatMonitorLine();
         GetOutputState = 0;
     }
-    if (GetSwitchStates && msg.message_code == kStatesCode) {
+    if (GetSwitchStates && msg.message_code == modules::switches::kStatesCode) {
         targets.UpdateSwitchStates(b4, b5, b6);
         targets.RepeatMonitorLine();
         GetSwitchStates = 0;

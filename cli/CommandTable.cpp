@@ -1,0 +1,139 @@
+// Every command of tavrin-cli in one table: its name, what runs it, the options it takes and its help. The parser,
+// the dispatch and the help all read it; adding a command means adding an entry here and its handler.
+#include "cli/CommandTable.h"
+
+#include "cli/Commands.h"
+
+namespace cli {
+
+const std::vector<CommandEntry>& CommandTable() {
+    // clang-format off
+    static const std::vector<CommandEntry> table = {
+        {"adapters", &Commands::Adapters, {}, {}, false,
+         "adapters", "list the adapters and whether they can be opened",
+         R"(Usage: tavrin-cli adapters
+
+Lists every Mirelo adapter (USB 04D8:EC86) with its path, interface, manufacturer, product and serial number, and
+whether it can be opened. When it cannot, says why and how the udev rule gives the logged-in user access.
+)"},
+        {"scan", &Commands::Scan, {"--wait"}, {}, true,
+         "scan", "list every module on the bus",
+         R"(Usage: tavrin-cli scan [--wait MS] [--json]
+
+Sends the discovery request once and lists every module that answers within the wait (default 500 ms): type,
+node-ID, CAN-ID and offset (read from each module; displays have none). Exit status 1 when no module answers.
+)"},
+        {"get", &Commands::Get, {"--node"}, {}, true,
+         "get TYPE PARAM", "read a parameter",
+         R"(Usage: tavrin-cli get TYPE PARAM [--node N] [--json]
+
+Reads a parameter of a module and prints its value.
+TYPE:  encoder switch analog keyboard digital display
+PARAM: offset (all but display), threshold (encoder, analog), slow-step and fast-step (analog)
+Without --node the module of that type is found first; when several answer, nothing is sent.
+)"},
+        {"set", &Commands::Set, {"--node"}, {}, false,
+         "set TYPE PARAM VALUE", "write a parameter",
+         R"(Usage: tavrin-cli set TYPE PARAM VALUE [--node N]
+
+Writes a parameter (VALUE 0 to 255), waits for the module's answer and reads the parameter back: status 1 when
+no answer comes or it reads otherwise. TYPE and PARAM as for get.
+)"},
+        {"set-node", &Commands::SetNode, {"--node"}, {}, false,
+         "set-node TYPE NEW", "give a module another node-ID",
+         R"(Usage: tavrin-cli set-node TYPE NEW [--node N]
+
+Gives a module the node-ID NEW (1 to 255) and asks node NEW for its identification to see that it took.
+Without --node the module of that type is found first, and a NEW that another module answers as is refused.
+)"},
+        {"set-can", &Commands::SetCan, {"--node"}, {}, false,
+         "set-can TYPE ID", "give a module another CAN-ID",
+         R"(Usage: tavrin-cli set-can TYPE ID [--node N]
+
+Gives a module the CAN-ID ID, in hexadecimal, inside its type's block: encoder 708-70F, switch 710-717,
+analog 718-71F, keyboard 720-727, digital 728-72F. Displays keep 740. The module's identification is asked
+for afterwards to see that it took.
+)"},
+        {"keys", &Commands::Keys, {"--node"}, {}, false,
+         "keys fetch|store FILE", "read or write a keyboard's 24 key assignments",
+         R"(Usage: tavrin-cli keys fetch FILE [--node N]
+       tavrin-cli keys store FILE [--node N]
+
+fetch: reads the 24 key assignments of a keyboard module (one request every 5 ms) into FILE, a key file as the
+       window's Keyboard page saves it.
+store: writes the assignments of a key file into the module (one every 10 ms), waits for its answers and fetches
+       the keys back: status 1 names the keys that read otherwise.
+)"},
+        {"display", &Commands::Display, {"--node", "--line", "--column"}, {}, false,
+         "display write|clear|store", "write to, clear or keep an OLED display's screen",
+         R"(Usage: tavrin-cli display write TEXT [--node N] [--line L --column C]
+       tavrin-cli display clear [--node N]
+       tavrin-cli display store [--node N]
+
+write: without --line and --column, TEXT is the whole screen (up to 160 characters; a newline starts the next of
+       the 8 lines, a longer line runs on), sent line by line 20 ms apart. With them, TEXT (up to 18 characters)
+       is written at line L (1-8) and column C (1-18). Characters past Latin-1 are sent as '?'.
+clear: blanks the screen. store: makes the display keep its screen.
+)"},
+        {"backup", &Commands::Backup, {"--wait"}, {}, false,
+         "backup FILE", "save every module's settings",
+         R"(Usage: tavrin-cli backup FILE [--wait MS]
+
+Finds every module on the bus and writes each one's type, node-ID, CAN-ID, parameters and, for keyboards, its 24
+key assignments into FILE (JSON). Writes nothing when a module does not answer.
+)"},
+        {"restore", &Commands::Restore, {"--wait"}, {"--dry-run"}, false,
+         "restore FILE", "write saved settings back",
+         R"(Usage: tavrin-cli restore FILE [--dry-run] [--wait MS]
+
+Writes a backup back to the modules on the bus with the same type and node-ID: the parameters, key assignments
+and CAN-IDs that differ, each line saying what changed. Modules of the file not on the bus are left alone, and
+so are modules on the bus not in the file. --dry-run reads and compares but writes nothing.
+)"},
+        {"send", &Commands::Send, {}, {}, false,
+         "send ID#DATA", "send one frame",
+         R"(Usage: tavrin-cli send ID#DATA
+
+Sends one frame, written as cansend writes it: three hexadecimal digits of an 11-bit identifier, '#', up to eight
+data bytes in hexadecimal (7D0#000C0000). The frame is padded with zeros to eight bytes.
+)"},
+        {"monitor", &Commands::Monitor, {"--seconds", "--count", "--log"}, {"--decode"}, true,
+         "monitor", "print every frame on the bus",
+         R"(Usage: tavrin-cli monitor [--seconds S] [--count N] [--log FILE] [--decode] [--json]
+
+Prints every frame on the bus, one line each, in candump's log format:
+  (1734352645.123456) mirelo0 7D1#040C0C0007080000
+Times come from the adapter's clock, starting at the host's time of the first frame. --decode adds the
+CANaerospace reading (node, data type, service, message code, data, module type). --log also writes the plain
+lines to FILE. Ends after S seconds, after N frames, or at Ctrl-C.
+The adapter is read also while the output waits (a paused terminal, a slow pipe): up to 1000000 frames, some
+17 minutes of a full bus, wait in memory in arrival order. A run that had to drop frames says how many on
+standard error and ends with status 1.
+)"},
+        {"bridge", &Commands::Bridge, {}, {}, false,
+         "bridge IFACE", "the adapter as a Linux CAN interface, for every SocketCAN tool",
+         R"(Usage: tavrin-cli bridge IFACE
+
+Joins the adapter to the Linux CAN interface IFACE (a SocketCAN interface: vcan0, can0), so that candump,
+cansniffer, Wireshark or python-can see the bus live. Every frame the adapter receives is written to IFACE;
+every classic frame with an 11-bit identifier that another program sends on IFACE goes out through the adapter,
+padded with zeros to eight bytes as send does. Extended (29-bit), remote and CAN FD frames cannot go through the
+adapter: they are counted as skipped. No frame comes back to where it came from. Runs until Ctrl-C or SIGTERM,
+then prints how many frames went each way, were skipped and were lost (the interface would not take them).
+A virtual interface to try it on:
+  sudo modprobe vcan && sudo ip link add dev vcan0 type vcan && sudo ip link set vcan0 up
+Exit status 2 when IFACE is missing, down or not CAN, 3 when the adapter is unplugged or IFACE goes away.
+)"},
+    };
+    // clang-format on
+    return table;
+}
+
+const CommandEntry* FindCommand(const std::string& name) {
+    for (const CommandEntry& entry : CommandTable()) {
+        if (name == entry.name) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace cli
