@@ -54,10 +54,16 @@ void MireloFrame::BuildKeyboardPage(wxPanel* p) {
     Button52->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION));
 }
 
+namespace {
+wxString UsageName(int usage) { return wxGetTranslation(wxString::FromUTF8(keyboard::kUsageNames[usage])); }
+}  // namespace
+
 void MireloFrame::BuildKeystrokeEditor(wxWindow* p) {
     Choice2 = new wxChoice(p, ID_CHOICE2, wxPoint(32, 232), wxSize(232, 28), 0, nullptr, 0);
     compact::MeasureShownItemOnly(Choice2);
-    for (const char* name : keyboard::kUsageNames) Choice2->Append(wxGetTranslation(wxString::FromUTF8(name)));
+    // Only the name shown at start: the other 231 come with the page (FillUsageList), a sixth of the window's start
+    // otherwise.
+    Choice2->Append(UsageName(0));
     Choice2->SetSelection(0);
     compact::MakeCompact(Choice2);
     SpinButton1 = new wxSpinButton(p, ID_SPINBUTTON1, wxPoint(296, 154), wxSize(40, 58), wxSP_VERTICAL | wxSP_ARROW_KEYS);
@@ -88,7 +94,19 @@ void MireloFrame::OnSpinButtonKeyChange(wxSpinEvent&) {
     UpdateKeystroke(Keycodes[k], Modifiers[k]);
 }
 
+void MireloFrame::FillUsageList() {
+    if (Choice2->GetCount() == keyboard::kUsageCount) return;
+    const int selection = Choice2->GetSelection();
+    wxArrayString names;
+    for (int usage = static_cast<int>(Choice2->GetCount()); usage < keyboard::kUsageCount; ++usage) {
+        names.Add(UsageName(usage));
+    }
+    Choice2->Append(names);
+    Choice2->SetSelection(selection);
+}
+
 void MireloFrame::UpdateKeystroke(unsigned char usage, unsigned char modifier) {
+    FillUsageList();
     if (usage < keyboard::kUsageCount) {
         Choice2->SetSelection(usage);
     } else {
@@ -101,6 +119,7 @@ void MireloFrame::UpdateKeystroke(unsigned char usage, unsigned char modifier) {
 void MireloFrame::OnSetKeystrokeClick(wxCommandEvent&) {
     // The assignment goes to node 0, every node, until a module has been found.
     if (RefuseWhileNotFound(modules::kKeyboard)) return;
+    FillUsageList();
     const int usage = Choice2->GetSelection();
     if (usage < 0) {
         SetStatus("Choose a key usage from the list: nothing sent");

@@ -509,6 +509,7 @@ public:
     // Keyboard page
     void OnSpinButtonKeyChange(wxSpinEvent& event);
     void UpdateKeystroke(unsigned char usage, unsigned char modifier);
+    void FillUsageList();
     void OnSetKeystrokeClick(wxCommandEvent& event);
     void OnFetchKeyoardConfigClick(wxCommandEvent& event);
     void OnStoreKeyboardConfigClick(wxCommandEvent& event);

@@ -39,6 +39,7 @@ void MireloFrame::StartSearch(int type, bool reset_controls) {
 
 void MireloFrame::OnNotebook1PageChanged(wxBookCtrlEvent&) {
     const int page = Notebook1->GetSelection();
+    if (page == modules::kKeyboard) FillUsageList();
     if (modules::IsModuleType(page) && ModulesKnown[page] == 0) StartSearch(page, false);
 }
 

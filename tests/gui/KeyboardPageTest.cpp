@@ -1,5 +1,6 @@
 // The Keyboard page: the keystroke editor, SET, Fetch and Store of the 24 keys, and the key assignment file,
 // against a virtual keyboard module.
+#include <unistd.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
@@ -9,15 +10,14 @@
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "FrameFixture.h"
-#include "modules/Requests.h"
 #include "keyfile/KeyFile.h"
 #include "modules/KeyboardFrames.h"
+#include "modules/ModuleState.h"
+#include "modules/Requests.h"
 
 namespace {
 
@@ -61,6 +61,15 @@ protected:
     std::filesystem::path folder;
     std::vector<wxFileDialog*> dialogs_shown;
 };
+
+TEST_F(KeyboardPage, UsageListIsCompleteOnceThePageIsShownWithItsChoiceKept) {
+    EXPECT_EQ(frame->Choice2->GetStringSelection(), "Reserved");
+    ShowPage(modules::kKeyboard);
+    ASSERT_EQ(frame->Choice2->GetCount(), 232u);
+    EXPECT_EQ(frame->Choice2->GetSelection(), 0);
+    EXPECT_EQ(frame->Choice2->GetString(0x04), "Keyboard a and A");
+    EXPECT_EQ(frame->Choice2->GetString(0xE7), "Keyboard Right GUI");
+}
 
 TEST_F(KeyboardPage, SpinShowsTheChosenKeyAndItsAssignment) {
     Keycodes[9] = 0x1E, Modifiers[9] = 0x81;
