@@ -1,4 +1,4 @@
-// What the benchmark asks of the system, one file per system (MachinePosix.cpp, MachineWindows.cpp).
+// What the benchmark asks of the system, one file per system (MachineLinux.cpp, MachineWindows.cpp).
 #pragma once
 
 #include <memory>

@@ -68,8 +68,7 @@ int Commands::Restore() {
     if ((status = OpenLink()) != kDone) return status;
     const auto found = link_.Discover(wait);
     if (dry_run) io_.out << "dry run: nothing is written\n";
-    int changes = 0;
-    std::vector<std::string> failures;
+    RestoreTally tally;
     for (const keyfile::ModuleRecord& r : *records) {
         const Target t{r.type, r.node, r.can_id};
         const auto on_bus = std::find_if(found.begin(), found.end(),
@@ -78,80 +77,12 @@ int Commands::Restore() {
             io_.out << Name(t) << ": not on the bus, left alone\n";
             continue;
         }
-        bool differs = false;
-        // Each difference is written (unless a dry run), read back, and printed as what happened to it.
-        const auto report = [&](const std::string& what, Written written, const std::optional<std::string>& reads) {
-            differs = true;
-            if (dry_run || written == Written::Taken) {
-                io_.out << Name(t) << ": " << what << '\n';
-                ++changes;
-            } else {
-                io_.out << Name(t) << ": " << what << " failed: " << WhyNotWritten(written, reads) << '\n';
-                failures.push_back(Name(t) + " (" + what + ")");
-            }
-        };
-        const auto unread = [&](const std::string& what) {
-            differs = true;
-            io_.out << Name(t) << ": " << what << " not read: no answer\n";
-            failures.push_back(Name(t) + " (" + what + ")");
-        };
-        for (int p = 1; p <= modules::kParameterCount; ++p) {
-            if (!r.parameters[p]) continue;
-            const std::string name = modules::kParameterWords[p];
-            const auto now = ReadParameter(r.node, p);
-            if (!now) {
-                unread(name);
-                continue;
-            }
-            if (*now == *r.parameters[p]) continue;
-            std::optional<uint8_t> reads;
-            const Written written = dry_run ? Written::Taken : WriteParameter(r.node, p, *r.parameters[p], reads);
-            report(name + " " + std::to_string(*now) + " -> " + std::to_string(*r.parameters[p]), written,
-                   reads ? std::optional(std::to_string(*reads)) : std::nullopt);
-        }
-        if (!r.keys.empty()) {
-            std::vector<int> missing;
-            const auto now = FetchKeys(r.node, missing);
-            if (!now) {
-                unread("keys " + ListOf(missing));
-            } else {
-                std::vector<std::pair<int, keyfile::Entry>> differing;
-                for (size_t i = 0; i < r.keys.size(); ++i) {
-                    const keyfile::Entry& want = r.keys[i];
-                    const keyfile::Entry& have = (*now)[i];
-                    if (want.keycode != have.keycode || want.modifier != have.modifier) {
-                        differing.push_back({static_cast<int>(i) + 1, want});
-                    }
-                }
-                StoredKeys stored;
-                if (!dry_run && !differing.empty()) stored = StoreKeys(r.node, differing);
-                const auto in = [](const std::vector<int>& keys, int k) {
-                    return std::find(keys.begin(), keys.end(), k) != keys.end();
-                };
-                for (const auto& [k, want] : differing) {
-                    Written written = Written::Taken;
-                    std::optional<std::string> reads;
-                    if (!dry_run && !stored.answered) {
-                        written = Written::Unanswered;
-                    } else if (in(stored.not_kept, k)) {
-                        written = Written::NotTaken;
-                        reads = KeyText({Keycodes[k], Modifiers[k]});
-                    } else if (in(stored.unread, k)) {
-                        written = Written::NotTaken;
-                    }
-                    report("key " + std::to_string(k) + " " + KeyText((*now)[k - 1]) + " -> " + KeyText(want), written,
-                           reads);
-                }
-            }
-        }
-        if (r.can_id != on_bus->module.can_id && r.type != modules::kDisplay) {
-            std::optional<uint16_t> reads;
-            const Written written = dry_run ? Written::Taken : WriteCanId(r.node, r.can_id, reads);
-            report("CAN-ID " + numbers::Hex(on_bus->module.can_id, 3) + " -> " + numbers::Hex(r.can_id, 3), written,
-                   reads ? std::optional(numbers::Hex(*reads, 3)) : std::nullopt);
-        }
-        if (!differs) io_.out << Name(t) << ": unchanged\n";
+        const std::vector<RestoreChange> plan = PlanRestore(r, on_bus->module.can_id);
+        if (plan.empty()) io_.out << Name(t) << ": unchanged\n";
+        for (const RestoreChange& change : plan) ApplyRestore(t, change, dry_run, tally);
     }
+    const int changes = tally.changes;
+    const std::vector<std::string>& failures = tally.failures;
     io_.out << changes << (dry_run ? " changes would be made\n" : " changes made\n");
     if (!failures.empty()) {
         std::string list;
@@ -159,6 +90,111 @@ int Commands::Restore() {
         return NoAnswer("not restored: " + list + ": check those modules and run restore again");
     }
     return kDone;
+}
+
+// What differs between a module and its record: read from the module, nothing written yet.
+std::vector<Commands::RestoreChange> Commands::PlanRestore(const keyfile::ModuleRecord& r, uint16_t can_id_on_bus) {
+    std::vector<RestoreChange> plan;
+    for (int p = 1; p <= modules::kParameterCount; ++p) {
+        if (!r.parameters[p]) continue;
+        const auto now = ReadParameter(r.node, p);
+        if (!now) {
+            plan.push_back({RestoreChange::Kind::Unread, modules::kParameterWords[p]});
+        } else if (*now != *r.parameters[p]) {
+            RestoreChange change{RestoreChange::Kind::Parameter};
+            change.parameter = p;
+            change.now = *now;
+            change.want = *r.parameters[p];
+            plan.push_back(change);
+        }
+    }
+    if (!r.keys.empty()) {
+        std::vector<int> missing;
+        const auto now = FetchKeys(r.node, missing);
+        if (!now) {
+            plan.push_back({RestoreChange::Kind::Unread, "keys " + ListOf(missing)});
+        } else {
+            RestoreChange change{RestoreChange::Kind::Keys};
+            change.keys_now = *now;
+            for (size_t i = 0; i < r.keys.size(); ++i) {
+                const keyfile::Entry& want = r.keys[i];
+                const keyfile::Entry& have = (*now)[i];
+                if (want.keycode != have.keycode || want.modifier != have.modifier) {
+                    change.keys.push_back({static_cast<int>(i) + 1, want});
+                }
+            }
+            if (!change.keys.empty()) plan.push_back(change);
+        }
+    }
+    if (r.can_id != can_id_on_bus && r.type != modules::kDisplay) {
+        RestoreChange change{RestoreChange::Kind::CanId};
+        change.can_id_now = can_id_on_bus;
+        change.can_id_want = r.can_id;
+        plan.push_back(change);
+    }
+    return plan;
+}
+
+// Writes one change (unless a dry run), reads it back, and prints what happened to it.
+void Commands::ApplyRestore(const Target& t, const RestoreChange& change, bool dry_run, RestoreTally& tally) {
+    const auto report = [&](const std::string& what, Written written, const std::optional<std::string>& reads) {
+        if (dry_run || written == Written::Taken) {
+            io_.out << Name(t) << ": " << what << '\n';
+            ++tally.changes;
+        } else {
+            io_.out << Name(t) << ": " << what << " failed: " << WhyNotWritten(written, reads) << '\n';
+            tally.failures.push_back(Name(t) + " (" + what + ")");
+        }
+    };
+    switch (change.kind) {
+        case RestoreChange::Kind::Unread: {
+            io_.out << Name(t) << ": " << change.what << " not read: no answer\n";
+            tally.failures.push_back(Name(t) + " (" + change.what + ")");
+            break;
+        }
+        case RestoreChange::Kind::Parameter: {
+            std::optional<uint8_t> reads;
+            const Written written =
+                dry_run ? Written::Taken : WriteParameter(t.node, change.parameter, change.want, reads);
+            report(std::string(modules::kParameterWords[change.parameter]) + " " + std::to_string(change.now) +
+                       " -> " + std::to_string(change.want),
+                   written, reads ? std::optional(std::to_string(*reads)) : std::nullopt);
+            break;
+        }
+        case RestoreChange::Kind::Keys: {
+            StoredKeys stored;
+            if (dry_run) {
+                stored.answered = true;  // nothing stored: every key counts as taken
+            } else {
+                stored = StoreKeys(t.node, change.keys);
+            }
+            const auto in = [](const std::vector<int>& keys, int k) {
+                return std::find(keys.begin(), keys.end(), k) != keys.end();
+            };
+            for (const auto& [k, want] : change.keys) {
+                Written written = Written::Taken;
+                std::optional<std::string> reads;
+                if (!stored.answered) {
+                    written = Written::Unanswered;
+                } else if (in(stored.not_kept, k)) {
+                    written = Written::NotTaken;
+                    reads = KeyText({Keycodes[k], Modifiers[k]});
+                } else if (in(stored.unread, k)) {
+                    written = Written::NotTaken;
+                }
+                report("key " + std::to_string(k) + " " + KeyText(change.keys_now[k - 1]) + " -> " + KeyText(want),
+                       written, reads);
+            }
+            break;
+        }
+        case RestoreChange::Kind::CanId: {
+            std::optional<uint16_t> reads;
+            const Written written = dry_run ? Written::Taken : WriteCanId(t.node, change.can_id_want, reads);
+            report("CAN-ID " + numbers::Hex(change.can_id_now, 3) + " -> " + numbers::Hex(change.can_id_want, 3),
+                   written, reads ? std::optional(numbers::Hex(*reads, 3)) : std::nullopt);
+            break;
+        }
+    }
 }
 
 }  // namespace cli

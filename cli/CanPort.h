@@ -1,5 +1,5 @@
 // A CAN interface of the system for tavrin-cli bridge: a SocketCAN raw socket on Linux (CanPortLinux.cpp); Windows
-// has none (CanPortNone.cpp). Tests put a port of their own in its place.
+// has none (CanPortWindows.cpp). Tests put a port of their own in its place.
 #pragma once
 
 #include <array>

@@ -10,6 +10,7 @@
 #include "cli/BusLink.h"
 #include "cli/Cli.h"
 #include "cli/CommandTable.h"
+#include "keyfile/Backup.h"
 #include "keyfile/KeyFile.h"
 
 struct cJSON;
@@ -88,6 +89,24 @@ private:
     };
     /// Stores the given keys (key number, entry) 10 ms apart, then fetches the keys to see what the module kept.
     StoredKeys StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys);
+    /// One difference restore finds between a module and its record, or what it could not read.
+    struct RestoreChange {
+        enum class Kind { Unread, Parameter, Keys, CanId };
+        Kind kind;
+        std::string what{};  ///< Unread: what did not answer ("offset", "keys 3, 7")
+        int parameter = 0;
+        uint8_t now = 0, want = 0;
+        std::vector<keyfile::Entry> keys_now{};              ///< Keys: all 24 as read
+        std::vector<std::pair<int, keyfile::Entry>> keys{};  ///< Keys: those that differ, number and wanted entry
+        uint16_t can_id_now = 0, can_id_want = 0;
+    };
+    struct RestoreTally {
+        int changes = 0;
+        std::vector<std::string> failures;
+    };
+    /// Reads a module and lists what differs from its record, in the order restore writes it.
+    std::vector<RestoreChange> PlanRestore(const keyfile::ModuleRecord& r, uint16_t can_id_on_bus);
+    void ApplyRestore(const Target& t, const RestoreChange& change, bool dry_run, RestoreTally& tally);
     /// The user's words for a write that did not take: "no answer", "reads 3", ...
     static std::string WhyNotWritten(Written written, const std::optional<std::string>& reads);
     std::string Name(const Target& t) const;

@@ -1,5 +1,5 @@
 // What tavrin-cli needs of the operating system: where it lies, how it hands over to the demo program, where the
-// demo bus keeps its state and how an interrupt reaches it. PlatformPosix.cpp and PlatformWindows.cpp.
+// demo bus keeps its state and how an interrupt reaches it. PlatformLinux.cpp and PlatformWindows.cpp.
 #pragma once
 
 #include <csignal>

@@ -1,6 +1,6 @@
 // The adapter's own node, through which an output report goes as a HID Output report over the control pipe
 // (SET_REPORT), the transfer the adapter's firmware takes. hidapi sends it that way from version 0.15 on
-// (hid_send_output_report); with an older hidapi the program does the same itself: OutputNode.cpp on Linux (the
+// (hid_send_output_report); with an older hidapi the program does the same itself: OutputNodeLinux.cpp on Linux (the
 // hidraw node), OutputNodeWindows.cpp on Windows (HidD_SetOutputReport). Tests and the demo programs link the
 // virtual adapter's stand-in.
 #pragma once

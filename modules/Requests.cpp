@@ -5,7 +5,7 @@
 
 #include "bus/CanAerospace.h"
 #include "modules/KeyboardFrames.h"
-#include "modules/OutputFrames.h"
+#include "modules/DigitalFrames.h"
 #include "modules/PanelFrames.h"
 
 _msg can_msg;

@@ -1,5 +1,5 @@
 // The hid_* functions of hidapi and the hidraw node, served by the virtual adapter. Linked in place of the real
-// library and of link/OutputNode.cpp.
+// library and of link/OutputNodeLinux.cpp.
 #include <hidapi.h>
 
 #include <cerrno>

@@ -110,3 +110,29 @@ void MireloFrame::OnSlider14CmdScroll(wxScrollEvent&) { MoveSlider(14); }
 void MireloFrame::OnSlider15CmdScroll(wxScrollEvent&) { MoveSlider(15); }
 void MireloFrame::OnSlider16CmdScroll(wxScrollEvent&) { MoveSlider(16); }
 
+void MireloFrame::BindAnalogPage() {
+    using ScrollHandler = void (MireloFrame::*)(wxScrollEvent&);
+    static const ScrollHandler kSliders[16] = {
+        &MireloFrame::OnSlider1CmdScroll,
+        &MireloFrame::OnSlider2CmdScroll,
+        &MireloFrame::OnSlider3CmdScroll,
+        &MireloFrame::OnSlider4CmdScroll,
+        &MireloFrame::OnSlider5CmdScroll,
+        &MireloFrame::OnSlider6CmdScroll,
+        &MireloFrame::OnSlider7CmdScroll,
+        &MireloFrame::OnSlider8CmdScroll,
+        &MireloFrame::OnSlider9CmdScroll,
+        &MireloFrame::OnSlider10CmdScroll,
+        &MireloFrame::OnSlider11CmdScroll,
+        &MireloFrame::OnSlider12CmdScroll,
+        &MireloFrame::OnSlider13CmdScroll,
+        &MireloFrame::OnSlider14CmdScroll,
+        &MireloFrame::OnSlider15CmdScroll,
+        &MireloFrame::OnSlider16CmdScroll,
+    };
+    for (size_t i = 0; i < Sliders.size(); ++i) {
+        Bind(wxEVT_SCROLL_THUMBTRACK, kSliders[i], this, Sliders[i]->GetId());
+        Bind(wxEVT_SCROLL_CHANGED, kSliders[i], this, Sliders[i]->GetId());
+    }
+    Bind(wxEVT_BUTTON, &MireloFrame::OnFetchAnalogValuesClick, this, ID_BUTTON51);
+}

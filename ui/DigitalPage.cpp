@@ -4,7 +4,7 @@
 #include <wx/tglbtn.h>
 
 #include "modules/ModuleState.h"
-#include "modules/OutputFrames.h"
+#include "modules/DigitalFrames.h"
 #include "modules/PanelFrames.h"
 #include "ui/CompactStyle.h"
 #include "ui/MireloFrame.h"

@@ -56,7 +56,9 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     BindFrameEvents();
     BindMainPage();
     BindModuleControls();
-    BindPanelPages();
+    BindEncoderPage();
+    BindSwitchPage();
+    BindAnalogPage();
     BindKeyboardPage();
     BindDigitalPage();
     BindDisplayPage();

@@ -736,7 +736,9 @@ private:
     void BuildEncoderTest(wxWindow* page);
     void BuildSwitchToggles(wxWindow* page);
     void BuildAnalogSliders(wxWindow* page);
-    void BindPanelPages();
+    void BindEncoderPage();
+    void BindSwitchPage();
+    void BindAnalogPage();
     void EncoderMouse(int encoder, int kind, bool down);
     void FlipSwitch(int number);
     void MoveSlider(int number);

@@ -133,3 +133,37 @@ void MireloFrame::OnSwitch21Toggle(wxCommandEvent&) { FlipSwitch(21); }
 void MireloFrame::OnSwitch22Toggle(wxCommandEvent&) { FlipSwitch(22); }
 void MireloFrame::OnSwitch23Toggle(wxCommandEvent&) { FlipSwitch(23); }
 void MireloFrame::OnSwitch24Toggle(wxCommandEvent&) { FlipSwitch(24); }
+
+void MireloFrame::BindSwitchPage() {
+    using CommandHandler = void (MireloFrame::*)(wxCommandEvent&);
+    static const CommandHandler kSwitches[24] = {
+        &MireloFrame::OnSwitch1Toggle,
+        &MireloFrame::OnSwitch2Toggle,
+        &MireloFrame::OnSwitch3Toggle,
+        &MireloFrame::OnSwitch4Toggle,
+        &MireloFrame::OnSwitch5Toggle,
+        &MireloFrame::OnSwitch6Toggle,
+        &MireloFrame::OnSwitch7Toggle,
+        &MireloFrame::OnSwitch8Toggle,
+        &MireloFrame::OnSwitch9Toggle,
+        &MireloFrame::OnSwitch10Toggle,
+        &MireloFrame::OnSwitch11Toggle,
+        &MireloFrame::OnSwitch12Toggle,
+        &MireloFrame::OnSwitch13Toggle,
+        &MireloFrame::OnSwitch14Toggle,
+        &MireloFrame::OnSwitch15Toggle,
+        &MireloFrame::OnSwitch16Toggle,
+        &MireloFrame::OnSwitch17Toggle,
+        &MireloFrame::OnSwitch18Toggle,
+        &MireloFrame::OnSwitch19Toggle,
+        &MireloFrame::OnSwitch20Toggle,
+        &MireloFrame::OnSwitch21Toggle,
+        &MireloFrame::OnSwitch22Toggle,
+        &MireloFrame::OnSwitch23Toggle,
+        &MireloFrame::OnSwitch24Toggle,
+    };
+    for (size_t i = 0; i < SwitchToggles.size(); ++i) {
+        Bind(wxEVT_TOGGLEBUTTON, kSwitches[i], this, SwitchToggles[i]->GetId());
+    }
+    Bind(wxEVT_BUTTON, &MireloFrame::OnButton1Click, this, ID_BUTTON50);
+}

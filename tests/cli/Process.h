@@ -1,4 +1,4 @@
-// The built tavrin-cli started as a process, its output and exit status: ProcessPosix.cpp, ProcessWindows.cpp.
+// The built tavrin-cli started as a process, its output and exit status: ProcessLinux.cpp, ProcessWindows.cpp.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// What the GUI tests ask of the toolkit below wx: GTK on Linux (ToolkitGtk.cpp), Windows' own controls under Wine
-// (ToolkitMsw.cpp).
+// What the GUI tests ask of the toolkit below wx: GTK on Linux (ToolkitLinux.cpp), Windows' own controls under Wine
+// (ToolkitWindows.cpp).
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // The digital output module's frames, byte for byte as the module reads them.
-#include "modules/OutputFrames.h"
+#include "modules/DigitalFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "modules/OutputFrames.h"
+#include "modules/DigitalFrames.h"
 
 #include "bus/CanAerospace.h"
 
