@@ -1,15 +1,16 @@
 // The window as built: title, sizes, pages, menu, about box, images.
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/statusbr.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include "FrameFixture.h"
+#include "Version.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using Window = FrameFixture;
 
 TEST_F(Window, HasItsTitleSizeAndPagesInOrder) {
     StartUp();
-    EXPECT_EQ(frame->GetTitle(), "Tavrin - Configuration Tool - V 1.0.30");
+    EXPECT_EQ(frame->GetTitle(), "Tavrin - Configuration Tool - V " TAVRIN_VERSION);
     EXPECT_EQ(frame->GetClientSize(), wxSize(887, 520));
     EXPECT_EQ(frame->GetBackgroundColour(), wxColour(64, 0, 64));
     const char* titles[] = {"Main", "Encoder", "Switch", "Analog", "Keyboard", "Digital", "Display"};
@@ -93,8 +94,8 @@ TEST_F(Window, ClearButtonEmptiesTheMonitorAndTheNextFrameStartsAFreshFirstLine)
 
 TEST_F(Window, ImagesAreSixteenByFifteen) {
     StartUp();
-    for (wxBitmap* image : {frame->SquareGreenImg, frame->SquareImg, frame->UpImg, frame->DownImg, frame->UpBluImg,
-                            frame->DownBluImg}) {
+    for (wxBitmap* image :
+         {frame->SquareGreenImg, frame->SquareImg, frame->UpImg, frame->DownImg, frame->UpBluImg, frame->DownBluImg}) {
         ASSERT_TRUE(image->IsOk());
         EXPECT_EQ(image->GetSize(), wxSize(16, 15));
     }
