@@ -1,7 +1,8 @@
 // The demo program: the same window on a virtual bus, with one virtual module of each type that now and then
 // turns an encoder, flips a switch or moves an analog input, and a window that shows the simulated display.
-#include <memory>
 #include <wx/timer.h>
+
+#include <memory>
 
 #include "app/MireloApp.h"
 #include "app/VirtualDisplayWindow.h"

@@ -41,11 +41,11 @@
 #include <vector>
 
 #include "Machine.h"
-#include "modules/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
 #include "modules/ModuleState.h"
+#include "modules/Requests.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"

@@ -17,8 +17,17 @@ extern const char* const kDataTypeNames[kDataTypeCount];
 extern const char* const kServiceCodeNames[kServiceCodeCount];
 
 enum DataType : uint8_t {
-    NODATA = 0, USHORT = 7, UCHAR = 10, BCHAR = 11, SHORT2 = 12, UCHAR2 = 19,
-    ACHAR = 23, ACHAR2 = 24, ACHAR4 = 25, UCHAR3 = 27, ACHAR3 = 29
+    NODATA = 0,
+    USHORT = 7,
+    UCHAR = 10,
+    BCHAR = 11,
+    SHORT2 = 12,
+    UCHAR2 = 19,
+    ACHAR = 23,
+    ACHAR2 = 24,
+    ACHAR4 = 25,
+    UCHAR3 = 27,
+    ACHAR3 = 29
 };
 enum ServiceCode : uint8_t { FPS = 6, STS = 7, NIS = 11, MIS = 12, MCS = 13, CSS = 14 };
 

@@ -4,36 +4,21 @@
 
 uint8_t _msg::byte(int index) const {
     switch (index) {
-        case 0:
-            return node_id;
-        case 1:
-            return data_type;
-        case 2:
-            return service_code;
-        case 3:
-            return message_code;
-        default:
-            return data[index - 4];
+        case 0: return node_id;
+        case 1: return data_type;
+        case 2: return service_code;
+        case 3: return message_code;
+        default: return data[index - 4];
     }
 }
 
 void _msg::set_byte(int index, uint8_t value) {
     switch (index) {
-        case 0:
-            node_id = value;
-            break;
-        case 1:
-            data_type = value;
-            break;
-        case 2:
-            service_code = value;
-            break;
-        case 3:
-            message_code = value;
-            break;
-        default:
-            data[index - 4] = value;
-            break;
+        case 0: node_id = value; break;
+        case 1: data_type = value; break;
+        case 2: service_code = value; break;
+        case 3: message_code = value; break;
+        default: data[index - 4] = value; break;
     }
 }
 

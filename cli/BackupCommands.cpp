@@ -156,8 +156,8 @@ void Commands::ApplyRestore(const Target& t, const RestoreChange& change, bool d
             std::optional<uint8_t> reads;
             const Written written =
                 dry_run ? Written::Taken : WriteParameter(t.node, change.parameter, change.want, reads);
-            report(std::string(modules::kParameterWords[change.parameter]) + " " + std::to_string(change.now) +
-                       " -> " + std::to_string(change.want),
+            report(std::string(modules::kParameterWords[change.parameter]) + " " + std::to_string(change.now) + " -> " +
+                       std::to_string(change.want),
                    written, reads ? std::optional(std::to_string(*reads)) : std::nullopt);
             break;
         }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <thread>
 
-#include "modules/Requests.h"
 #include "cli/Platform.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
+#include "modules/Requests.h"
 
 namespace cli {
 
@@ -26,8 +26,7 @@ int BusLink::Open() {
     // its output to be taken (a paused terminal, a slow pipe) or for a frame to go the other way.
     usb::SetBackgroundReading(true);
     switch (usb::OpenAdapter()) {
-        case usb::OpenOutcome::Opened:
-            return kDone;
+        case usb::OpenOutcome::Opened: return kDone;
         case usb::OpenOutcome::InitFailed:
             io_.err << "tavrin-cli: the HID library cannot be started: " << platform::HidLibraryAdvice() << "\n";
             break;

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "bus/NumberText.h"
-#include "modules/Requests.h"
 #include "cli/CommandParts.h"
 #include "cli/CommandTable.h"
 #include "link/Adapter.h"
@@ -14,6 +13,7 @@
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
+#include "modules/Requests.h"
 
 namespace cli {
 

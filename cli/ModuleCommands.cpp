@@ -118,7 +118,8 @@ int Commands::SetNode() {
                          " module: choose another; nothing sent");
         }
     }
-    if (!link_.Write(modules::NodeIdSetting(t.node, static_cast<uint8_t>(*new_node)))) return Silent(t, "see with 'tavrin-cli scan' which node-ID it has");
+    if (!link_.Write(modules::NodeIdSetting(t.node, static_cast<uint8_t>(*new_node))))
+        return Silent(t, "see with 'tavrin-cli scan' which node-ID it has");
     const auto now = link_.Identify(static_cast<uint8_t>(*new_node));
     if (!now || now->type != type) {
         return NoAnswer(Name(t) + " answered the setting, but no " + modules::CommandName(type) +

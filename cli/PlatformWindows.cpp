@@ -1,6 +1,8 @@
+// shellapi.h needs windows.h before it.
+// clang-format off
 #include <windows.h>
-// after windows.h, which it needs
 #include <shellapi.h>
+// clang-format on
 
 #include <fcntl.h>
 #include <io.h>

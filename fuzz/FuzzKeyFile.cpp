@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = keyfile::kKeys + 1; k < 32; ++k) {
         if (keycodes[k] != 0 || modifiers[k] != 0) __builtin_trap();
     }
-    for (size_t i = 0; i < contents->keys.size(); ++i) (void)keyfile::MonitorLine(static_cast<int>(i) + 1, contents->keys[i]);
+    for (size_t i = 0; i < contents->keys.size(); ++i)
+        (void)keyfile::MonitorLine(static_cast<int>(i) + 1, contents->keys[i]);
     // What is saved loads again unchanged.
     const auto again = keyfile::Parse(keyfile::Compose(keycodes, modifiers));
     if (!again || again->keys.size() != keyfile::kKeys) __builtin_trap();

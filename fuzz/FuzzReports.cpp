@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "modules/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
@@ -17,6 +16,7 @@
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 #include "modules/PanelFrames.h"
+#include "modules/Requests.h"
 #include "sim/VirtualAdapter.h"
 
 namespace {

@@ -20,8 +20,9 @@ struct ModuleRecord {
     int type = 0;
     uint8_t node = 0;
     uint16_t can_id = 0;
-    std::array<std::optional<uint8_t>, modules::kParameterCount + 1> parameters{};  ///< entry p: parameter p, where kept
-    std::vector<Entry> keys;                                               ///< keyboards: keys 1-24
+    std::array<std::optional<uint8_t>, modules::kParameterCount + 1>
+        parameters{};         ///< entry p: parameter p, where kept
+    std::vector<Entry> keys;  ///< keyboards: keys 1-24
 };
 
 std::string ComposeBackup(const std::vector<ModuleRecord>& modules);

@@ -11,16 +11,16 @@
 
 constexpr int kIdentityChars = 64;
 
-extern hid_device* CAN_FD_Device;         ///< the open adapter, null while none is open
-extern hid_device_info* device_info;      ///< the last enumeration, released before the search returns
+extern hid_device* CAN_FD_Device;     ///< the open adapter, null while none is open
+extern hid_device_info* device_info;  ///< the last enumeration, released before the search returns
 extern wchar_t ManufacturerString[kIdentityChars];
 extern wchar_t ProductString[kIdentityChars];
 extern wchar_t SerialString[kIdentityChars];
-extern unsigned char OutputReport[15];    ///< the output report under construction or last sent
-extern unsigned char InputReport[15];     ///< the last input report read
-extern unsigned char USB_Report[11];      ///< node-service request payload: bytes 1-2 identifier, 3-10 data
-extern unsigned char Initialized;         ///< 1 while the adapter opened by start-up or Reset is open
-extern int OutputReportNode;              ///< the program's own node to the adapter for output reports, -1 when none
+extern unsigned char OutputReport[15];  ///< the output report under construction or last sent
+extern unsigned char InputReport[15];   ///< the last input report read
+extern unsigned char USB_Report[11];    ///< node-service request payload: bytes 1-2 identifier, 3-10 data
+extern unsigned char Initialized;       ///< 1 while the adapter opened by start-up or Reset is open
+extern int OutputReportNode;            ///< the program's own node to the adapter for output reports, -1 when none
 
 namespace usb {
 

@@ -1,9 +1,9 @@
-#include "link/OutputNode.h"
-
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "link/OutputNode.h"
 
 #ifndef HIDIOCSOUTPUT
 // Linux 5.11 and later; an older kernel refuses the request, and the report goes out with hid_write instead.

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-extern unsigned char first;     ///< 1 until the first tick has completed start-up
-extern uint32_t Timestamp;      ///< adapter timestamp of the last accepted frame, microseconds
-extern uint32_t PreviousTime;   ///< timestamp of the frame before it
-extern uint32_t DeltaTime;      ///< distance between the two, microseconds
-extern uint8_t EncOneShot;      ///< ticks left until the lit encoder arrow is put back; 0 = none pending
-extern int8_t UpDownFlag;       ///< +n up arrow n lit, -n down arrow n lit, 0 none
+extern unsigned char first;    ///< 1 until the first tick has completed start-up
+extern uint32_t Timestamp;     ///< adapter timestamp of the last accepted frame, microseconds
+extern uint32_t PreviousTime;  ///< timestamp of the frame before it
+extern uint32_t DeltaTime;     ///< distance between the two, microseconds
+extern uint8_t EncOneShot;     ///< ticks left until the lit encoder arrow is put back; 0 = none pending
+extern int8_t UpDownFlag;      ///< +n up arrow n lit, -n down arrow n lit, 0 none
 
 namespace poll {
 /// The monitor line of the last accepted frame, for an answer that shows it once more.

@@ -1,8 +1,8 @@
 #include "modules/Discovery.h"
 
 #include "bus/CanAerospace.h"
-#include "modules/Requests.h"
 #include "modules/ModuleState.h"
+#include "modules/Requests.h"
 
 namespace modules {
 

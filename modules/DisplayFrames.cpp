@@ -1,6 +1,5 @@
 #include "modules/DisplayFrames.h"
 
-
 #include "bus/CanAerospace.h"
 
 std::u32string display_line[9];
@@ -29,8 +28,9 @@ std::vector<report::Frame> LineFrames(uint8_t node, int line, int column, std::u
     std::vector<report::Frame> frames;
     for (size_t start = 0, k = 0; start < text.size(); start += kChunk, ++k) {
         const std::u32string_view chunk = text.substr(start, kChunk);
-        report::Frame f{kTextId, {node, ChunkDataType(chunk.size()), static_cast<uint8_t>(line),
-                                  static_cast<uint8_t>(column + kChunkCodeStep * static_cast<int>(k)), 0, 0, 0, 0}};
+        report::Frame f{kTextId,
+                        {node, ChunkDataType(chunk.size()), static_cast<uint8_t>(line),
+                         static_cast<uint8_t>(column + kChunkCodeStep * static_cast<int>(k)), 0, 0, 0, 0}};
         for (size_t i = 0; i < chunk.size() && i < kChunk; ++i) f.data[4 + i] = ByteOf(chunk[i]);
         frames.push_back(f);
     }

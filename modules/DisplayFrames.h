@@ -21,7 +21,7 @@ namespace modules::display {
 constexpr uint16_t kTextId = 0x740;
 constexpr int kLines = 8;
 constexpr int kColumns = 18;
-constexpr size_t kMaxLineChars = 20;    ///< a run-on line of the whole-screen send carries up to 20 characters
+constexpr size_t kMaxLineChars = 20;  ///< a run-on line of the whole-screen send carries up to 20 characters
 constexpr size_t kScreenTextLimit = 160;
 constexpr size_t kLineFieldLimit = 18;
 constexpr uint8_t kClearDataType = 101;

@@ -40,10 +40,10 @@ report::Frame FetchRequest(uint8_t node, uint8_t key);
 report::Frame TestFrame(uint8_t can_id_low, uint8_t node);
 
 struct KeyAnswer {
-    int key;           ///< the key number the answer names, 0-255
+    int key;  ///< the key number the answer names, 0-255
     uint8_t usage;
     uint8_t modifier;
-    bool stored;       ///< false: no key 1-24, the table is untouched
+    bool stored;  ///< false: no key 1-24, the table is untouched
 };
 
 /// Takes a key answer from an input report (modifier, usage, key in report bytes 7-9) into the key table.

@@ -20,7 +20,7 @@ namespace modules {
 
 namespace {
 const TypeInfo kTypes[] = {
-    {"Encoder", 0x708, 0x70F}, {"Switch", 0x710, 0x717},  {"Analog", 0x718, 0x71F},
+    {"Encoder", 0x708, 0x70F},  {"Switch", 0x710, 0x717},  {"Analog", 0x718, 0x71F},
     {"Keyboard", 0x720, 0x727}, {"Digital", 0x728, 0x72F}, {"Display", 0x740, 0x740},
 };
 uint8_t* const kNodeIds[] = {&actual_nodeID_encoder,  &actual_nodeID_switch,  &actual_nodeID_analog,
@@ -33,7 +33,9 @@ bool IsModuleType(int type) { return type >= kFirstType && type <= kLastType; }
 
 const TypeInfo& Info(int type) { return kTypes[type - 1]; }
 
-std::string BlockText(int type) { return numbers::Hex(Info(type).first_id, 3) + "-" + numbers::Hex(Info(type).last_id, 3); }
+std::string BlockText(int type) {
+    return numbers::Hex(Info(type).first_id, 3) + "-" + numbers::Hex(Info(type).last_id, 3);
+}
 
 uint8_t& NodeIdOf(int type) { return *kNodeIds[type - 1]; }
 

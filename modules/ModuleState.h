@@ -13,9 +13,9 @@ constexpr int kFirstType = kEncoder;
 constexpr int kLastType = kDisplay;
 
 struct TypeInfo {
-    const char* name;          ///< "Encoder", also the monitor text without its line break
-    uint16_t first_id;         ///< first identifier of the type's block
-    uint16_t last_id;          ///< last identifier of the type's block
+    const char* name;   ///< "Encoder", also the monitor text without its line break
+    uint16_t first_id;  ///< first identifier of the type's block
+    uint16_t last_id;   ///< last identifier of the type's block
 
     /// Whether an identifier lies in the type's block.
     bool Holds(int32_t id) const { return id >= first_id && id <= last_id; }

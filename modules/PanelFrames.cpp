@@ -30,8 +30,9 @@ std::optional<Event> Decode(const _msg& msg, uint8_t offset) {
 namespace switches {
 
 report::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on) {
-    return {IdOf(from),
-            {from.node_id, can::BCHAR, CodeOf(number, from.offset), counter, static_cast<uint8_t>(on ? 1 : 2), 0, 0, 0}};
+    return {
+        IdOf(from),
+        {from.node_id, can::BCHAR, CodeOf(number, from.offset), counter, static_cast<uint8_t>(on ? 1 : 2), 0, 0, 0}};
 }
 
 Change Decode(const _msg& msg, uint8_t offset) { return {ItemOf(msg.service_code, offset), msg.data[0] == 1}; }

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "bus/CanAerospace.h"
-#include "modules/KeyboardFrames.h"
 #include "modules/DigitalFrames.h"
+#include "modules/KeyboardFrames.h"
 #include "modules/PanelFrames.h"
 
 _msg can_msg;

@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libhidapi-dev libcjson-dev libcli11-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth fonts-liberation x11-apps imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev file fakeroot lintian desktop-file-utils appstream x11-utils
   can-utils python3-can bash-completion
   qemu-system-x86 busybox-static kmod cpio xz-utils udev

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs every test (GUI tests under one Xvfb), then builds the logic
+# Installs what is missing, checks that every C++ file is formatted, builds everything, runs every test (GUI tests under one Xvfb), then builds the logic
 # tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them, builds the tests of the background reader
 # and the benchmark with ThreadSanitizer and runs them, runs each fuzzer for 20 seconds, runs the tests on the real
 # USB stack in a virtual machine, builds and checks the Debian package, cross-builds the Windows programs, runs
@@ -45,6 +45,7 @@ run_stage() {
       ./scripts/install-deps.sh
       ;;
     tests)
+      ./scripts/check-format.sh
       cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
       cmake --build build -j "$jobs"
       check_time_limits build

@@ -123,9 +123,7 @@ void DemoActivity::Step() {
     VirtualModule* analog = FirstOfType(bus_, kAnalogModule);
     if (encoders == nullptr || switches == nullptr || analog == nullptr) return;
     switch (step_++ % 4) {
-        case 0:
-            encoders->Step(encoder(random_), random_() % 2 == 0, random_() % 4 == 0);
-            break;
+        case 0: encoders->Step(encoder(random_), random_() % 2 == 0, random_() % 4 == 0); break;
         case 1:
             pressed_ = encoder(random_);
             encoders->Press(pressed_);
@@ -136,9 +134,7 @@ void DemoActivity::Step() {
             switches->SetSwitch(n, !switches->switch_on(n));
             break;
         }
-        default:
-            analog->SetChannel(channel(random_), static_cast<uint16_t>(value(random_)));
-            break;
+        default: analog->SetChannel(channel(random_), static_cast<uint16_t>(value(random_))); break;
     }
 }
 

@@ -186,7 +186,8 @@ private:
         uint64_t fed = 0;
         std::function<BusFrame(uint64_t)> frame;
         std::chrono::steady_clock::time_point Due(uint64_t n) const {
-            return start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * static_cast<double>(n));
+            return start +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * static_cast<double>(n));
         }
     };
     std::optional<Feed> feed_;

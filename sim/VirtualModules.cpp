@@ -6,10 +6,10 @@ namespace {
 // Node-service channel 0 and the services a module answers.
 constexpr uint16_t kRequestId = 0x7D0;
 constexpr uint16_t kAnswerId = 0x7D1;
-constexpr uint8_t kNodeIdSetting = 11;      // NIS
-constexpr uint8_t kModuleInformation = 12;  // MIS
+constexpr uint8_t kNodeIdSetting = 11;        // NIS
+constexpr uint8_t kModuleInformation = 12;    // MIS
 constexpr uint8_t kModuleConfiguration = 13;  // MCS
-constexpr uint8_t kCanIdSetting = 14;       // CSS
+constexpr uint8_t kCanIdSetting = 14;         // CSS
 constexpr uint8_t kUchar = 10;
 constexpr uint8_t kShort2 = 12;
 constexpr uint8_t kNodata = 0;
@@ -175,7 +175,8 @@ void VirtualModule::Hear(const BusFrame& frame, VirtualAdapter& adapter) {
         const auto bits = BitField(code == kOcStatesCode ? oc_modes_ : outputs_);
         Answer(adapter, {node_id_, kUchar3, kModuleInformation, code, bits[0], bits[1], bits[2], 0});
     } else if (service == kModuleConfiguration && code == kOcStatesCode && type_ == 5) {
-        if (frame.data[5] >= 1 && frame.data[5] <= 24) oc_modes_ = WithBit(oc_modes_, frame.data[5], frame.data[4] == 1);
+        if (frame.data[5] >= 1 && frame.data[5] <= 24)
+            oc_modes_ = WithBit(oc_modes_, frame.data[5], frame.data[4] == 1);
     } else if (service == kModuleConfiguration && code == kSaveCode && type_ == 5) {
         ++saves_;
     } else if (service == kModuleInformation && code == kKeyCode && type_ == 4) {

@@ -17,14 +17,11 @@ bool MireloFrame::FindDevice() {
             ShowMessage(kCannotFind, kAlert);
             SetStatus("Failed opening Tavrin-Interface");
             return false;
-        case usb::OpenOutcome::NotFound:
-            ShowMessage(kCannotFind, kAlert);
-            return false;
+        case usb::OpenOutcome::NotFound: ShowMessage(kCannotFind, kAlert); return false;
         case usb::OpenOutcome::OpenFailed:
             SetStatus("Mirelo found but cannot be opened: in use by another program, or no access rights");
             return false;
-        case usb::OpenOutcome::Opened:
-            break;
+        case usb::OpenOutcome::Opened: break;
     }
     AppendToMonitor(wxString(ManufacturerString) + "\n" + wxString(ProductString) + "\n" + wxString(SerialString) +
                     "\n");

@@ -4,7 +4,6 @@
 
 #include "modules/ModuleState.h"
 #include "ui/CompactStyle.h"
-
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
@@ -44,22 +43,8 @@ void MireloFrame::BuildAnalogPage(wxPanel* p) {
 
 void MireloFrame::BuildAnalogSliders(wxWindow* p) {
     static const long* const kIds[modules::analog::kCount] = {
-        &ID_SLIDER1,
-        &ID_SLIDER2,
-        &ID_SLIDER3,
-        &ID_SLIDER4,
-        &ID_SLIDER5,
-        &ID_SLIDER6,
-        &ID_SLIDER7,
-        &ID_SLIDER8,
-        &ID_SLIDER9,
-        &ID_SLIDER10,
-        &ID_SLIDER11,
-        &ID_SLIDER12,
-        &ID_SLIDER13,
-        &ID_SLIDER14,
-        &ID_SLIDER15,
-        &ID_SLIDER16,
+        &ID_SLIDER1, &ID_SLIDER2,  &ID_SLIDER3,  &ID_SLIDER4,  &ID_SLIDER5,  &ID_SLIDER6,  &ID_SLIDER7,  &ID_SLIDER8,
+        &ID_SLIDER9, &ID_SLIDER10, &ID_SLIDER11, &ID_SLIDER12, &ID_SLIDER13, &ID_SLIDER14, &ID_SLIDER15, &ID_SLIDER16,
     };
     for (int n = 1; n <= modules::analog::kCount; ++n) {
         auto* slider = new wxSlider(p, *kIds[n - 1], 0, 0, modules::analog::kMaxValue, wxPoint(184, 96 + 16 * (n - 1)),
@@ -113,21 +98,11 @@ void MireloFrame::OnSlider16CmdScroll(wxScrollEvent&) { MoveSlider(16); }
 void MireloFrame::BindAnalogPage() {
     using ScrollHandler = void (MireloFrame::*)(wxScrollEvent&);
     static const ScrollHandler kSliders[16] = {
-        &MireloFrame::OnSlider1CmdScroll,
-        &MireloFrame::OnSlider2CmdScroll,
-        &MireloFrame::OnSlider3CmdScroll,
-        &MireloFrame::OnSlider4CmdScroll,
-        &MireloFrame::OnSlider5CmdScroll,
-        &MireloFrame::OnSlider6CmdScroll,
-        &MireloFrame::OnSlider7CmdScroll,
-        &MireloFrame::OnSlider8CmdScroll,
-        &MireloFrame::OnSlider9CmdScroll,
-        &MireloFrame::OnSlider10CmdScroll,
-        &MireloFrame::OnSlider11CmdScroll,
-        &MireloFrame::OnSlider12CmdScroll,
-        &MireloFrame::OnSlider13CmdScroll,
-        &MireloFrame::OnSlider14CmdScroll,
-        &MireloFrame::OnSlider15CmdScroll,
+        &MireloFrame::OnSlider1CmdScroll,  &MireloFrame::OnSlider2CmdScroll,  &MireloFrame::OnSlider3CmdScroll,
+        &MireloFrame::OnSlider4CmdScroll,  &MireloFrame::OnSlider5CmdScroll,  &MireloFrame::OnSlider6CmdScroll,
+        &MireloFrame::OnSlider7CmdScroll,  &MireloFrame::OnSlider8CmdScroll,  &MireloFrame::OnSlider9CmdScroll,
+        &MireloFrame::OnSlider10CmdScroll, &MireloFrame::OnSlider11CmdScroll, &MireloFrame::OnSlider12CmdScroll,
+        &MireloFrame::OnSlider13CmdScroll, &MireloFrame::OnSlider14CmdScroll, &MireloFrame::OnSlider15CmdScroll,
         &MireloFrame::OnSlider16CmdScroll,
     };
     for (size_t i = 0; i < Sliders.size(); ++i) {

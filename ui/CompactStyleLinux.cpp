@@ -1,7 +1,7 @@
-#include "ui/CompactStyle.h"
-
 #include <gtk/gtk.h>
 #include <wx/window.h>
+
+#include "ui/CompactStyle.h"
 
 namespace compact {
 

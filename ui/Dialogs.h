@@ -1,9 +1,10 @@
 // The one way the program shows message boxes and file dialogs, so tests can see and answer them.
 #pragma once
 
+#include <wx/string.h>
+
 #include <functional>
 #include <optional>
-#include <wx/string.h>
 
 class wxFileDialog;
 

@@ -3,8 +3,8 @@
 #include <wx/panel.h>
 #include <wx/tglbtn.h>
 
-#include "modules/ModuleState.h"
 #include "modules/DigitalFrames.h"
+#include "modules/ModuleState.h"
 #include "modules/PanelFrames.h"
 #include "ui/CompactStyle.h"
 #include "ui/MireloFrame.h"
@@ -64,8 +64,9 @@ void MireloFrame::BuildDigitalToggles(wxWindow* p) {
         &ID_TOGGLEBUTTON21, &ID_TOGGLEBUTTON22, &ID_TOGGLEBUTTON23, &ID_TOGGLEBUTTON24,
     };
     for (int n = 1; n <= digital::kCount; ++n) {
-        auto* toggle = new wxToggleButton(p, *kIds[n - 1], wxString::Format("%d", n),
-                                          wxPoint(28 + 40 * ((n - 1) % 8), 200 + 40 * ((n - 1) / 8)), wxSize(24, 23), 0);
+        auto* toggle =
+            new wxToggleButton(p, *kIds[n - 1], wxString::Format("%d", n),
+                               wxPoint(28 + 40 * ((n - 1) % 8), 200 + 40 * ((n - 1) / 8)), wxSize(24, 23), 0);
         toggle->SetForegroundColour(kOcClear);
         compact::MakeCompact(toggle);
         DigitalToggles[n - 1] = toggle;

@@ -1,14 +1,15 @@
 // The Display page: module management, the whole-screen and one-line text sends, Clear and Store of an OLED
 // display module.
-#include <algorithm>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 
-#include "modules/Requests.h"
+#include <algorithm>
+
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "modules/DisplayFrames.h"
 #include "modules/ModuleState.h"
+#include "modules/Requests.h"
 #include "ui/CompactStyle.h"
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"

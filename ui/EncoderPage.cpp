@@ -6,7 +6,6 @@
 #include "link/PollState.h"
 #include "modules/ModuleState.h"
 #include "ui/CompactStyle.h"
-
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
@@ -186,56 +185,24 @@ void MireloFrame::OnEncDown8LeftUp(wxMouseEvent&) { EncoderMouse(8, 2, false); }
 void MireloFrame::BindEncoderPage() {
     using MouseHandler = void (MireloFrame::*)(wxMouseEvent&);
     static const MouseHandler kLeftDown[24] = {
-        &MireloFrame::OnEncButton1LeftDown,
-        &MireloFrame::OnEncUp1LeftDown,
-        &MireloFrame::OnEncDown1LeftDown,
-        &MireloFrame::OnEncButton2LeftDown,
-        &MireloFrame::OnEncUp2LeftDown,
-        &MireloFrame::OnEncDown2LeftDown,
-        &MireloFrame::OnEncButton3LeftDown,
-        &MireloFrame::OnEncUp3LeftDown,
-        &MireloFrame::OnEncDown3LeftDown,
-        &MireloFrame::OnEncButton4LeftDown,
-        &MireloFrame::OnEncUp4LeftDown,
-        &MireloFrame::OnEncDown4LeftDown,
-        &MireloFrame::OnEncButton5LeftDown,
-        &MireloFrame::OnEncUp5LeftDown,
-        &MireloFrame::OnEncDown5LeftDown,
-        &MireloFrame::OnEncButton6LeftDown,
-        &MireloFrame::OnEncUp6LeftDown,
-        &MireloFrame::OnEncDown6LeftDown,
-        &MireloFrame::OnEncButton7LeftDown,
-        &MireloFrame::OnEncUp7LeftDown,
-        &MireloFrame::OnEncDown7LeftDown,
-        &MireloFrame::OnEncButton8LeftDown,
-        &MireloFrame::OnEncUp8LeftDown,
-        &MireloFrame::OnEncDown8LeftDown,
+        &MireloFrame::OnEncButton1LeftDown, &MireloFrame::OnEncUp1LeftDown, &MireloFrame::OnEncDown1LeftDown,
+        &MireloFrame::OnEncButton2LeftDown, &MireloFrame::OnEncUp2LeftDown, &MireloFrame::OnEncDown2LeftDown,
+        &MireloFrame::OnEncButton3LeftDown, &MireloFrame::OnEncUp3LeftDown, &MireloFrame::OnEncDown3LeftDown,
+        &MireloFrame::OnEncButton4LeftDown, &MireloFrame::OnEncUp4LeftDown, &MireloFrame::OnEncDown4LeftDown,
+        &MireloFrame::OnEncButton5LeftDown, &MireloFrame::OnEncUp5LeftDown, &MireloFrame::OnEncDown5LeftDown,
+        &MireloFrame::OnEncButton6LeftDown, &MireloFrame::OnEncUp6LeftDown, &MireloFrame::OnEncDown6LeftDown,
+        &MireloFrame::OnEncButton7LeftDown, &MireloFrame::OnEncUp7LeftDown, &MireloFrame::OnEncDown7LeftDown,
+        &MireloFrame::OnEncButton8LeftDown, &MireloFrame::OnEncUp8LeftDown, &MireloFrame::OnEncDown8LeftDown,
     };
     static const MouseHandler kLeftUp[24] = {
-        &MireloFrame::OnEncButton1LeftUp,
-        &MireloFrame::OnEncUp1LeftUp,
-        &MireloFrame::OnEncDown1LeftUp,
-        &MireloFrame::OnEncButton2LeftUp,
-        &MireloFrame::OnEncUp2LeftUp,
-        &MireloFrame::OnEncDown2LeftUp,
-        &MireloFrame::OnEncButton3LeftUp,
-        &MireloFrame::OnEncUp3LeftUp,
-        &MireloFrame::OnEncDown3LeftUp,
-        &MireloFrame::OnEncButton4LeftUp,
-        &MireloFrame::OnEncUp4LeftUp,
-        &MireloFrame::OnEncDown4LeftUp,
-        &MireloFrame::OnEncButton5LeftUp,
-        &MireloFrame::OnEncUp5LeftUp,
-        &MireloFrame::OnEncDown5LeftUp,
-        &MireloFrame::OnEncButton6LeftUp,
-        &MireloFrame::OnEncUp6LeftUp,
-        &MireloFrame::OnEncDown6LeftUp,
-        &MireloFrame::OnEncButton7LeftUp,
-        &MireloFrame::OnEncUp7LeftUp,
-        &MireloFrame::OnEncDown7LeftUp,
-        &MireloFrame::OnEncButton8LeftUp,
-        &MireloFrame::OnEncUp8LeftUp,
-        &MireloFrame::OnEncDown8LeftUp,
+        &MireloFrame::OnEncButton1LeftUp, &MireloFrame::OnEncUp1LeftUp, &MireloFrame::OnEncDown1LeftUp,
+        &MireloFrame::OnEncButton2LeftUp, &MireloFrame::OnEncUp2LeftUp, &MireloFrame::OnEncDown2LeftUp,
+        &MireloFrame::OnEncButton3LeftUp, &MireloFrame::OnEncUp3LeftUp, &MireloFrame::OnEncDown3LeftUp,
+        &MireloFrame::OnEncButton4LeftUp, &MireloFrame::OnEncUp4LeftUp, &MireloFrame::OnEncDown4LeftUp,
+        &MireloFrame::OnEncButton5LeftUp, &MireloFrame::OnEncUp5LeftUp, &MireloFrame::OnEncDown5LeftUp,
+        &MireloFrame::OnEncButton6LeftUp, &MireloFrame::OnEncUp6LeftUp, &MireloFrame::OnEncDown6LeftUp,
+        &MireloFrame::OnEncButton7LeftUp, &MireloFrame::OnEncUp7LeftUp, &MireloFrame::OnEncDown7LeftUp,
+        &MireloFrame::OnEncButton8LeftUp, &MireloFrame::OnEncUp8LeftUp, &MireloFrame::OnEncDown8LeftUp,
     };
     // On the buttons themselves, so that the handlers see the mouse before the button does.
     for (size_t i = 0; i < EncoderButtons.size(); ++i) {

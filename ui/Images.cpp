@@ -1,6 +1,8 @@
 // The six 16x15 images of the encoder buttons: push button idle and pressed, arrows idle and lit.
 #include "ui/Images.h"
 
+// One row of pixels a line.
+// clang-format off
 const char* SquareGreenImg_XPM[] = {
     "16 15 3 1",
     "_ c None",
@@ -131,3 +133,4 @@ const char* DownBluImg_XPM[] = {
     "_______.._______",
     "________________"
 };
+// clang-format on

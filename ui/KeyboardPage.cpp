@@ -8,12 +8,12 @@
 #include <wx/spinbutt.h>
 
 #include "bus/NumberText.h"
-#include "modules/Requests.h"
 #include "keyfile/KeyFile.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
+#include "modules/Requests.h"
 #include "ui/CompactStyle.h"
 #include "ui/Dialogs.h"
 #include "ui/MireloFrame.h"
@@ -66,7 +66,8 @@ void MireloFrame::BuildKeystrokeEditor(wxWindow* p) {
     Choice2->Append(UsageName(0));
     Choice2->SetSelection(0);
     compact::MakeCompact(Choice2);
-    SpinButton1 = new wxSpinButton(p, ID_SPINBUTTON1, wxPoint(296, 154), wxSize(40, 58), wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    SpinButton1 =
+        new wxSpinButton(p, ID_SPINBUTTON1, wxPoint(296, 154), wxSize(40, 58), wxSP_VERTICAL | wxSP_ARROW_KEYS);
     SpinButton1->SetRange(1, keyboard::kKeys);
     SpinButton1->SetValue(1);
     SpinButton1->SetFont(wxFontInfo(1));  // its number field is never shown
@@ -83,9 +84,7 @@ void MireloFrame::BuildKeystrokeEditor(wxWindow* p) {
     }
 }
 
-int MireloFrame::ShownKeyNumber() const {
-    return numbers::Read(StaticText5->GetLabel().ToStdString(), 10).value_or(0);
-}
+int MireloFrame::ShownKeyNumber() const { return numbers::Read(StaticText5->GetLabel().ToStdString(), 10).value_or(0); }
 
 void MireloFrame::OnSpinButtonKeyChange(wxSpinEvent&) {
     const int k = SpinButton1->GetValue();
@@ -113,7 +112,8 @@ void MireloFrame::UpdateKeystroke(unsigned char usage, unsigned char modifier) {
         Choice2->SetSelection(wxNOT_FOUND);
         SetStatus(wxString::Format("Usage ID 0x%02X has no name in the list", usage));
     }
-    for (int bit = 0; bit < 8; ++bit) ModifierBoxes[bit]->SetValue((modifier & keyboard::kModifierBits[bit].value) != 0);
+    for (int bit = 0; bit < 8; ++bit)
+        ModifierBoxes[bit]->SetValue((modifier & keyboard::kModifierBits[bit].value) != 0);
 }
 
 void MireloFrame::OnSetKeystrokeClick(wxCommandEvent&) {

@@ -195,8 +195,8 @@ void MireloFrame::OnResetDeviceClick(wxCommandEvent&) {
 }
 
 void MireloFrame::ClearVars() {
-    for (wxTextCtrl* field : {TextCtrl24, TextCtrl25, TextCtrl26, TextCtrl27, TextCtrl28, TextCtrl29, TextCtrl30,
-                              TextCtrl31}) {
+    for (wxTextCtrl* field :
+         {TextCtrl24, TextCtrl25, TextCtrl26, TextCtrl27, TextCtrl28, TextCtrl29, TextCtrl30, TextCtrl31}) {
         field->ChangeValue("0");
     }
     Choice3->SetSelection(0);

@@ -13,10 +13,10 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "Version.h"
 #include "ui/CompactStyle.h"
 #include "ui/Dialogs.h"
 #include "ui/Images.h"
-#include "Version.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ void SendIdleEventsOnlyWhereAsked() {
 }
 
 MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
-    Create(parent, id, wxGetTranslation("Tavrin - Configuration Tool - V " TAVRIN_VERSION), wxDefaultPosition, wxDefaultSize,
-           wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "id");
+    Create(parent, id, wxGetTranslation("Tavrin - Configuration Tool - V " TAVRIN_VERSION), wxDefaultPosition,
+           wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "id");
     SetClientSize(wxSize(887, 520));
     SetBackgroundColour(kFrameBackground);
     // The fixed layout was drawn for a narrow dialog font; the theme's wider default would clip labels such as

@@ -1,13 +1,14 @@
 // The main window: monitor, notebook with the seven pages, menu, status bar and the polling timer.
 #pragma once
 
+#include <wx/frame.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <wx/frame.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
 
 #include "bus/Reports.h"
 #include "link/Tick.h"
@@ -593,8 +594,8 @@ public:
     wxStaticText* StaticText2 = nullptr;
     wxStaticText* StaticText3 = nullptr;
     wxStaticText* StaticText4 = nullptr;
-    wxButton* Button28 = nullptr;        // clear monitor
-    wxTextCtrl* TextCtrl32 = nullptr;    // sent frame
+    wxButton* Button28 = nullptr;      // clear monitor
+    wxTextCtrl* TextCtrl32 = nullptr;  // sent frame
     wxStatusBar* StatusBar1 = nullptr;
     wxTimer Timer1;
     wxStopWatch ResponseStopWatch;
@@ -750,7 +751,7 @@ private:
     /// successful send, or not at all.
     enum class AnswerWait { None, BeforeSend, OnSuccess };
     struct SendSteps {
-        bool service_first;       ///< service = 1 before the send, answers taken even without a wait
+        bool service_first;  ///< service = 1 before the send, answers taken even without a wait
         AnswerWait wait;
         SentBox box;
         const char* sent_status;  ///< status after a successful send; nullptr leaves it to the caller
@@ -789,5 +790,5 @@ private:
     void RepeatMonitorLine() override;
 
     wxString* monitor_batch_ = nullptr;  // lines of the running tick, appended to the monitor in one go
-    wxString accepted_screen_text_;  // the screen text box's text as long as it kept within its limit
+    wxString accepted_screen_text_;      // the screen text box's text as long as it kept within its limit
 };

@@ -21,8 +21,7 @@ wxStaticBox* ColouredBox(wxWindow* parent, long id, const char* label, wxPoint p
 /// A 48x28 box of centred Arial 12 pt bold text that starts as "-" (node-IDs and parameters).
 wxTextCtrl* NumberBox(wxWindow* parent, long id, wxPoint pos, const char* tooltip = nullptr);
 
-wxButton* Button(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size,
-                 const char* tooltip = nullptr);
+wxButton* Button(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size, const char* tooltip = nullptr);
 
 /// The "Find" button of a page.
 wxButton* FindButton(wxWindow* parent, long id, wxPoint pos, wxSize size, const wxFont& font,

@@ -1,8 +1,9 @@
 // The 1 ms polling tick: start-up, reading every waiting report, answers, module traffic, countdown, timeout.
-#include <algorithm>
-#include <iterator>
 #include <wx/bmpbuttn.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include "link/LinkState.h"
 #include "link/PollState.h"

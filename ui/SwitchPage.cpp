@@ -39,34 +39,16 @@ const wxColour kOff(255, 255, 255);
 
 void MireloFrame::BuildSwitchToggles(wxWindow* p) {
     static const long* const kIds[modules::switches::kCount] = {
-        &ID_TOGGLEBUTTON33,
-        &ID_TOGGLEBUTTON34,
-        &ID_TOGGLEBUTTON35,
-        &ID_TOGGLEBUTTON36,
-        &ID_TOGGLEBUTTON37,
-        &ID_TOGGLEBUTTON38,
-        &ID_TOGGLEBUTTON39,
-        &ID_TOGGLEBUTTON40,
-        &ID_TOGGLEBUTTON41,
-        &ID_TOGGLEBUTTON42,
-        &ID_TOGGLEBUTTON43,
-        &ID_TOGGLEBUTTON44,
-        &ID_TOGGLEBUTTON45,
-        &ID_TOGGLEBUTTON46,
-        &ID_TOGGLEBUTTON47,
-        &ID_TOGGLEBUTTON48,
-        &ID_TOGGLEBUTTON49,
-        &ID_TOGGLEBUTTON50,
-        &ID_TOGGLEBUTTON51,
-        &ID_TOGGLEBUTTON52,
-        &ID_TOGGLEBUTTON53,
-        &ID_TOGGLEBUTTON54,
-        &ID_TOGGLEBUTTON55,
-        &ID_TOGGLEBUTTON56,
+        &ID_TOGGLEBUTTON33, &ID_TOGGLEBUTTON34, &ID_TOGGLEBUTTON35, &ID_TOGGLEBUTTON36, &ID_TOGGLEBUTTON37,
+        &ID_TOGGLEBUTTON38, &ID_TOGGLEBUTTON39, &ID_TOGGLEBUTTON40, &ID_TOGGLEBUTTON41, &ID_TOGGLEBUTTON42,
+        &ID_TOGGLEBUTTON43, &ID_TOGGLEBUTTON44, &ID_TOGGLEBUTTON45, &ID_TOGGLEBUTTON46, &ID_TOGGLEBUTTON47,
+        &ID_TOGGLEBUTTON48, &ID_TOGGLEBUTTON49, &ID_TOGGLEBUTTON50, &ID_TOGGLEBUTTON51, &ID_TOGGLEBUTTON52,
+        &ID_TOGGLEBUTTON53, &ID_TOGGLEBUTTON54, &ID_TOGGLEBUTTON55, &ID_TOGGLEBUTTON56,
     };
     for (int n = 1; n <= modules::switches::kCount; ++n) {
-        auto* toggle = new wxToggleButton(p, *kIds[n - 1], wxString::Format("%d", n),
-                                          wxPoint(24 + 40 * ((n - 1) % 8), 112 + 40 * ((n - 1) / 8)), wxSize(24, 23), 0);
+        auto* toggle =
+            new wxToggleButton(p, *kIds[n - 1], wxString::Format("%d", n),
+                               wxPoint(24 + 40 * ((n - 1) % 8), 112 + 40 * ((n - 1) / 8)), wxSize(24, 23), 0);
         toggle->SetForegroundColour(wxColour(0, 0, 255));
         compact::MakeCompact(toggle);
         SwitchToggles[n - 1] = toggle;
@@ -137,30 +119,14 @@ void MireloFrame::OnSwitch24Toggle(wxCommandEvent&) { FlipSwitch(24); }
 void MireloFrame::BindSwitchPage() {
     using CommandHandler = void (MireloFrame::*)(wxCommandEvent&);
     static const CommandHandler kSwitches[24] = {
-        &MireloFrame::OnSwitch1Toggle,
-        &MireloFrame::OnSwitch2Toggle,
-        &MireloFrame::OnSwitch3Toggle,
-        &MireloFrame::OnSwitch4Toggle,
-        &MireloFrame::OnSwitch5Toggle,
-        &MireloFrame::OnSwitch6Toggle,
-        &MireloFrame::OnSwitch7Toggle,
-        &MireloFrame::OnSwitch8Toggle,
-        &MireloFrame::OnSwitch9Toggle,
-        &MireloFrame::OnSwitch10Toggle,
-        &MireloFrame::OnSwitch11Toggle,
-        &MireloFrame::OnSwitch12Toggle,
-        &MireloFrame::OnSwitch13Toggle,
-        &MireloFrame::OnSwitch14Toggle,
-        &MireloFrame::OnSwitch15Toggle,
-        &MireloFrame::OnSwitch16Toggle,
-        &MireloFrame::OnSwitch17Toggle,
-        &MireloFrame::OnSwitch18Toggle,
-        &MireloFrame::OnSwitch19Toggle,
-        &MireloFrame::OnSwitch20Toggle,
-        &MireloFrame::OnSwitch21Toggle,
-        &MireloFrame::OnSwitch22Toggle,
-        &MireloFrame::OnSwitch23Toggle,
-        &MireloFrame::OnSwitch24Toggle,
+        &MireloFrame::OnSwitch1Toggle,  &MireloFrame::OnSwitch2Toggle,  &MireloFrame::OnSwitch3Toggle,
+        &MireloFrame::OnSwitch4Toggle,  &MireloFrame::OnSwitch5Toggle,  &MireloFrame::OnSwitch6Toggle,
+        &MireloFrame::OnSwitch7Toggle,  &MireloFrame::OnSwitch8Toggle,  &MireloFrame::OnSwitch9Toggle,
+        &MireloFrame::OnSwitch10Toggle, &MireloFrame::OnSwitch11Toggle, &MireloFrame::OnSwitch12Toggle,
+        &MireloFrame::OnSwitch13Toggle, &MireloFrame::OnSwitch14Toggle, &MireloFrame::OnSwitch15Toggle,
+        &MireloFrame::OnSwitch16Toggle, &MireloFrame::OnSwitch17Toggle, &MireloFrame::OnSwitch18Toggle,
+        &MireloFrame::OnSwitch19Toggle, &MireloFrame::OnSwitch20Toggle, &MireloFrame::OnSwitch21Toggle,
+        &MireloFrame::OnSwitch22Toggle, &MireloFrame::OnSwitch23Toggle, &MireloFrame::OnSwitch24Toggle,
     };
     for (size_t i = 0; i < SwitchToggles.size(); ++i) {
         Bind(wxEVT_TOGGLEBUTTON, kSwitches[i], this, SwitchToggles[i]->GetId());

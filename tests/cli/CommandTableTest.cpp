@@ -1,4 +1,6 @@
 // The bash completion and the manual page name the same commands and options as the program's command table.
+#include "cli/CommandTable.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,8 +9,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-
-#include "cli/CommandTable.h"
 
 namespace {
 

@@ -47,8 +47,8 @@ TEST(DisplayFrames, ClearAndStore) {
 
 struct LayoutCase {
     std::u32string text;
-    std::vector<std::u32string> lines;     // the first lines; the rest are blank
-    std::vector<size_t> positions;         // next position after each of the eight lines
+    std::vector<std::u32string> lines;  // the first lines; the rest are blank
+    std::vector<size_t> positions;      // next position after each of the eight lines
 };
 
 std::u32string Pad(std::u32string s) {
@@ -74,15 +74,15 @@ const std::u32string k19 = U"0123456789ABCDEFGHI";
 INSTANTIATE_TEST_SUITE_P(
     Texts, ScreenLayout,
     ::testing::Values(
-        LayoutCase{U"", {}, {0, 0, 0, 0, 0, 0, 0, 0}},
-        LayoutCase{U"AB", {Pad(U"AB")}, {2, 2, 2, 2, 2, 2, 2, 2}},
+        LayoutCase{U"", {}, {0, 0, 0, 0, 0, 0, 0, 0}}, LayoutCase{U"AB", {Pad(U"AB")}, {2, 2, 2, 2, 2, 2, 2, 2}},
         LayoutCase{U"ABC\nDEF", {Pad(U"ABC"), Pad(U"DEF")}, {4, 7, 7, 7, 7, 7, 7, 7}},
         LayoutCase{k40, {k40.substr(0, 20), k40.substr(18, 20), Pad(k40.substr(36))}, {18, 36, 40, 40, 40, 40, 40, 40}},
         LayoutCase{k19 + U"\nX", {k19, Pad(U"X")}, {20, 21, 21, 21, 21, 21, 21, 21}},
         LayoutCase{U"\n\nC", {Pad(U""), Pad(U""), Pad(U"C")}, {1, 2, 3, 3, 3, 3, 3, 3}},
-        LayoutCase{std::u32string(18, U'x') + U"\nY", {std::u32string(18, U'x'), Pad(U"Y")},
-                   {19, 20, 20, 20, 20, 20, 20, 20}},
-        LayoutCase{std::u32string(18, U'x') + U"Y", {std::u32string(18, U'x') + U"Y", Pad(U"Y")},
+        LayoutCase{
+            std::u32string(18, U'x') + U"\nY", {std::u32string(18, U'x'), Pad(U"Y")}, {19, 20, 20, 20, 20, 20, 20, 20}},
+        LayoutCase{std::u32string(18, U'x') + U"Y",
+                   {std::u32string(18, U'x') + U"Y", Pad(U"Y")},
                    {18, 19, 19, 19, 19, 19, 19, 19}}));
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST_P(Loading, AcceptsOnlyTheMarkedObjectAndReadsNumbersByPosition) {
 
 const std::string kName = R"("name": "Tavrin key assignments")";
 
+// One case a line, its expectations beside it.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, Loading,
     ::testing::Values(
@@ -114,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"deeply nested", "{" + kName + ", \"keys\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
                  false},
         LoadCase{"larger than any key file", "{" + kName + ", \"x\": \"" + std::string(2 << 20, 'a') + "\"}", false}));
+// clang-format on
 
 class KeyFiles : public ::testing::Test {
 protected:

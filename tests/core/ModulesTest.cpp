@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <vector>
 
 #include "modules/Discovery.h"
@@ -37,9 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{3, 0x07, 0x18, true}, MatchCase{3, 0x07, 0x1F, true}, MatchCase{3, 0x07, 0x20, false},
                       MatchCase{4, 0x07, 0x20, true}, MatchCase{4, 0x07, 0x27, true}, MatchCase{5, 0x07, 0x28, true},
                       MatchCase{5, 0x07, 0x2F, true}, MatchCase{5, 0x07, 0x30, false}, MatchCase{6, 0x07, 0x40, true},
-                      MatchCase{6, 0x07, 0x41, false}, MatchCase{6, 0x07, 0x3F, false},
-                      MatchCase{1, 0x06, 0x0A, false}, MatchCase{1, 0x17, 0x0A, false}, MatchCase{6, 0x00, 0x40, false},
-                      MatchCase{0, 0x07, 0x08, false}, MatchCase{7, 0x07, 0x40, false}));
+                      MatchCase{6, 0x07, 0x41, false}, MatchCase{6, 0x07, 0x3F, false}, MatchCase{1, 0x06, 0x0A, false},
+                      MatchCase{1, 0x17, 0x0A, false}, MatchCase{6, 0x00, 0x40, false}, MatchCase{0, 0x07, 0x08, false},
+                      MatchCase{7, 0x07, 0x40, false}));
 
 TEST(DiscoveryRequest, IsAnInformationRequestToEveryNode) {
     const report::Frame f = modules::DiscoveryRequest();
@@ -58,7 +57,8 @@ std::vector<uint8_t> Payload(const report::Frame& f) {
 TEST(NodeServiceRequests, CarryTheDocumentedBytes) {
     EXPECT_EQ(Payload(modules::CanIdSetting(5, 0x72E)),
               (std::vector<uint8_t>{0x07, 0xD0, 5, 0x0C, 0x0E, 0, 0x00, 0x00, 0x07, 0x2E}));
-    EXPECT_EQ(Payload(modules::NodeIdSetting(5, 12)), (std::vector<uint8_t>{0x07, 0xD0, 5, 0x00, 0x0B, 12, 0, 0, 0, 0}));
+    EXPECT_EQ(Payload(modules::NodeIdSetting(5, 12)),
+              (std::vector<uint8_t>{0x07, 0xD0, 5, 0x00, 0x0B, 12, 0, 0, 0, 0}));
     EXPECT_EQ(Payload(modules::ParameterRead(7, 1)), (std::vector<uint8_t>{0x07, 0xD0, 7, 0x00, 0x0C, 1, 0, 0, 0, 0}));
 }
 
@@ -66,7 +66,8 @@ TEST(NodeServiceRequests, ParameterWriteKeepsTheLastThreeBytesOfTheRequestBefore
     const report::Frame before{0x7D0, {0x11, 0x22, 0x33, 0x44, 0x55, 0xAA, 0xBB, 0xCC}};
     EXPECT_EQ(Payload(modules::ParameterWrite(3, 2, 44, before)),
               (std::vector<uint8_t>{0x07, 0xD0, 3, 0x0A, 0x0D, 2, 44, 0xAA, 0xBB, 0xCC}));
-    EXPECT_EQ(Payload(modules::ParameterWrite(3, 2, 44)), (std::vector<uint8_t>{0x07, 0xD0, 3, 0x0A, 0x0D, 2, 44, 0, 0, 0}));
+    EXPECT_EQ(Payload(modules::ParameterWrite(3, 2, 44)),
+              (std::vector<uint8_t>{0x07, 0xD0, 3, 0x0A, 0x0D, 2, 44, 0, 0, 0}));
 }
 
 TEST(SpinLabels, StepThroughTheBlock) {

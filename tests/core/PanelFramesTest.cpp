@@ -53,14 +53,13 @@ TEST_P(EncoderDecode, NamesEncoderOneToEightAndKnownActionsOnly) {
     EXPECT_EQ(event->fast, c.fast);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EncoderDecode,
-    ::testing::Values(EncoderCase{0, 7, 1, 8, 1, false}, EncoderCase{0, 8, 1, 0, 0, false},
-                      EncoderCase{16, 15, 1, 0, 0, false}, EncoderCase{16, 16, 2, 1, 2, false},
-                      EncoderCase{0, 0, 0x81, 1, 1, true}, EncoderCase{0, 0, 0x84, 1, 4, true},
-                      EncoderCase{0, 0, 0x08, 1, 8, false}, EncoderCase{0, 0, 0, 0, 0, false},
-                      EncoderCase{0, 0, 3, 0, 0, false}, EncoderCase{0, 0, 0x10, 0, 0, false},
-                      EncoderCase{250, 1, 4, 8, 4, false}, EncoderCase{250, 2, 4, 0, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, EncoderDecode,
+                         ::testing::Values(EncoderCase{0, 7, 1, 8, 1, false}, EncoderCase{0, 8, 1, 0, 0, false},
+                                           EncoderCase{16, 15, 1, 0, 0, false}, EncoderCase{16, 16, 2, 1, 2, false},
+                                           EncoderCase{0, 0, 0x81, 1, 1, true}, EncoderCase{0, 0, 0x84, 1, 4, true},
+                                           EncoderCase{0, 0, 0x08, 1, 8, false}, EncoderCase{0, 0, 0, 0, 0, false},
+                                           EncoderCase{0, 0, 3, 0, 0, false}, EncoderCase{0, 0, 0x10, 0, 0, false},
+                                           EncoderCase{250, 1, 4, 8, 4, false}, EncoderCase{250, 2, 4, 0, 0, false}));
 
 TEST(SwitchFrames, CarryOneForOnAndTwoForOff) {
     EXPECT_EQ(Text(modules::switches::SwitchFrame({0x10, 3, 0}, 10, 7, true)), "710: 03 0B 09 07 01 00 00 00");

@@ -22,9 +22,15 @@ public:
     }
     void UpdateKeys() override { calls.push_back("keys"); }
     void SeekModule(unsigned int type) override { calls.push_back("seek " + std::to_string(type)); }
-    void UpdateOpenDrain(uint8_t b4, uint8_t b5, uint8_t b6) override { calls.push_back(Bytes("open-drain", b4, b5, b6)); }
-    void UpdateOutputState(uint8_t b4, uint8_t b5, uint8_t b6) override { calls.push_back(Bytes("outputs", b4, b5, b6)); }
-    void UpdateSwitchStates(uint8_t b4, uint8_t b5, uint8_t b6) override { calls.push_back(Bytes("switches", b4, b5, b6)); }
+    void UpdateOpenDrain(uint8_t b4, uint8_t b5, uint8_t b6) override {
+        calls.push_back(Bytes("open-drain", b4, b5, b6));
+    }
+    void UpdateOutputState(uint8_t b4, uint8_t b5, uint8_t b6) override {
+        calls.push_back(Bytes("outputs", b4, b5, b6));
+    }
+    void UpdateSwitchStates(uint8_t b4, uint8_t b5, uint8_t b6) override {
+        calls.push_back(Bytes("switches", b4, b5, b6));
+    }
     void RepeatMonitorLine() override { calls.push_back("repeat line"); }
 
 private:
@@ -82,9 +88,9 @@ TEST_F(AnswerDispatch, EveryPendingRequestIsOfferedInTheFixedOrder) {
 
     requests::DispatchAnswer(Answer(27, 7), targets);
 
-    EXPECT_EQ(targets.calls, (std::vector<std::string>{"pause", "parameter", "parameter", "keys", "seek 3",
-                                                       "outputs 17,34,51", "repeat line", "switches 17,34,51",
-                                                       "repeat line"}));
+    EXPECT_EQ(targets.calls,
+              (std::vector<std::string>{"pause", "parameter", "parameter", "keys", "seek 3", "outputs 17,34,51",
+                                        "repeat line", "switches 17,34,51", "repeat line"}));
     EXPECT_EQ(GetParameter[1], 1);
     EXPECT_EQ(GetParameter[2], 1);
     EXPECT_EQ(GetOpenDrain, 1);
@@ -146,12 +152,11 @@ TEST_P(AnswerTimeout, GivesUpAfterFiveHundredMilliseconds) {
     EXPECT_EQ(GetParameter[2], 1) << "pending flags outlive the timeout";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnswerTimeout,
-    ::testing::Values(TimeoutCase{0, 10000, 0, requests::TimeoutOutcome::None},
-                      TimeoutCase{1, 500, 0, requests::TimeoutOutcome::None},
-                      TimeoutCase{1, 501, 0, requests::TimeoutOutcome::NoResponse},
-                      TimeoutCase{1, 501, 2, requests::TimeoutOutcome::SearchEnded}));
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerTimeout,
+                         ::testing::Values(TimeoutCase{0, 10000, 0, requests::TimeoutOutcome::None},
+                                           TimeoutCase{1, 500, 0, requests::TimeoutOutcome::None},
+                                           TimeoutCase{1, 501, 0, requests::TimeoutOutcome::NoResponse},
+                                           TimeoutCase{1, 501, 2, requests::TimeoutOutcome::SearchEnded}));
 
 TEST(CodeTables, HaveTheStandardNumbering) {
     EXPECT_STREQ(can::kDataTypeNames[0], "NODATA");

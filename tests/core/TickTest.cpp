@@ -1,3 +1,5 @@
+#include "link/Tick.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
-#include "link/Tick.h"
 #include "modules/Discovery.h"
 #include "modules/ModuleState.h"
 #include "sim/VirtualAdapter.h"

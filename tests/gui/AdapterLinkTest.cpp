@@ -125,8 +125,7 @@ TEST_F(AdapterLink, PluggedInLaterAndResetRequestsGoOutOnTheRequestIdentifier) {
     USB_Report[6] = 1;
     EXPECT_TRUE(frame->Write_Report());
     EXPECT_EQ(SentFrames(), std::vector<std::string>{"7D0: 05 00 0C 01 00 00 00 00"});
-    EXPECT_EQ(adapter().OutputReports().back(),
-              (sim::Report{1, 0x07, 0xD0, 5, 0, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(adapter().OutputReports().back(), (sim::Report{1, 0x07, 0xD0, 5, 0, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(wait_for_response, 1);
 }
 

@@ -46,7 +46,7 @@ TEST_F(DigitalPage, OcSetAndClearColourTheTextAndConfigureTheModule) {
     Click(frame->Button46);
     EXPECT_EQ(module.saves(), 1);
     EXPECT_EQ(SentFrames(), (std::vector<std::string>{"7D0: 05 0A 0D 06 01 0C 00 00", "7D0: 05 0A 0D 06 01 14 00 00",
-                                                       "7D0: 05 0A 0D 06 00 14 00 00", "7D0: 05 00 0D 07 00 00 00 00"}));
+                                                      "7D0: 05 0A 0D 06 00 14 00 00", "7D0: 05 00 0D 07 00 00 00 00"}));
     Tick(3);
     EXPECT_TRUE(boxes.empty()) << "nothing is awaited";
 }
@@ -59,7 +59,7 @@ TEST_F(DigitalPage, BeforeAModuleIsFoundOutputsGoToNodeZeroAndSettingsAreRefused
     Click(frame->Button46);
     Click(frame->Button47);
     EXPECT_EQ(SentFrames(), (std::vector<std::string>{"700: 00 0B 01 00 02 00 00 00", "7D0: 00 00 0C 06 00 00 00 00",
-                                                       "7D0: 00 00 0C 07 00 00 00 00"}));
+                                                      "7D0: 00 00 0C 07 00 00 00 00"}));
 }
 
 TEST_F(DigitalPage, FetchColoursEveryToggleFromTheModulesAnswers) {

@@ -4,8 +4,8 @@
 
 #include "FrameFixture.h"
 #include "Toolkit.h"
-#include "modules/Requests.h"
 #include "modules/DisplayFrames.h"
+#include "modules/Requests.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST_F(DisplayPage, ClearAndStore) {
     Click(frame->Button37);
     Click(frame->Button21);
     EXPECT_EQ(SentFrames(), (std::vector<std::string>{"740: 03 19 00 00 4B 45 45 50", "7D0: 03 00 06 00 00 00 00 00",
-                                                       "740: 03 65 00 00 00 00 00 00"}));
+                                                      "740: 03 65 00 00 00 00 00 00"}));
     EXPECT_EQ(adapter().OutputReports()[1], (sim::Report{1, 0x07, 0xD0, 3, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(service, 1);
     EXPECT_EQ(display.stored_screen()[0], "KEEP" + std::string(14, ' '));

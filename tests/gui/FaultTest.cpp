@@ -4,9 +4,9 @@
 #include <wx/tglbtn.h>
 
 #include "FrameFixture.h"
-#include "modules/Requests.h"
 #include "link/LinkState.h"
 #include "modules/KeyboardFrames.h"
+#include "modules/Requests.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <cstdlib>
 
 #include "Toolkit.h"
-#include "modules/Requests.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
 #include "modules/DisplayFrames.h"
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
+#include "modules/Requests.h"
 
 void FrameFixture::SetUp() {
     requests::Reset();

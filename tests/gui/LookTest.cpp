@@ -55,7 +55,9 @@ int DarkPixels(const wxImage& shot, const wxRect& rect) {
     return dark;
 }
 
-wxColour PixelAt(const wxImage& shot, wxPoint p) { return wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y)); }
+wxColour PixelAt(const wxImage& shot, wxPoint p) {
+    return wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y));
+}
 
 TEST_F(Look, ScreenshotShowsTheSmallButtonsLabelsWhole) {
     StartUp();
@@ -219,12 +221,11 @@ using namespace std::string_literals;
 TEST_F(Look, KeyboardDigitalAndDisplayControlsFitTheirFixedSizes) {
     GtkWarnings().clear();
     StartUp();
-    std::vector<wxWindow*> controls = {frame->Choice2, frame->SpinButton1, frame->Button4,  frame->Button5,
-                                       frame->Button6, frame->Button7,     frame->Button8,  frame->Button52,
-                                       frame->Choice1, frame->Button46,    frame->Button47, frame->Button48,
-                                       frame->Button49, frame->Button53,   frame->TextCtrl15, frame->Button37,
-                                       frame->Button21, frame->SpinCtrl3,  frame->SpinCtrl5, frame->SpinCtrl4,
-                                       frame->Button20, frame->TextCtrl20};
+    std::vector<wxWindow*> controls = {
+        frame->Choice2,   frame->SpinButton1, frame->Button4,    frame->Button5,   frame->Button6,  frame->Button7,
+        frame->Button8,   frame->Button52,    frame->Choice1,    frame->Button46,  frame->Button47, frame->Button48,
+        frame->Button49,  frame->Button53,    frame->TextCtrl15, frame->Button37,  frame->Button21, frame->SpinCtrl3,
+        frame->SpinCtrl5, frame->SpinCtrl4,   frame->Button20,   frame->TextCtrl20};
     for (wxToggleButton* toggle : frame->DigitalToggles) controls.push_back(toggle);
     for (int page = 4; page <= 6; ++page) {
         frame->Notebook1->SetSelection(page);

@@ -99,9 +99,9 @@ TEST_F(PanelPages, ReceivedStepLightsTheArrowForTenTicks) {
 
 TEST_F(PanelPages, FramesOfAnotherNodeOrUnknownActionsAreIgnored) {
     Found(1, 4, 0x708, 0);
-    adapter().Receive({0x70C, {9, 11, 0, 0, 4, 0, 0, 0}});  // another node
+    adapter().Receive({0x70C, {9, 11, 0, 0, 4, 0, 0, 0}});     // another node
     adapter().Receive({0x70C, {4, 11, 0, 0, 0x10, 0, 0, 0}});  // unknown action
-    adapter().Receive({0x70C, {4, 11, 8, 0, 4, 0, 0, 0}});  // encoder 9
+    adapter().Receive({0x70C, {4, 11, 8, 0, 4, 0, 0, 0}});     // encoder 9
     Tick();
     EXPECT_TRUE(Shows(0, frame->SquareImg));
     adapter().Receive({0x70C, {4, 11, 0, 0, 0x84, 0, 0, 0}});
@@ -180,7 +180,8 @@ TEST_F(PanelPages, FetchColoursAllSwitchesButKeepsPressedStates) {
     EXPECT_EQ(GetSwitchStates, 0);
     for (int n = 1; n <= 24; ++n) {
         const bool on = n == 3 || n == 16 || n == 17;
-        EXPECT_EQ(frame->SwitchToggles[n - 1]->GetBackgroundColour(), on ? wxColour(0, 255, 0) : wxColour(255, 255, 255))
+        EXPECT_EQ(frame->SwitchToggles[n - 1]->GetBackgroundColour(),
+                  on ? wxColour(0, 255, 0) : wxColour(255, 255, 255))
             << n;
     }
     EXPECT_TRUE(frame->SwitchToggles[1]->GetValue()) << "pressed state kept";

@@ -1,8 +1,9 @@
 // The polling tick: every waiting report, monitor lines, answers, read errors and the answer timeout.
-#include <chrono>
-#include <thread>
 #include <wx/button.h>
 #include <wx/textctrl.h>
+
+#include <chrono>
+#include <thread>
 
 #include "FrameFixture.h"
 #include "link/LinkState.h"
@@ -76,8 +77,8 @@ TEST_F(PollingLoop, AnswerTakenByAStatesRequestShowsItsLineAgainRightAfterIt) {
     adapter().ReceiveAt({0x100, {}}, 3000);
     Tick();
     const std::string answer = "7D1  05 00 0C 07  01 02 03 00      1";
-    EXPECT_EQ(MonitorLines(), (std::vector<std::string>{answer, answer, answer,
-                                                        "100  00 00 00 00  00 00 00 00      2"}));
+    EXPECT_EQ(MonitorLines(),
+              (std::vector<std::string>{answer, answer, answer, "100  00 00 00 00  00 00 00 00      2"}));
     EXPECT_EQ(GetSwitchStates, 0);
     EXPECT_EQ(GetOutputState, 0);
 }
