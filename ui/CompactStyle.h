@@ -2,6 +2,7 @@
 // default theme, and a monitor that keeps every line under Windows.
 #pragma once
 
+class wxFont;
 class wxTextCtrl;
 class wxWindow;
 
@@ -24,6 +25,11 @@ void MakeNarrowSpinCtrl(wxWindow* spin);
 /// window is sized, to be as wide as the widest: with the keyboard's 232 key names that was most of what showing
 /// the window cost. The choice keeps its fixed size either way. Call it before the items are added.
 void MeasureShownItemOnly(wxWindow* choice);
+
+/// The font of every control of a top-level window that has none of its own. GTK passes a window's font on to
+/// what it holds by itself; wx would also give each control a style of its own for it, several milliseconds of the
+/// window's start. Controls that wx draws itself (the status bar) still need the font set on them.
+void SetWindowFont(wxWindow* window, const wxFont& font);
 
 /// Narrows the theme's tab padding of a notebook so that all its tabs fit its fixed width.
 void FitTabs(wxWindow* notebook);

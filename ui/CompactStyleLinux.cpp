@@ -1,4 +1,5 @@
 #include <gtk/gtk.h>
+#include <wx/font.h>
 #include <wx/window.h>
 
 #include "ui/CompactStyle.h"
@@ -93,6 +94,8 @@ void AddClass(GtkWidget* widget) {
 }
 
 }  // namespace
+
+void SetWindowFont(wxWindow* window, const wxFont& font) { window->SetOwnFont(font); }
 
 void FitTabs(wxWindow* notebook) {
     InstallStyleOnce();

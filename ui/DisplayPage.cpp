@@ -26,7 +26,7 @@ wxFont CourierFont(int points) {
 }
 
 wxStaticText* WhiteLabel(wxWindow* parent, long id, const char* text, wxPoint pos) {
-    auto* label = new wxStaticText(parent, id, wxGetTranslation(text), pos, wxDefaultSize, 0);
+    auto* label = new wxStaticText(parent, id, wxGetTranslation(text), pos, kUnsized, 0);
     label->SetForegroundColour(*wxWHITE);
     label->SetFont(ArialFont(12));
     label->SetInitialSize(label->GetTextExtent(label->GetLabel()));

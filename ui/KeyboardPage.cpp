@@ -72,7 +72,7 @@ void MireloFrame::BuildKeystrokeEditor(wxWindow* p) {
     SpinButton1->SetValue(1);
     SpinButton1->SetFont(wxFontInfo(1));  // its number field is never shown
     compact::MakeVerticalSpin(SpinButton1);
-    StaticText5 = new wxStaticText(p, ID_STATICTEXT5, _(" 1"), wxPoint(256, 184), wxDefaultSize, 0);
+    StaticText5 = new wxStaticText(p, ID_STATICTEXT5, _(" 1"), wxPoint(256, 184), kUnsized, 0);
     StaticText5->SetFont(ArialFont(18));
     StaticText5->SetInitialSize(StaticText5->GetTextExtent("24"));
     new wxStaticText(p, ID_STATICTEXT6, _("key"), wxPoint(262, 160), wxDefaultSize, 0);

@@ -38,8 +38,9 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     SetClientSize(wxSize(887, 520));
     SetBackgroundColour(kFrameBackground);
     // The fixed layout was drawn for a narrow dialog font; the theme's wider default would clip labels such as
-    // "Send Message". Every control without a font of its own inherits this one.
-    SetFont(wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+    // "Send Message". Every control without a font of its own shows this one.
+    compact::SetWindowFont(this,
+                           wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     SetIcon(wxArtProvider::GetIcon(wxART_EDIT, wxART_FRAME_ICON));
 
     BuildPages();
@@ -166,6 +167,7 @@ void MireloFrame::BuildMenuAndStatusBar() {
     SetMenuBar(menuBar);
 
     StatusBar1 = new wxStatusBar(this, ID_STATUSBAR1, 0, "ID_STATUSBAR1");
+    StatusBar1->SetFont(GetFont());  // drawn by wx itself, in its own font: the inherited style does not reach it
     const int widths[] = {-1};
     const int styles[] = {wxSB_NORMAL};
     StatusBar1->SetFieldsCount(1, widths);

@@ -47,7 +47,7 @@ wxButton* FindButton(wxWindow* parent, long id, wxPoint pos, wxSize size, const 
 }
 
 wxStaticText* CanIdLabel(wxWindow* parent, long id, const char* text, wxPoint pos, wxSize size, const char* tooltip) {
-    auto* label = new wxStaticText(parent, id, wxGetTranslation(text), pos, size, 0);
+    auto* label = new wxStaticText(parent, id, wxGetTranslation(text), pos, size == wxDefaultSize ? kUnsized : size, 0);
     label->SetFont(ArialFont(18));
     // GTK measures a default size before the new font reaches the widget: measure the text in that font instead.
     label->SetInitialSize(size == wxDefaultSize ? label->GetTextExtent(label->GetLabel()) : size);

@@ -10,6 +10,10 @@
 
 namespace widgets {
 
+/// The size to make a label at that is sized to its text afterwards, in its own font: a default size would have it
+/// measured once more, in the font it inherits.
+const wxSize kUnsized(1, 1);
+
 wxFont ArialFont(int points, wxFontWeight weight = wxFONTWEIGHT_BOLD, wxFontStyle style = wxFONTSTYLE_NORMAL,
                  wxFontFamily family = wxFONTFAMILY_DEFAULT);
 
