@@ -166,8 +166,6 @@ void PresetRequestPayload() {
     USB_Report[2] = 0xD0;
 }
 
-void BuildRequestReport() { report::BuildOutputReport(RequestPayload(), OutputReport); }
-
 report::Frame RequestPayload() { return report::FrameOf(USB_Report); }
 
 void SetRequestPayload(const report::Frame& frame) {

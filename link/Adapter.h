@@ -65,9 +65,6 @@ void PauseHoldingReports(int millis);
 /// The node-service request payload as start-up and Reset leave it: identifier 0x7D0, eight zero data bytes.
 void PresetRequestPayload();
 
-/// OutputReport built from the request payload USB_Report.
-void BuildRequestReport();
-
 /// The request payload USB_Report as a frame, and a frame put into it.
 report::Frame RequestPayload();
 void SetRequestPayload(const report::Frame& frame);

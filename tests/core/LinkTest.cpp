@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "FrameText.h"
 #include "bus/Reports.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
@@ -79,15 +80,13 @@ TEST_F(Link, SendsFifteenByteReportsOnlyToAnOpenAdapter) {
     EXPECT_EQ(usb::ReadInputReport(), -1);
 }
 
-TEST_F(Link, RequestReportComesFromThePayloadWithZeroTail) {
-    std::fill(std::begin(OutputReport), std::end(OutputReport), 0xEE);
+TEST_F(Link, RequestPayloadHoldsTheFrameLastPutThere) {
     usb::PresetRequestPayload();
-    USB_Report[3] = 9;
-    USB_Report[5] = 12;
-    USB_Report[6] = 1;
-    usb::BuildRequestReport();
-    EXPECT_EQ(std::vector<uint8_t>(OutputReport, OutputReport + 15),
-              (std::vector<uint8_t>{1, 0x07, 0xD0, 9, 0, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Text(usb::RequestPayload()), "7D0: 00 00 00 00 00 00 00 00");
+    usb::SetRequestPayload({0x123, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}});
+    EXPECT_EQ(std::vector<uint8_t>(USB_Report + 1, USB_Report + 11),
+              (std::vector<uint8_t>{0x01, 0x23, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
+    EXPECT_EQ(Text(usb::RequestPayload()), "123: 11 22 33 44 55 66 77 88");
 }
 
 TEST_F(Link, CloseLeavesNoAdapterOpen) {

@@ -191,6 +191,17 @@ TEST_F(ModuleManagement, NewCanIdIsSentAsSecondShort) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ModuleManagement, ParameterWriteKeepsTheLastThreeBytesOfTheRequestBefore) {
+    bus->Add(modules::kDigital, 5, 0x728);
+    Find(modules::kDigital);
+    StepSpin(page(5).can_spin, 6);
+    Click(page(5).set_can);
+    page(5).parameter_box[1]->ChangeValue("17");
+    Click(page(5).set_parameter[1]);
+    EXPECT_EQ(SentFrames(), (std::vector<std::string>{"7D0: 05 0C 0E 00 00 00 07 2E", "7D0: 05 0A 0D 01 11 00 07 2E"}));
+    EXPECT_EQ(frame->TextCtrl32->GetValue(), "7D0  05 0A 0D 01  11 00 07 2E  -----");
+}
+
 TEST_F(ModuleManagement, GetAndSetParametersOfTheShownPage) {
     sim::VirtualModule& encoder = bus->Add(modules::kEncoder, 7, 0x708);
     encoder.set_parameter(2, 200);
