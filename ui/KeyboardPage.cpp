@@ -141,7 +141,8 @@ void MireloFrame::OnFetchKeyoardConfigClick(wxCommandEvent&) {
     if (!node) return;
     for (int k = 1; k <= keyboard::kKeys; ++k) {
         const auto request = keyboard::FetchRequest(*node, static_cast<uint8_t>(k));
-        if (!SendFrame(request, {true, AnswerWait::None, SentBox::After, nullptr})) return;
+        if (!SendFrame(request, {true, AnswerWait::None, SentBox::Leave, nullptr})) return;
+        ShowOutputString();  // only once sent: a failed fetch leaves the box as it was
         ParseKeycode = 1;
         usb::PauseHoldingReports(keyboard::kFetchPauseMillis);
     }

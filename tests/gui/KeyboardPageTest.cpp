@@ -137,6 +137,17 @@ TEST_F(KeyboardPage, FetchCollectsEveryKeyAndShowsTheOneInTheEditor) {
     EXPECT_EQ(EditorModifier(), 5);
 }
 
+TEST_F(KeyboardPage, FetchThatCannotSendStopsAtOnceAndLeavesTheSentBox) {
+    Found(4, 2, 0x720);
+    const wxString box = frame->TextCtrl32->GetValue();
+    adapter().Unplug();
+    Click(frame->Button7);
+    EXPECT_EQ(Status(), "Failed sending message");
+    EXPECT_EQ(frame->TextCtrl32->GetValue(), box);
+    EXPECT_EQ(ParseKeycode, 0);
+    EXPECT_TRUE(SentFrames().empty());
+}
+
 TEST_F(KeyboardPage, AnswerForAKeyOutsideTheTableChangesNothing) {
     Found(4, 2, 0x720);
     for (int k = 1; k <= 24; ++k) Keycodes[k] = 0x10;
