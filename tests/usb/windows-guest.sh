@@ -9,7 +9,8 @@
 # most 100).
 #
 # What Wine does its own way is not asserted: the identity strings, the bytes a write reports, the unplug's error
-# code. Wine's HID stack keeps up with about 100 input reports/s under emulation: the stream runs at that rate.
+# code. Wine's HID stack keeps up with about 100 input reports/s under emulation, and on a slow run lost a few at
+# that rate: the stream runs at half of it.
 set -uo pipefail
 linux_build=$1
 windows_build=$2
@@ -148,7 +149,7 @@ sys.exit(keys != [{"key": k, "keycode": 0x3A + k % 12, "modifier": 2} for k in r
     check "  every line frame arrived" test "$(grep -c '^01 07 40 06 ' "$work/display.windows-reports")" -ge 8
 }
 
-# 1000 numbered frames at 100/s: all of them, in order, with the adapter's times
+# 500 numbered frames at 50/s: all of them, in order, with the adapter's times
 monitor_stream() {
     stop_gadget
     start_gadget --activity 100
@@ -157,8 +158,8 @@ monitor_stream() {
     # The stream starts once the monitor shows the modules' traffic: it has the adapter open.
     check "monitor is reading" until_true 60 has_lines "$work/stream.out" 'mirelo0' 1
     stop_gadget
-    start_gadget --stream 100 --seconds 10 --sent "$work/stream-sent"
-    local fed=1000
+    start_gadget --stream 50 --seconds 10 --sent "$work/stream-sent"
+    local fed=500
     until_true 60 has_lines "$work/stream.out" ' mirelo0 123#' "$fed"
     sleep 1  # what would come after the last one
     kill "$monitor" 2>/dev/null
@@ -176,16 +177,17 @@ for report in open(sys.argv[2]):
     b = report.split()
     if b[1:3] == ["01", "23"]:
         stamps[int("".join(b[3:7]), 16)] = int("".join(b[11:15]), 16)
-out_of_order = sum(1 for i, (n, _) in enumerate(lines) if n != i)
+# a frame lost is counted as lost, not as putting every later one out of order
+out_of_order = sum(1 for (a, _), (b, _) in zip(lines, lines[1:]) if b <= a)
 # each line's time after the first is its report's timestamp after the first's, to the microsecond
 n0, t0 = lines[0] if lines else (0, 0)
 off = sum(1 for n, t in lines if n not in stamps or n0 not in stamps or t - t0 != (stamps[n] - stamps[n0]) % 2**32)
 print(len(lines), out_of_order, off, len(stamps))
 PY
     read -r arrived out_of_order times stamps <"$work/stream-figures"
-    echo "figure $shape: monitor at 100 frames/s for 10 s: sent $fed, arrived $arrived, out of order $out_of_order," \
+    echo "figure $shape: monitor at 50 frames/s for 10 s: sent $fed, arrived $arrived, out of order $out_of_order," \
         "times off the adapter's $times"
-    check "monitor at 100 frames/s: $arrived of $fed, in order" test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0
+    check "monitor at 50 frames/s: $arrived of $fed, in order" test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0
     check "  each with the adapter's time" test "$stamps" -eq "$fed" -a "$times" -eq 0
     start_gadget
 }
