@@ -112,8 +112,9 @@ void MireloFrame::UpdateKeystroke(unsigned char usage, unsigned char modifier) {
         Choice2->SetSelection(wxNOT_FOUND);
         SetStatus(wxString::Format("Usage ID 0x%02X has no name in the list", usage));
     }
-    for (int bit = 0; bit < 8; ++bit)
+    for (int bit = 0; bit < 8; ++bit) {
         ModifierBoxes[bit]->SetValue((modifier & keyboard::kModifierBits[bit].value) != 0);
+    }
 }
 
 void MireloFrame::OnSetKeystrokeClick(wxCommandEvent&) {
