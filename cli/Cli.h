@@ -40,11 +40,12 @@ struct Options {
     bool json = false;
     bool help = false;
     bool version = false;
-    std::vector<std::string> words;             ///< the command and its arguments
-    std::map<std::string, std::string> values;  ///< --node, --wait, --line, --column, --seconds, --count, --log
-    std::vector<std::string> flags;             ///< --decode, --dry-run
+    std::vector<std::string> words;  ///< the command and its arguments
+    std::map<std::string, std::string>
+        values;                      ///< --node, --wait, --line, --column, --seconds, --count, --log, --listen
+    std::vector<std::string> flags;  ///< --decode, --dry-run, --beacon
     bool Has(const std::string& flag) const;
-    /// monitor and bridge: Ctrl-C or SIGTERM ends them as after their last frame.
+    /// monitor, bridge and serve: Ctrl-C or SIGTERM ends them as after their last frame.
     bool RunsUntilInterrupted() const;
 };
 

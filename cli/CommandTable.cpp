@@ -124,6 +124,26 @@ A virtual interface to try it on:
   sudo modprobe vcan && sudo ip link add dev vcan0 type vcan && sudo ip link set vcan0 up
 Exit status 2 when IFACE is missing, down or not CAN, 3 when the adapter is unplugged or IFACE goes away.
 )"},
+        {"serve", &Commands::Serve, {"--listen"}, {"--beacon"}, false,
+         "serve", "the adapter as a socketcand server, for CAN tools on any system",
+         R"(Usage: tavrin-cli serve [--listen ADDRESS:PORT] [--beacon]
+
+Serves the bus as socketcand does, in raw mode, as the bus mirelo0: python-can (interface "socketcand"),
+SavvyCAN and Kayak connect to it over TCP, on this machine or, with --listen, from another. Every frame the
+adapter receives goes to every client, its time from the adapter's clock as in monitor; a frame a client sends
+goes out through the adapter, padded with zeros to eight bytes as send does, and to the other clients.
+By default it listens at 127.0.0.1:29536, socketcand's port, for this machine only. --listen 0.0.0.0:29536 (or
+one address of this machine) lets other machines in: whoever reaches that port can send on the bus. Port 0
+takes any free port; the first line says which.
+The adapter carries classic frames with 11-bit identifiers only: extended (29-bit), remote and CAN FD frames,
+and the modes bcmmode, controlmode and isotpmode, are answered with '< error ... >' and nothing is sent.
+--beacon sends socketcand's discovery beacon (UDP port 42000) every 2 seconds, for SavvyCAN and Kayak.
+A client that falls 10000 frames behind is closed, with a line on standard error; the others go on.
+python-can on the same machine:
+  can.Bus(interface="socketcand", host="127.0.0.1", port=29536, channel="mirelo0")
+Runs until Ctrl-C or SIGTERM, then prints the frames each way, the clients served and the frames refused.
+Exit status 2 when the port is taken or the address is not this machine's, 3 when the adapter is unplugged.
+)"},
     };
     // clang-format on
     return table;

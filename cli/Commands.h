@@ -50,6 +50,7 @@ private:
     int Send();
     int Monitor();
     int Bridge();
+    int Serve();
 
     // --- what several commands share ---
     int Usage(const std::string& message);

@@ -44,7 +44,9 @@ std::optional<long> WholeNumber(std::string text, int base) {
 
 bool Options::Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 
-bool Options::RunsUntilInterrupted() const { return !words.empty() && (words[0] == "monitor" || words[0] == "bridge"); }
+bool Options::RunsUntilInterrupted() const {
+    return !words.empty() && (words[0] == "monitor" || words[0] == "bridge" || words[0] == "serve");
+}
 
 int64_t SystemClockMicros() {
     using namespace std::chrono;

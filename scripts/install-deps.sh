@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev libgtk-3-dev libhidapi-dev libcjson-dev libcli11-dev
+  libwxgtk3.2-dev libgtk-3-dev libhidapi-dev libcjson-dev libcli11-dev libasio-dev
   googletest libgtest-dev libgmock-dev
   xvfb xauth fonts-liberation x11-apps imagemagick
   clang libclang-rt-14-dev clang-format

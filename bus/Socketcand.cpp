@@ -1,0 +1,161 @@
+#include "bus/Socketcand.h"
+
+#include <charconv>
+#include <tuple>
+#include <vector>
+
+#include "bus/CanLog.h"
+
+namespace socketcand {
+
+namespace {
+
+constexpr const char* kOk = "< ok >";
+constexpr const char* kEcho = "< echo >";
+constexpr const char* kSendForm = "< error send takes an identifier, a length and that many bytes, in hexadecimal >";
+
+constexpr uint32_t kDataBytes = std::tuple_size_v<decltype(report::Frame::data)>;
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/// The words between '<' and '>'.
+std::vector<std::string_view> Words(std::string_view command) {
+    command.remove_prefix(1);
+    command.remove_suffix(1);
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < command.size()) {
+        while (i < command.size() && Blank(command[i])) ++i;
+        const std::size_t start = i;
+        while (i < command.size() && !Blank(command[i])) ++i;
+        if (i > start) words.push_back(command.substr(start, i - start));
+    }
+    return words;
+}
+
+/// A word of hexadecimal digits only (no sign, no 0x), at most MAX_DIGITS of them.
+std::optional<uint32_t> Hex(std::string_view word, std::size_t max_digits) {
+    if (word.empty() || word.size() > max_digits) return std::nullopt;
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
+}
+
+Outcome Answer(std::string reply) { return {std::move(reply), std::nullopt, false}; }
+Outcome Refuse(std::string reply) { return {std::move(reply), std::nullopt, true}; }
+
+bool Among(std::string_view word, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (word == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CommandReader::Feed(std::string_view bytes, const Take& take) {
+    for (char c : bytes) {
+        if (!inside_) {
+            if (c != '<') continue;
+            inside_ = true;
+            overlong_ = false;
+            command_.assign(1, c);
+            continue;
+        }
+        if (!overlong_) command_ += c;
+        if (command_.size() > kLongestCommand && !overlong_) {
+            overlong_ = true;
+            command_.clear();
+            command_.shrink_to_fit();
+        }
+        if (c != '>') continue;
+        inside_ = false;
+        if (overlong_) {
+            take(std::nullopt);
+        } else {
+            take(std::string_view(command_));
+        }
+    }
+}
+
+std::string FormatFrame(int64_t host_micros, const report::Frame& frame) {
+    return "< frame " + canlog::FormatId(frame) + " " + canlog::FormatTime(host_micros) + " " +
+           canlog::FormatData(frame) + " >";
+}
+
+std::optional<report::Frame> ReadSend(std::string_view command, std::string& error) {
+    const std::vector<std::string_view> words = Words(command);
+    const auto id = words.size() >= 3 ? Hex(words[1], 8) : std::nullopt;
+    const auto length = words.size() >= 3 ? Hex(words[2], 2) : std::nullopt;
+    if (!id || !length) {
+        error = kSendForm;
+        return std::nullopt;
+    }
+    if (words[1].size() == 8) {
+        error = "< error extended (29-bit) identifiers cannot go through the adapter >";
+        return std::nullopt;
+    }
+    if (*id > 0x7FF) {
+        error = "< error the adapter carries 11-bit identifiers, 000 to 7FF >";
+        return std::nullopt;
+    }
+    if (*length > kDataBytes) {
+        error = "< error more than 8 data bytes cannot go through the adapter >";
+        return std::nullopt;
+    }
+    if (words.size() != 3 + *length) {
+        error = kSendForm;
+        return std::nullopt;
+    }
+    report::Frame frame;
+    frame.id = static_cast<uint16_t>(*id);
+    for (uint32_t i = 0; i < *length; ++i) {
+        const auto byte = Hex(words[3 + i], 2);
+        if (!byte) {
+            error = kSendForm;
+            return std::nullopt;
+        }
+        frame.data[i] = static_cast<uint8_t>(*byte);
+    }
+    return frame;
+}
+
+Outcome Session::Take(std::string_view command) {
+    const std::vector<std::string_view> words = Words(command);
+    const std::string_view name = words.empty() ? std::string_view() : words[0];
+    if (name == "echo") return Answer(kEcho);
+    if (name == "open") {
+        if (mode_ != Mode::NoBus) return Answer("< error " + std::string(kBusName) + " is open already >");
+        if (words.size() != 2 || words[1] != kBusName) {
+            return Answer("< error no such bus: this server has " + std::string(kBusName) + " only >");
+        }
+        mode_ = Mode::Bcm;
+        return Answer(kOk);
+    }
+    if (mode_ == Mode::NoBus) {
+        Outcome outcome = Answer("< error open " + std::string(kBusName) + " first >");
+        outcome.refused = Among(name, {"send", "sendrtr", "fdsend"});
+        return outcome;
+    }
+    if (name == "rawmode") {
+        mode_ = Mode::Raw;
+        return Answer(kOk);
+    }
+    if (name == "send") {
+        std::string error;
+        Outcome outcome;
+        outcome.send = ReadSend(command, error);
+        if (!outcome.send) return Refuse(error);
+        return outcome;
+    }
+    if (name == "sendrtr") return Refuse("< error remote frames cannot go through the adapter >");
+    if (name == "fdsend") return Refuse("< error CAN FD frames cannot go through the adapter >");
+    if (Among(name, {"bcmmode", "add", "update", "delete", "filter", "muxfilter", "subscribe", "unsubscribe",
+                     "controlmode", "statistics", "isotpmode", "isotpconf", "sendpdu"})) {
+        return Answer("< error only raw mode is served: rawmode, send and echo >");
+    }
+    return Answer("< error unknown command >");
+}
+
+}  // namespace socketcand

@@ -1,0 +1,189 @@
+// tavrin-cli serve: the adapter's bus as a socketcand server in raw mode, for python-can, SavvyCAN and Kayak on any
+// system. Every frame the adapter reports goes to every client in raw mode; a frame a client sends goes out through
+// the adapter and to the other clients, as on a bus.
+#include <map>
+
+#include "bus/CanLog.h"
+#include "bus/Socketcand.h"
+#include "cli/Commands.h"
+#include "cli/Network.h"
+
+namespace cli {
+
+namespace {
+
+/// A client this many frames behind is closed: some 10 seconds of a full bus, 470 kB.
+constexpr std::size_t kMostWaitingFrames = 10000;
+constexpr std::size_t kLongestFrameLine = 47;  // "< frame 7D1 1734352645.123456 040C0C0007080000 >"
+/// Frames reach a client this long after the answer to its rawmode, not before: clients such as python-can 4.1 read
+/// that answer with one receive and take it for an error when a frame came with it.
+constexpr auto kFirstFrameDelay = std::chrono::milliseconds(50);
+constexpr const char* kOverlong = "< error command longer than 256 bytes >";
+
+struct Client {
+    std::string peer;
+    socketcand::CommandReader reader;
+    socketcand::Session session;
+    BusLink::Clock::time_point frames_from{};
+    std::string early;  ///< frames that came before frames_from
+};
+
+struct ServeCounts {
+    long from_bus = 0;
+    long to_bus = 0;
+    long clients = 0;
+    long refused = 0;
+};
+
+std::string Summary(const ServeCounts& c, std::size_t held_lost) {
+    return std::string("serve ") + socketcand::kBusName + ": " + std::to_string(c.from_bus) + " frames from the bus, " +
+           std::to_string(c.to_bus) + " from clients to the bus, " + std::to_string(c.clients) + " clients served, " +
+           std::to_string(c.refused) + " frames refused, " + std::to_string(held_lost) + " lost\n";
+}
+
+/// ADDRESS:PORT, with an IPv6 address in brackets ("[::1]:29536").
+bool ReadListen(const std::string& text, std::string& address, uint16_t& port) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    address = text.substr(0, colon);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
+        address = address.substr(1, address.size() - 2);
+    }
+    const auto number = WholeNumber(text.substr(colon + 1));
+    if (!number || *number < 0 || *number > 65535) return false;
+    port = static_cast<uint16_t>(*number);
+    return true;
+}
+
+}  // namespace
+
+int Commands::Serve() {
+    int status = kDone;
+    if (!Words(1, status)) return status;
+    const auto listen = options_.values.find("--listen");
+    std::string address = "127.0.0.1";
+    uint16_t port = socketcand::kDefaultPort;
+    bool loopback = true;
+    if (listen != options_.values.end() &&
+        (!ReadListen(listen->second, address, port) || !net::ReadAddress(address, loopback))) {
+        return Usage("--listen takes an IP address and a port, 127.0.0.1:29536 or 0.0.0.0:29536");
+    }
+
+    std::map<net::ConnectionId, Client> clients;
+    ServeCounts counts;
+    canlog::Clock clock;
+    std::unique_ptr<net::TcpServer> server;
+
+    const auto close_behind = [&](net::ConnectionId id) {
+        io_.err << "tavrin-cli: client " << clients[id].peer << " fell " << kMostWaitingFrames
+                << " frames behind and was closed\n";
+        server->Close(id);
+        clients.erase(id);
+    };
+    const auto reply = [&](net::ConnectionId id, const std::string& text) {
+        if (!server->Write(id, text)) close_behind(id);
+    };
+    const auto broadcast = [&](const std::string& line, net::ConnectionId from) {
+        const auto now = BusLink::Clock::now();
+        std::vector<net::ConnectionId> behind;
+        for (auto& [id, client] : clients) {
+            if (id == from || client.session.mode() != socketcand::Mode::Raw) continue;
+            if (now < client.frames_from) {
+                client.early += line;
+            } else if (!server->Write(id, line)) {
+                behind.push_back(id);
+            }
+        }
+        for (net::ConnectionId id : behind) close_behind(id);
+    };
+    const auto take_command = [&](net::ConnectionId id, std::optional<std::string_view> command) {
+        const auto it = clients.find(id);
+        if (it == clients.end()) return;  // closed by an earlier command of the same read
+        if (!command) return reply(id, kOverlong);
+        Client& client = it->second;
+        const socketcand::Mode before = client.session.mode();
+        const socketcand::Outcome outcome = client.session.Take(*command);
+        if (outcome.refused) ++counts.refused;
+        if (outcome.send && link_.Send(*outcome.send)) {
+            ++counts.to_bus;
+            broadcast(socketcand::FormatFrame(io_.wall_clock_micros(), *outcome.send), id);
+        }
+        if (before != socketcand::Mode::Raw && client.session.mode() == socketcand::Mode::Raw) {
+            client.frames_from = BusLink::Clock::now() + kFirstFrameDelay;
+        }
+        if (!outcome.reply.empty()) reply(id, outcome.reply);
+    };
+
+    net::ServerEvents events;
+    events.connected = [&](net::ConnectionId id, const std::string& peer) {
+        clients[id].peer = peer;
+        ++counts.clients;
+        io_.out << "client " << peer << " connected" << std::endl;
+        reply(id, socketcand::kGreeting);
+    };
+    events.received = [&](net::ConnectionId id, std::string_view bytes) {
+        clients[id].reader.Feed(bytes, [&](std::optional<std::string_view> command) { take_command(id, command); });
+    };
+    events.closed = [&](net::ConnectionId id) {
+        io_.out << "client " << clients[id].peer << " left" << std::endl;
+        clients.erase(id);
+    };
+    server = std::make_unique<net::TcpServer>(std::move(events), kMostWaitingFrames * kLongestFrameLine);
+
+    std::string why;
+    const std::string where = (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":";
+    switch (server->Listen(address, port, why)) {
+        case net::TcpServer::Listening::Yes: break;
+        case net::TcpServer::Listening::Taken:
+            return Fail(kUsage, where + std::to_string(port) +
+                                    " is taken by another program: end it, or choose another port with --listen");
+        case net::TcpServer::Listening::NotHere:
+            return Fail(kUsage, address + " is not an address of this machine: " + why);
+        case net::TcpServer::Listening::Failed:
+            return Fail(kUsage, "cannot listen at " + where + std::to_string(port) + ": " + why);
+    }
+    if ((status = OpenLink()) != kDone) return status;
+    port = server->port();
+    std::optional<net::Beacon> beacon;
+    if (options_.Has("--beacon")) beacon.emplace(address, port, socketcand::kBusName);
+
+    io_.out << "serving " << socketcand::kBusName << " at " << where << port
+            << " to socketcand clients in raw mode, until Ctrl-C\n";
+    if (!loopback) {
+        io_.out << "whoever can reach " << where << port << " can send on the bus: listen there only on a network "
+                << "you trust\n";
+    }
+    io_.out << std::flush;
+
+    const auto release_early = [&](BusLink::Clock::time_point now) {
+        for (auto& [id, client] : clients) {
+            if (client.early.empty() || now < client.frames_from) continue;
+            const std::string early = std::move(client.early);
+            client.early.clear();
+            if (!server->Write(id, early)) return close_behind(id);  // the map changed: the rest on the next turn
+        }
+    };
+    const auto turn = [&] {
+        server->Poll();
+        const auto now = BusLink::Clock::now();
+        release_early(now);
+        if (beacon) beacon->SendWhenDue(now);
+    };
+    const BusLink::End end = link_.Pump(
+        BusLink::Clock::time_point::max(),
+        [&](const uint8_t* in) {
+            const report::Frame frame = report::FrameOf(in);
+            ++counts.from_bus;
+            broadcast(
+                socketcand::FormatFrame(clock.HostMicros(report::TimestampOf(in), io_.wall_clock_micros()), frame), 0);
+            turn();
+            return false;
+        },
+        turn);
+    server.reset();  // every client closed
+    io_.out << Summary(counts, link_.DroppedFrames());
+    if (end == BusLink::End::Lost) return Fail(kNoAdapter, "the adapter was unplugged: every client was closed");
+    return kDone;
+}
+
+}  // namespace cli
