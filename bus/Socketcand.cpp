@@ -20,8 +20,8 @@ bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 /// The words between '<' and '>'.
 std::vector<std::string_view> Words(std::string_view command) {
-    command.remove_prefix(1);
-    command.remove_suffix(1);
+    if (!command.empty() && command.front() == '<') command.remove_prefix(1);
+    if (!command.empty() && command.back() == '>') command.remove_suffix(1);
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < command.size()) {

@@ -1,4 +1,5 @@
 #include <asio.hpp>
+#include <cerrno>
 #include <map>
 
 #include "cli/Network.h"
@@ -7,7 +8,15 @@ namespace net {
 
 namespace {
 
+#ifdef _WIN32
+constexpr int kAddressNotAvailable = WSAEADDRNOTAVAIL;
+#else
+constexpr int kAddressNotAvailable = EADDRNOTAVAIL;
+#endif
 constexpr std::size_t kReadBytes = 4096;
+/// The system's send buffer of each connection, fixed: left to grow, it would hold megabytes for a client that does
+/// not read, out of sight of the bounded queue that decides when a client is too far behind.
+constexpr int kSendBufferBytes = 64 * 1024;
 constexpr uint16_t kBeaconPort = 42000;
 constexpr auto kBeaconInterval = std::chrono::seconds(2);
 
@@ -61,6 +70,7 @@ struct TcpServer::State {
     void Add(asio::ip::tcp::socket socket) {
         std::error_code ignored;
         socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        socket.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes), ignored);
         const asio::ip::tcp::endpoint peer = socket.remote_endpoint(ignored);
         const ConnectionId id = next_id++;
         auto connection = std::make_shared<Connection>(std::move(socket));
@@ -133,7 +143,7 @@ TcpServer::Listening TcpServer::Listen(const std::string& address, uint16_t port
         a.close(ignored);
         why = error.message();
         if (error == asio::error::address_in_use) return Listening::Taken;
-        if (error == std::errc::address_not_available) return Listening::NotHere;
+        if (error.value() == kAddressNotAvailable) return Listening::NotHere;
         return Listening::Failed;
     }
     state_->Accept();

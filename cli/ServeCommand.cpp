@@ -15,6 +15,7 @@ namespace {
 /// A client this many frames behind is closed: some 10 seconds of a full bus, 470 kB.
 constexpr std::size_t kMostWaitingFrames = 10000;
 constexpr std::size_t kLongestFrameLine = 47;  // "< frame 7D1 1734352645.123456 040C0C0007080000 >"
+constexpr std::size_t kMostWaitingBytes = kMostWaitingFrames * kLongestFrameLine;
 /// Frames reach a client this long after the answer to its rawmode, not before: clients such as python-can 4.1 read
 /// that answer with one receive and take it for an error when a frame came with it.
 constexpr auto kFirstFrameDelay = std::chrono::milliseconds(50);
@@ -88,9 +89,9 @@ int Commands::Serve() {
         std::vector<net::ConnectionId> behind;
         for (auto& [id, client] : clients) {
             if (id == from || client.session.mode() != socketcand::Mode::Raw) continue;
-            if (now < client.frames_from) {
+            if (now < client.frames_from && client.early.size() + line.size() <= kMostWaitingBytes) {
                 client.early += line;
-            } else if (!server->Write(id, line)) {
+            } else if (now < client.frames_from || !server->Write(id, line)) {
                 behind.push_back(id);
             }
         }
@@ -128,7 +129,7 @@ int Commands::Serve() {
         io_.out << "client " << clients[id].peer << " left" << std::endl;
         clients.erase(id);
     };
-    server = std::make_unique<net::TcpServer>(std::move(events), kMostWaitingFrames * kLongestFrameLine);
+    server = std::make_unique<net::TcpServer>(std::move(events), kMostWaitingBytes);
 
     std::string why;
     const std::string where = (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":";

@@ -1,0 +1,252 @@
+// tavrin-cli serve in-process on the virtual adapter, reached by socketcand clients over TCP on this machine.
+#include <asio.hpp>
+#include <csignal>
+#include <mutex>
+#include <regex>
+#include <streambuf>
+#include <thread>
+
+#include "CliFixture.h"
+#include "tests/Waiting.h"
+
+namespace {
+
+/// Text written by the server's thread and read by the test's.
+class SharedText : public std::streambuf {
+public:
+    std::string Text() {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof()) return traits_type::not_eof(c);
+        std::lock_guard lock(mutex_);
+        text_ += static_cast<char>(c);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::lock_guard lock(mutex_);
+        text_.append(s, static_cast<size_t>(n));
+        return n;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string text_;
+};
+
+/// A socketcand client: writes commands, reads what the server sends.
+class Client {
+public:
+    Client(uint16_t port, int receive_buffer = 0) : socket_(io_) {
+        socket_.open(asio::ip::tcp::v4());
+        if (receive_buffer > 0) socket_.set_option(asio::socket_base::receive_buffer_size(receive_buffer));
+        socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+        socket_.non_blocking(true);
+    }
+    void Write(const std::string& text) { asio::write(socket_, asio::buffer(text)); }
+    /// Reads until what came holds `text`; fails naming it when it does not in time.
+    ::testing::AssertionResult ReadUntil(const std::string& text) {
+        size_t searched = 0;  // what came is searched once, however long it grows
+        const auto found = [&] {
+            const bool open = ReadSome();
+            const bool in = received_.find(text, searched) != std::string::npos;
+            searched = received_.size() >= text.size() ? received_.size() - text.size() + 1 : 0;
+            return open && in;
+        };
+        if (found() || waiting::Until("'" + text + "' from the server", found)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "waited for '" << text << "'; got '" << received_.substr(0, 2000) << "'";
+    }
+    /// Reads until the server has closed the connection.
+    ::testing::AssertionResult ReadUntilClosed() {
+        return waiting::Until("the server to close the connection", [&] { return !ReadSome(); });
+    }
+    const std::string& received() const { return received_; }
+    size_t Count(const std::string& text) const {
+        size_t n = 0;
+        for (size_t at = received_.find(text); at != std::string::npos; at = received_.find(text, at + 1)) ++n;
+        return n;
+    }
+
+private:
+    /// False once the connection is closed.
+    bool ReadSome() {
+        char buffer[65536];
+        std::error_code error;
+        const size_t length = socket_.read_some(asio::buffer(buffer), error);
+        received_.append(buffer, length);
+        return !error || error == asio::error::would_block;
+    }
+
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+    std::string received_;
+};
+
+class ServeTest : public CliTest {
+protected:
+    void TearDown() override {
+        if (server_.joinable()) Stop();
+        CliTest::TearDown();
+    }
+
+    /// Starts the server at a free port of 127.0.0.1 and waits for its first line.
+    void Start() {
+        io_ = std::make_unique<cli::Io>(cli::Io{out_stream_, err_stream_, [] { return kWallClock; }, {}, &stop_});
+        server_ = std::thread([this] { status_ = cli::Run({"serve", "--listen", "127.0.0.1:0"}, *io_); });
+        ASSERT_TRUE(waiting::Until("the line that says where the server listens",
+                                   [&] { return out_.Text().find('\n') != std::string::npos; }));
+        std::smatch match;
+        const std::string first = out_.Text();
+        ASSERT_TRUE(std::regex_search(first, match, std::regex("^serving mirelo0 at 127\\.0\\.0\\.1:(\\d+) ")))
+            << first;
+        port_ = static_cast<uint16_t>(std::stoi(match[1]));
+    }
+    /// Ends the server as Ctrl-C does; its exit status.
+    int Stop() {
+        stop_ = 1;
+        server_.join();
+        return status_;
+    }
+    /// Waits for the server's thread to end by itself; its exit status.
+    int Ended() {
+        const bool ended = waiting::Until("the server to end", [&] { return status_ >= 0; });
+        server_.join();
+        return ended ? status_.load() : -1;
+    }
+    /// A client in raw mode.
+    std::unique_ptr<Client> RawClient(int receive_buffer = 0) {
+        auto c = std::make_unique<Client>(port_, receive_buffer);
+        c->Write("< open mirelo0 >< rawmode >");
+        EXPECT_TRUE(c->ReadUntil("< hi >< ok >< ok >"));
+        return c;
+    }
+
+    SharedText out_, err_;
+    std::ostream out_stream_{&out_}, err_stream_{&err_};
+    volatile std::sig_atomic_t stop_ = 0;
+    std::unique_ptr<cli::Io> io_;
+    std::thread server_;
+    std::atomic<int> status_{-1};
+    uint16_t port_ = 0;
+};
+
+TEST_F(ServeTest, BusFramesReachEveryRawClientAndASentFrameReachesTheAdapterAndTheOthers) {
+    Start();
+    std::vector<std::unique_ptr<Client>> raw;
+    for (int i = 0; i < 8; ++i) raw.push_back(RawClient());
+    Client opened(port_);  // in the default mode, which this server does not feed
+    opened.Write("< open mirelo0 >");
+    ASSERT_TRUE(opened.ReadUntil("< hi >< ok >"));
+
+    adapter().ReceiveAt({0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0xA9, 0xFE}}, 0x00100000);
+    const std::string from_bus = "< frame 7D1 1734352645.123456 040C0C000708A9FE >";
+    for (auto& c : raw) ASSERT_TRUE(c->ReadUntil(from_bus));
+
+    raw[0]->Write("< send 123 8 a1 B2 c3 D4 e5 F6 7 18 >");
+    const std::string sent = "< frame 123 1734352645.123456 A1B2C3D4E5F60718 >";
+    for (size_t i = 1; i < raw.size(); ++i) ASSERT_TRUE(raw[i]->ReadUntil(sent));
+    EXPECT_EQ(SentFrames(), (std::vector<std::string>{"123#A1B2C3D4E5F60718"}));
+
+    // An echo comes back after everything sent before it: the sender had no copy of its frame, the client in the
+    // default mode no frame at all.
+    raw[0]->Write("< echo >");
+    ASSERT_TRUE(raw[0]->ReadUntil("< echo >"));
+    EXPECT_EQ(raw[0]->received(), "< hi >< ok >< ok >" + from_bus + "< echo >");
+    opened.Write("< echo >");
+    ASSERT_TRUE(opened.ReadUntil("< echo >"));
+    EXPECT_EQ(opened.received(), "< hi >< ok >< echo >");
+
+    EXPECT_EQ(Stop(), cli::kDone);
+    EXPECT_NE(out_.Text().find("serve mirelo0: 1 frames from the bus, 1 from clients to the bus, 9 clients served, "
+                               "0 frames refused, 0 lost\n"),
+              std::string::npos)
+        << out_.Text();
+}
+
+TEST_F(ServeTest, JunkOverlongAndSplitCommandsAreAnsweredAndWhatCannotGoIsRefused) {
+    Start();
+    auto c = RawClient();
+    c->Write("\x01\xff junk\r\n< send 123 2 0");
+    c->Write("1 02 >< send" + std::string(100000, ' ') + "7D0 0 >< send 12345678 1 01 >< sendrtr 123 0 >< echo >");
+    ASSERT_TRUE(c->ReadUntil("< echo >"));
+    EXPECT_EQ(c->received(),
+              "< hi >< ok >< ok >< error command longer than 256 bytes >"
+              "< error extended (29-bit) identifiers cannot go through the adapter >"
+              "< error remote frames cannot go through the adapter >< echo >");
+    EXPECT_EQ(SentFrames(), (std::vector<std::string>{"123#0102000000000000"}));
+    EXPECT_EQ(Stop(), cli::kDone);
+    EXPECT_NE(out_.Text().find(", 2 frames refused, "), std::string::npos) << out_.Text();
+}
+
+TEST_F(ServeTest, AClientThatNeverReadsIsClosedAndTheOthersGoOn) {
+    Start();
+    auto stalled = RawClient(4096);
+    auto reading = RawClient();
+    // The first frames wait a moment after rawmode's answer: once one reaches the client that came last, they no
+    // longer wait, for either client.
+    adapter().ReceiveAt({0x700, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}}, 0);
+    ASSERT_TRUE(reading->ReadUntil(" 0102030405060708 >"));
+    // Far more than the server keeps for a client: its queue of 10000 frames and the system's buffers.
+    constexpr int kFrames = 30000;
+    ::testing::AssertionResult all_read = ::testing::AssertionFailure();
+    std::thread reader([&] { all_read = reading->ReadUntil(" FFFF5A0000000000 >"); });
+    for (int n = 0; n < kFrames; ++n) {
+        sim::BusFrame f = waiting::Numbered(0x708, n);
+        if (n == kFrames - 1) f = {0x7FF, {0xFF, 0xFF, 0x5A, 0, 0, 0, 0, 0}};
+        ASSERT_TRUE(adapter().ReceiveWhenRoom(f, static_cast<uint32_t>(n),
+                                              std::chrono::steady_clock::now() + waiting::kPatience));
+    }
+    reader.join();
+    ASSERT_TRUE(all_read) << err_.Text();
+    EXPECT_EQ(reading->Count("< frame "), static_cast<size_t>(kFrames) + 1);
+    EXPECT_TRUE(stalled->ReadUntilClosed());
+    EXPECT_TRUE(std::regex_search(err_.Text(),
+                                  std::regex("^tavrin-cli: client 127\\.0\\.0\\.1:\\d+ fell 10000 frames behind and "
+                                             "was closed\n$")))
+        << err_.Text();
+    EXPECT_EQ(Stop(), cli::kDone);
+}
+
+TEST_F(ServeTest, AnUnpluggedAdapterClosesEveryClientAndEndsWithStatusThree) {
+    Start();
+    auto a = RawClient();
+    auto b = RawClient();
+    adapter().Unplug();
+    EXPECT_EQ(Ended(), cli::kNoAdapter);
+    EXPECT_TRUE(a->ReadUntilClosed());
+    EXPECT_TRUE(b->ReadUntilClosed());
+    EXPECT_EQ(err_.Text(), "tavrin-cli: the adapter was unplugged: every client was closed\n");
+}
+
+TEST_F(CliTest, ServeRefusesAPortThatIsTakenAndAnAddressThatIsNotThisMachines) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor taken(io, {asio::ip::make_address("127.0.0.1"), 0});
+    const std::string port = std::to_string(taken.local_endpoint().port());
+    const struct {
+        std::string listen;
+        std::string err;
+    } cases[] = {
+        {"127.0.0.1:" + port, "tavrin-cli: 127.0.0.1:" + port +
+                                  " is taken by another program: end it, or choose another port with --listen\n"},
+        {"localhost:29536", "tavrin-cli: --listen takes an IP address and a port, 127.0.0.1:29536 or 0.0.0.0:29536\n"},
+        {"127.0.0.1:65536", "tavrin-cli: --listen takes an IP address and a port, 127.0.0.1:29536 or 0.0.0.0:29536\n"},
+        {"127.0.0.1", "tavrin-cli: --listen takes an IP address and a port, 127.0.0.1:29536 or 0.0.0.0:29536\n"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = Run({"serve", "--listen", c.listen});
+        EXPECT_EQ(r.status, cli::kUsage) << c.listen;
+        EXPECT_EQ(r.err, c.err) << c.listen;
+        EXPECT_EQ(r.out, "") << c.listen;
+    }
+    // 192.0.2.1 is kept for documentation: no machine has it.
+    const CliResult r = Run({"serve", "--listen", "192.0.2.1:29536"});
+    EXPECT_EQ(r.status, cli::kUsage);
+    EXPECT_EQ(r.err.rfind("tavrin-cli: 192.0.2.1 is not an address of this machine: ", 0), 0u) << r.err;
+    EXPECT_EQ(adapter().OpenHandles(), 0u);
+}
+
+}  // namespace

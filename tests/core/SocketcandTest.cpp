@@ -1,0 +1,140 @@
+#include "bus/Socketcand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bus/CanLog.h"
+
+namespace {
+
+/// Every command a reader takes out of these pieces, "(too long)" for one it dropped.
+std::vector<std::string> Commands(const std::vector<std::string>& pieces) {
+    socketcand::CommandReader reader;
+    std::vector<std::string> commands;
+    for (const std::string& piece : pieces) {
+        reader.Feed(piece,
+                    [&](std::optional<std::string_view> c) { commands.push_back(c ? std::string(*c) : "(too long)"); });
+    }
+    return commands;
+}
+
+TEST(Socketcand, CommandsAreTakenWholeWhateverComesBetweenAndHoweverTheyAreSplit) {
+    EXPECT_EQ(Commands({"< hi >< open mirelo0 >"}), (std::vector<std::string>{"< hi >", "< open mirelo0 >"}));
+    EXPECT_EQ(Commands({"junk\r\n\x01\xff< ec", "", "ho >tail"}), (std::vector<std::string>{"< echo >"}));
+    EXPECT_EQ(Commands({"<", " send 123 1", " AB", " >"}), (std::vector<std::string>{"< send 123 1 AB >"}));
+    // A second '<' before the '>' belongs to the command: the client's own fault, answered as an unknown command.
+    EXPECT_EQ(Commands({"< open < echo >"}), (std::vector<std::string>{"< open < echo >"}));
+}
+
+TEST(Socketcand, ACommandLongerThanTheBufferIsDroppedWholeAndTheNextOneIsTaken) {
+    const std::string longest = "<" + std::string(socketcand::kLongestCommand - 2, ' ') + ">";
+    EXPECT_EQ(Commands({longest}), (std::vector<std::string>{longest}));
+    const std::string too_long = "< send" + std::string(100000, ' ') + " 123 0 >";
+    EXPECT_EQ(Commands({too_long.substr(0, 70000), too_long.substr(70000), "< echo >"}),
+              (std::vector<std::string>{"(too long)", "< echo >"}));
+    EXPECT_EQ(Commands({"<" + std::string(socketcand::kLongestCommand, 'x')}), (std::vector<std::string>{}));
+}
+
+TEST(Socketcand, AFrameIsWrittenWithItsTimeAndAllEightBytes) {
+    const report::Frame frame{0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0xA9, 0xFE}};
+    EXPECT_EQ(socketcand::FormatFrame(1734352645123456, frame), "< frame 7D1 1734352645.123456 040C0C000708A9FE >");
+    EXPECT_EQ(socketcand::FormatFrame(1000000000000001, {0x008, {}}),
+              "< frame 008 1000000000.000001 0000000000000000 >");
+}
+
+struct SendCase {
+    const char* command;
+    const char* frame;  ///< as cansend writes it; empty when refused
+    const char* error;
+};
+
+class Send : public ::testing::TestWithParam<SendCase> {};
+
+TEST_P(Send, ReadsWhatClientsWriteAndRefusesWhatTheAdapterCannotCarry) {
+    std::string error;
+    const auto frame = socketcand::ReadSend(GetParam().command, error);
+    if (*GetParam().frame != '\0') {
+        ASSERT_TRUE(frame) << error;
+        EXPECT_EQ(canlog::FormatId(*frame) + "#" + canlog::FormatData(*frame), GetParam().frame);
+    } else {
+        EXPECT_FALSE(frame);
+        EXPECT_EQ(error, GetParam().error);
+    }
+}
+
+constexpr const char* kForm = "< error send takes an identifier, a length and that many bytes, in hexadecimal >";
+
+INSTANTIATE_TEST_SUITE_P(
+    Socketcand, Send,
+    ::testing::Values(
+        SendCase{"< send 7D0 8 11 22 33 44 55 66 77 88 >", "7D0#1122334455667788", ""},
+        // python-can: lower-case digits, bytes without a leading zero; SavvyCAN: a blank before '>'
+        SendCase{"< send 7d0 3 a b c >", "7D0#0A0B0C0000000000", ""},
+        SendCase{"<send\t123  2 fe 1 >", "123#FE01000000000000", ""},
+        SendCase{"< send 0 0 >", "000#0000000000000000", ""}, SendCase{"< send 7FF 1 ff >", "7FF#FF00000000000000", ""},
+        SendCase{"< send 800 1 01 >", "", "< error the adapter carries 11-bit identifiers, 000 to 7FF >"},
+        SendCase{"< send 00000123 1 01 >", "", "< error extended (29-bit) identifiers cannot go through the adapter >"},
+        SendCase{"< send 80000123 1 01 >", "", "< error extended (29-bit) identifiers cannot go through the adapter >"},
+        SendCase{"< send 123 9 1 2 3 4 5 6 7 8 9 >", "",
+                 "< error more than 8 data bytes cannot go through the adapter >"},
+        SendCase{"< send 123 40 >", "", "< error more than 8 data bytes cannot go through the adapter >"},
+        SendCase{"< send 123 2 01 >", "", kForm}, SendCase{"< send 123 1 01 02 >", "", kForm},
+        SendCase{"< send 123 1 100 >", "", kForm}, SendCase{"< send 123 1 -1 >", "", kForm},
+        SendCase{"< send 0x12 1 01 >", "", kForm}, SendCase{"< send 123456789 0 >", "", kForm},
+        SendCase{"< send 12G 0 >", "", kForm}, SendCase{"< send >", "", kForm}, SendCase{"< send 123 >", "", kForm}));
+
+/// The replies of one session to these commands, one each ("" for none), and how many were refused frames.
+std::vector<std::string> Replies(socketcand::Session& session, const std::vector<std::string>& commands,
+                                 int* refused = nullptr) {
+    std::vector<std::string> replies;
+    for (const std::string& c : commands) {
+        const socketcand::Outcome o = session.Take(c);
+        replies.push_back(o.reply +
+                          (o.send ? "sends " + canlog::FormatId(*o.send) + "#" + canlog::FormatData(*o.send) : ""));
+        if (refused != nullptr && o.refused) ++*refused;
+    }
+    return replies;
+}
+
+TEST(Socketcand, ASessionOpensMireloZeroThenSwitchesToRawModeAndSends) {
+    socketcand::Session s;
+    int refused = 0;
+    EXPECT_EQ(Replies(s,
+                      {"< echo >", "< rawmode >", "< send 123 1 01 >", "< open can0 >", "< open mirelo0 extra >",
+                       "< open mirelo0 >"},
+                      &refused),
+              (std::vector<std::string>{"< echo >", "< error open mirelo0 first >", "< error open mirelo0 first >",
+                                        "< error no such bus: this server has mirelo0 only >",
+                                        "< error no such bus: this server has mirelo0 only >", "< ok >"}));
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(s.mode(), socketcand::Mode::Bcm);
+    EXPECT_EQ(Replies(s, {"< send 7D0 8 00 00 0C 00 00 00 00 00 >", "< rawmode >"}),
+              (std::vector<std::string>{"sends 7D0#00000C0000000000", "< ok >"}));
+    EXPECT_EQ(s.mode(), socketcand::Mode::Raw);
+    EXPECT_EQ(Replies(s, {"< open mirelo0 >", "< rawmode >", "< echo >", "< send 7D0 2 A5 5A >"}),
+              (std::vector<std::string>{"< error mirelo0 is open already >", "< ok >", "< echo >",
+                                        "sends 7D0#A55A000000000000"}));
+}
+
+TEST(Socketcand, WhatTheAdapterCannotDoIsAnsweredWithAnErrorAndNothingIsSent) {
+    socketcand::Session s;
+    Replies(s, {"< open mirelo0 >", "< rawmode >"});
+    int refused = 0;
+    const std::string modes = "< error only raw mode is served: rawmode, send and echo >";
+    EXPECT_EQ(Replies(s,
+                      {"< sendrtr 123 0 >", "< fdsend 123 0 8 1 2 3 4 5 6 7 8 >", "< send 1ABCDEF 1 01 >",
+                       "< bcmmode >", "< add 1 0 123 8 11 22 33 44 55 66 77 88 >", "< controlmode >", "< isotpmode >",
+                       "< >", "< frame 123 1.0 00 >", "<>"},
+                      &refused),
+              (std::vector<std::string>{"< error remote frames cannot go through the adapter >",
+                                        "< error CAN FD frames cannot go through the adapter >",
+                                        "< error the adapter carries 11-bit identifiers, 000 to 7FF >", modes, modes,
+                                        modes, modes, "< error unknown command >", "< error unknown command >",
+                                        "< error unknown command >"}));
+    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(s.mode(), socketcand::Mode::Raw);
+}
+
+}  // namespace
