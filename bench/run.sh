@@ -2,11 +2,14 @@
 # Builds and runs a benchmark and prints its figures with the machine they were taken on.
 #   bench/run.sh [--windows] [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
 #   bench/run.sh monitor [--seconds S] [--stall S]
+#   bench/run.sh serve [--seconds S] [--sends N] [--stalled S]
 # The first is the window's polling loop, under Xvfb; --windows runs the Windows build of it under Wine
 # (scripts/build-windows.sh builds it). Its defaults take about 30 minutes: 2000 ticks per monitor size, nine starts
 # and 10 s idle of each window, 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with
 # both cores busy, 60 s for each rate tried. The second is tavrin-cli monitor, with no display: about 3 minutes
-# with its defaults (10 s for each rate tried, idle and busy, and a reader stalled for 4 s).
+# with its defaults (10 s for each rate tried, idle and busy, and a reader stalled for 4 s). The third is
+# tavrin-cli serve with socketcand clients on this machine: about 1.5 minutes (10 s for each rate tried, 100000
+# frames sent by a client, 20 s with a client that never reads).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 machine() {
@@ -22,6 +25,13 @@ if [ "${1:-}" = "monitor" ]; then
   cmake --build build -j "$(nproc)" --target bench_monitor
   machine
   exec ./build/bench/bench_monitor "$@"
+fi
+if [ "${1:-}" = "serve" ]; then
+  shift
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$(nproc)" --target bench_serve
+  machine
+  exec ./build/bench/bench_serve "$@"
 fi
 if [ "$windows" -eq 1 ]; then
   ./scripts/build-windows.sh --no-tests >/dev/null
