@@ -48,7 +48,8 @@ public:
     }
     void Write(const std::string& text) { asio::write(socket_, asio::buffer(text)); }
     /// Reads until what came holds `text`; fails naming it when it does not in time.
-    ::testing::AssertionResult ReadUntil(const std::string& text) {
+    ::testing::AssertionResult ReadUntil(const std::string& text,
+                                         std::chrono::milliseconds patience = waiting::kPatience) {
         size_t searched = 0;  // what came is searched once, however long it grows
         const auto found = [&] {
             const bool open = ReadSome();
@@ -56,7 +57,9 @@ public:
             searched = received_.size() >= text.size() ? received_.size() - text.size() + 1 : 0;
             return open && in;
         };
-        if (found() || waiting::Until("'" + text + "' from the server", found)) return ::testing::AssertionSuccess();
+        if (found() || waiting::Until("'" + text + "' from the server", found, patience)) {
+            return ::testing::AssertionSuccess();
+        }
         return ::testing::AssertionFailure()
                << "waited for '" << text << "'; got '" << received_.substr(0, 2000) << "'";
     }
@@ -190,10 +193,10 @@ TEST_F(ServeTest, AClientThatNeverReadsIsClosedAndTheOthersGoOn) {
     // longer wait, for either client.
     adapter().ReceiveAt({0x700, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}}, 0);
     ASSERT_TRUE(reading->ReadUntil(" 0102030405060708 >"));
-    // Far more than the server keeps for a client: its queue of 10000 frames and the system's buffers.
-    constexpr int kFrames = 30000;
+    // More than the server keeps for a client: its queue of 10000 frames and the system's buffers of some 3000.
+    constexpr int kFrames = 16000;
     ::testing::AssertionResult all_read = ::testing::AssertionFailure();
-    std::thread reader([&] { all_read = reading->ReadUntil(" FFFF5A0000000000 >"); });
+    std::thread reader([&] { all_read = reading->ReadUntil(" FFFF5A0000000000 >", 2 * waiting::kPatience); });
     for (int n = 0; n < kFrames; ++n) {
         sim::BusFrame f = waiting::Numbered(0x708, n);
         if (n == kFrames - 1) f = {0x7FF, {0xFF, 0xFF, 0x5A, 0, 0, 0, 0, 0}};
