@@ -199,14 +199,13 @@ Beacon::Beacon(const std::string& address, uint16_t port, const std::string& bus
     asio::ip::address own = asio::ip::make_address(address, error);
     const std::string host = asio::ip::host_name(error);
     if (own.is_unspecified()) {
-        // Listening at every address: the beacon names the one others reach this machine by.
-        asio::ip::udp::resolver resolver(state_->io);
-        for (const auto& entry : resolver.resolve(asio::ip::udp::v4(), host, "", error)) {
-            if (!entry.endpoint().address().is_loopback()) {
-                own = entry.endpoint().address();
-                break;
-            }
-        }
+        // Listening at every address: the beacon names the one its broadcast leaves from, which others reach.
+        asio::ip::udp::socket probe(state_->io);
+        probe.open(asio::ip::udp::v4(), error);
+        if (!error) probe.set_option(asio::socket_base::broadcast(true), error);
+        if (!error) probe.connect({asio::ip::address_v4::broadcast(), kBeaconPort}, error);
+        const asio::ip::udp::endpoint from = probe.local_endpoint(error);
+        if (!error && !from.address().is_unspecified()) own = from.address();
     }
     const bool local = own.is_loopback();
     state_->to = asio::ip::udp::endpoint(local ? asio::ip::address_v4::loopback() : asio::ip::address_v4::broadcast(),

@@ -97,9 +97,11 @@ protected:
     }
 
     /// Starts the server at a free port of 127.0.0.1 and waits for its first line.
-    void Start() {
+    void Start(const std::vector<std::string>& more = {}) {
         io_ = std::make_unique<cli::Io>(cli::Io{out_stream_, err_stream_, [] { return kWallClock; }, {}, &stop_});
-        server_ = std::thread([this] { status_ = cli::Run({"serve", "--listen", "127.0.0.1:0"}, *io_); });
+        std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
+        args.insert(args.end(), more.begin(), more.end());
+        server_ = std::thread([this, args] { status_ = cli::Run(args, *io_); });
         ASSERT_TRUE(waiting::Until("the line that says where the server listens",
                                    [&] { return out_.Text().find('\n') != std::string::npos; }));
         std::smatch match;
@@ -223,6 +225,24 @@ TEST_F(ServeTest, AnUnpluggedAdapterClosesEveryClientAndEndsWithStatusThree) {
     EXPECT_TRUE(a->ReadUntilClosed());
     EXPECT_TRUE(b->ReadUntilClosed());
     EXPECT_EQ(err_.Text(), "tavrin-cli: the adapter was unplugged: every client was closed\n");
+}
+
+TEST_F(ServeTest, TheBeaconNamesTheBusAndWhereTheServerListens) {
+    asio::io_context io;
+    asio::ip::udp::socket listener(io, {asio::ip::make_address("127.0.0.1"), 42000});
+    listener.non_blocking(true);
+    Start({"--beacon"});
+    char beacon[2048];
+    size_t length = 0;
+    ASSERT_TRUE(waiting::Until("a beacon on 127.0.0.1:42000", [&] {
+        std::error_code error;
+        length = listener.receive(asio::buffer(beacon), 0, error);
+        return !error;
+    }));
+    EXPECT_EQ(std::string(beacon, length), "<CANBeacon name=\"" + asio::ip::host_name() +
+                                               "\" type=\"adapter\" description=\"Mirelo USB adapter\"><URL>can://"
+                                               "127.0.0.1:" +
+                                               std::to_string(port_) + "</URL><Bus name=\"mirelo0\"/></CANBeacon>");
 }
 
 TEST_F(CliTest, ServeRefusesAPortThatIsTakenAndAnAddressThatIsNotThisMachines) {
