@@ -132,6 +132,7 @@ struct FeedFigures {
     std::vector<long> read;
     long stalled_read = -1;  ///< the frames the client that never read could read after its close; -1: not closed
     long most_kib = 0;
+    size_t queue_dropped = 0;  ///< frames that found the adapter's queue of 63 full
 };
 
 /// Frames at `rate` for `seconds` to `readers` clients that read and `stalled` that never do.
@@ -150,6 +151,7 @@ FeedFigures Feed(int rate, int seconds, int readers, int stalled) {
         f.most_kib = std::max(f.most_kib, ResidentKiB() - kib_before);
     }
     f.fed = adapter().StopFeeding();
+    f.queue_dropped = adapter().DroppedReports();
     const auto give_up = Clock::now() + std::chrono::seconds(5);
     const auto all_read = [&] {
         for (int i = 0; i < readers; ++i) {
@@ -165,14 +167,15 @@ FeedFigures Feed(int rate, int seconds, int readers, int stalled) {
 
 void BusToClients(int seconds) {
     std::printf("(g) serve, from the bus to two clients, %d s a rate, idle machine\n", seconds);
-    std::printf("  %8s %10s %10s %10s %10s\n", "frames/s", "arrived", "client 1", "client 2", "lost");
+    std::printf("  %8s %10s %10s %10s %10s %18s\n", "frames/s", "arrived", "client 1", "client 2", "lost",
+                "in adapter's queue");
     int kept = 0;
     for (int rate : {1000, 2000, 4000, 8000, 16000, 32000}) {
         const FeedFigures f = Feed(rate, seconds, 2, 0);
         const long least = std::min(f.read[0], f.read[1]);
         const auto lost = static_cast<long long>(f.fed) - least;
-        std::printf("  %8d %10llu %10ld %10ld %10lld\n", rate, static_cast<unsigned long long>(f.fed), f.read[0],
-                    f.read[1], lost);
+        std::printf("  %8d %10llu %10ld %10ld %10lld %18zu\n", rate, static_cast<unsigned long long>(f.fed), f.read[0],
+                    f.read[1], lost, f.queue_dropped);
         if (lost > 0) break;
         kept = rate;
     }

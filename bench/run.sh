@@ -19,20 +19,16 @@ machine() {
 windows=0
 [ "${1:-}" = "--windows" ] && windows=1 && shift
 ./scripts/install-deps.sh
-if [ "${1:-}" = "monitor" ]; then
-  shift
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$(nproc)" --target bench_monitor
-  machine
-  exec ./build/bench/bench_monitor "$@"
-fi
-if [ "${1:-}" = "serve" ]; then
-  shift
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$(nproc)" --target bench_serve
-  machine
-  exec ./build/bench/bench_serve "$@"
-fi
+case ${1:-} in
+  monitor | serve)
+    target=bench_$1
+    shift
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$(nproc)" --target "$target"
+    machine
+    exec "./build/bench/$target" "$@"
+    ;;
+esac
 if [ "$windows" -eq 1 ]; then
   ./scripts/build-windows.sh --no-tests >/dev/null
   # Wine's server and services start on the benchmark's display, not on none.

@@ -26,7 +26,8 @@ struct Client {
     socketcand::CommandReader reader;
     socketcand::Session session;
     BusLink::Clock::time_point frames_from{};
-    std::string early;  ///< frames that came before frames_from
+    std::string early;    ///< frames that came before frames_from
+    bool closed = false;  ///< gone; its entry is removed between two turns, never while one of its reads is taken
 };
 
 struct ServeCounts {
@@ -75,33 +76,31 @@ int Commands::Serve() {
     canlog::Clock clock;
     std::unique_ptr<net::TcpServer> server;
 
-    const auto close_behind = [&](net::ConnectionId id) {
-        io_.err << "tavrin-cli: client " << clients[id].peer << " fell " << kMostWaitingFrames
+    const auto close_behind = [&](net::ConnectionId id, Client& client) {
+        io_.err << "tavrin-cli: client " << client.peer << " fell " << kMostWaitingFrames
                 << " frames behind and was closed\n";
         server->Close(id);
-        clients.erase(id);
+        client.closed = true;
     };
-    const auto reply = [&](net::ConnectionId id, const std::string& text) {
-        if (!server->Write(id, text)) close_behind(id);
+    const auto write = [&](net::ConnectionId id, Client& client, const std::string& text) {
+        if (!client.closed && !server->Write(id, text)) close_behind(id, client);
     };
     const auto broadcast = [&](const std::string& line, net::ConnectionId from) {
         const auto now = BusLink::Clock::now();
-        std::vector<net::ConnectionId> behind;
         for (auto& [id, client] : clients) {
-            if (id == from || client.session.mode() != socketcand::Mode::Raw) continue;
-            if (now < client.frames_from && client.early.size() + line.size() <= kMostWaitingBytes) {
+            if (id == from || client.closed || client.session.mode() != socketcand::Mode::Raw) continue;
+            if (now >= client.frames_from) {
+                write(id, client, line);
+            } else if (client.early.size() + line.size() <= kMostWaitingBytes) {
                 client.early += line;
-            } else if (now < client.frames_from || !server->Write(id, line)) {
-                behind.push_back(id);
+            } else {
+                close_behind(id, client);
             }
         }
-        for (net::ConnectionId id : behind) close_behind(id);
     };
-    const auto take_command = [&](net::ConnectionId id, std::optional<std::string_view> command) {
-        const auto it = clients.find(id);
-        if (it == clients.end()) return;  // closed by an earlier command of the same read
-        if (!command) return reply(id, kOverlong);
-        Client& client = it->second;
+    const auto take_command = [&](net::ConnectionId id, Client& client, std::optional<std::string_view> command) {
+        if (client.closed) return;  // by an earlier command of the same read
+        if (!command) return write(id, client, kOverlong);
         const socketcand::Mode before = client.session.mode();
         const socketcand::Outcome outcome = client.session.Take(*command);
         if (outcome.refused) ++counts.refused;
@@ -112,22 +111,25 @@ int Commands::Serve() {
         if (before != socketcand::Mode::Raw && client.session.mode() == socketcand::Mode::Raw) {
             client.frames_from = BusLink::Clock::now() + kFirstFrameDelay;
         }
-        if (!outcome.reply.empty()) reply(id, outcome.reply);
+        if (!outcome.reply.empty()) write(id, client, outcome.reply);
     };
 
     net::ServerEvents events;
     events.connected = [&](net::ConnectionId id, const std::string& peer) {
-        clients[id].peer = peer;
+        Client& client = clients[id];
+        client.peer = peer;
         ++counts.clients;
         io_.out << "client " << peer << " connected" << std::endl;
-        reply(id, socketcand::kGreeting);
+        write(id, client, socketcand::kGreeting);
     };
     events.received = [&](net::ConnectionId id, std::string_view bytes) {
-        clients[id].reader.Feed(bytes, [&](std::optional<std::string_view> command) { take_command(id, command); });
+        Client& client = clients[id];
+        client.reader.Feed(bytes, [&](std::optional<std::string_view> command) { take_command(id, client, command); });
     };
     events.closed = [&](net::ConnectionId id) {
-        io_.out << "client " << clients[id].peer << " left" << std::endl;
-        clients.erase(id);
+        Client& client = clients[id];
+        io_.out << "client " << client.peer << " left" << std::endl;
+        client.closed = true;
     };
     server = std::make_unique<net::TcpServer>(std::move(events), kMostWaitingBytes);
 
@@ -159,13 +161,16 @@ int Commands::Serve() {
     const auto release_early = [&](BusLink::Clock::time_point now) {
         for (auto& [id, client] : clients) {
             if (client.early.empty() || now < client.frames_from) continue;
-            const std::string early = std::move(client.early);
+            write(id, client, client.early);
             client.early.clear();
-            if (!server->Write(id, early)) return close_behind(id);  // the map changed: the rest on the next turn
         }
+    };
+    const auto sweep = [&] {
+        for (auto it = clients.begin(); it != clients.end();) it = it->second.closed ? clients.erase(it) : ++it;
     };
     const auto turn = [&] {
         server->Poll();
+        sweep();
         const auto now = BusLink::Clock::now();
         release_early(now);
         if (beacon) beacon->SendWhenDue(now);

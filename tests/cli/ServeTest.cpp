@@ -47,6 +47,11 @@ public:
         socket_.non_blocking(true);
     }
     void Write(const std::string& text) { asio::write(socket_, asio::buffer(text)); }
+    /// Writes what the server takes before it closes the connection.
+    void WriteUntilClosed(const std::string& text) {
+        std::error_code closed;
+        asio::write(socket_, asio::buffer(text), closed);
+    }
     /// Reads until what came holds `text`; fails naming it when it does not in time.
     ::testing::AssertionResult ReadUntil(const std::string& text,
                                          std::chrono::milliseconds patience = waiting::kPatience) {
@@ -212,6 +217,22 @@ TEST_F(ServeTest, AClientThatNeverReadsIsClosedAndTheOthersGoOn) {
     EXPECT_TRUE(std::regex_search(err_.Text(),
                                   std::regex("^tavrin-cli: client 127\\.0\\.0\\.1:\\d+ fell 10000 frames behind and "
                                              "was closed\n$")))
+        << err_.Text();
+    EXPECT_EQ(Stop(), cli::kDone);
+}
+
+TEST_F(ServeTest, AClientThatAsksForMoreAnswersThanItReadsIsClosedBetweenTwoOfItsCommands) {
+    Start();
+    auto asking = RawClient(4096);
+    auto reading = RawClient();
+    std::string echoes;
+    for (int i = 0; i < 200000; ++i) echoes += "< echo >";  // 1.6 MB of answers, read in pieces of 4 kB
+    asking->WriteUntilClosed(echoes);
+    EXPECT_TRUE(asking->ReadUntilClosed());
+    adapter().ReceiveAt({0x7D1, {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}}, 0);
+    EXPECT_TRUE(reading->ReadUntil("< frame 7D1 1734352645.123456 1032547698BADCFE >"));
+    EXPECT_TRUE(std::regex_search(err_.Text(), std::regex("^tavrin-cli: client 127\\.0\\.0\\.1:\\d+ fell 10000 frames "
+                                                          "behind and was closed\n$")))
         << err_.Text();
     EXPECT_EQ(Stop(), cli::kDone);
 }
