@@ -131,9 +131,12 @@ TcpServer::Listening TcpServer::Listen(const std::string& address, uint16_t port
     }
     asio::ip::tcp::acceptor& a = state_->acceptor;
     a.open(endpoint.protocol(), error);
-#ifndef _WIN32
-    // Lets a server started again at once take its port while connections of the last one wind down. Windows
-    // would also let two servers share the port with it.
+#ifdef _WIN32
+    // Windows lets another program take a port that is listened at unless the first says no one may.
+    std::error_code unsupported;  // an older system: listening works all the same
+    if (!error) a.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), unsupported);
+#else
+    // Lets a server started again at once take its port while connections of the last one wind down.
     if (!error) a.set_option(asio::socket_base::reuse_address(true), error);
 #endif
     if (!error) a.bind(endpoint, error);

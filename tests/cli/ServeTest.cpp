@@ -228,6 +228,9 @@ TEST_F(ServeTest, AClientThatAsksForMoreAnswersThanItReadsIsClosedBetweenTwoOfIt
     std::string echoes;
     for (int i = 0; i < 200000; ++i) echoes += "< echo >";  // 1.6 MB of answers, read in pieces of 4 kB
     asking->WriteUntilClosed(echoes);
+    // Read only once it is closed: a reader would make room for the answers.
+    ASSERT_TRUE(waiting::Until("the server to close the client",
+                               [&] { return err_.Text().find("closed") != std::string::npos; }));
     EXPECT_TRUE(asking->ReadUntilClosed());
     adapter().ReceiveAt({0x7D1, {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}}, 0);
     EXPECT_TRUE(reading->ReadUntil("< frame 7D1 1734352645.123456 1032547698BADCFE >"));
