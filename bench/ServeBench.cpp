@@ -94,8 +94,7 @@ public:
         adapter().Reset();
         usb::ResetState();
         // Once it waits for the bus, its first line is written and no other until a client connects.
-        io_ =
-            std::make_unique<cli::Io>(cli::Io{out_, err_, cli::SystemClockMicros, [this] { started_ = true; }, &stop_});
+        io_ = std::make_unique<cli::Io>(cli::Io{out_, err_, cli::SystemClockMicros, [this] { Idle(); }, &stop_});
         thread_ = std::thread([this] { cli::Run({"serve", "--listen", "127.0.0.1:0"}, *io_); });
         while (port_ == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -106,7 +105,7 @@ public:
         }
     }
     ~Server() {
-        stop_ = 1;
+        stop_asked_ = true;
         thread_.join();
         adapter().Reset();
     }
@@ -114,7 +113,14 @@ public:
 
 private:
     std::ostringstream out_, err_;
+    /// On the server's thread, as a signal handler sets the flag in the program.
+    void Idle() {
+        started_ = true;
+        if (stop_asked_) stop_ = 1;
+    }
+
     volatile std::sig_atomic_t stop_ = 0;
+    std::atomic<bool> stop_asked_{false};
     std::unique_ptr<cli::Io> io_;
     std::thread thread_;
     std::atomic<bool> started_{false};

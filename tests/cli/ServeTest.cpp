@@ -1,5 +1,6 @@
 // tavrin-cli serve in-process on the virtual adapter, reached by socketcand clients over TCP on this machine.
 #include <asio.hpp>
+#include <atomic>
 #include <csignal>
 #include <mutex>
 #include <regex>
@@ -103,7 +104,11 @@ protected:
 
     /// Starts the server at a free port of 127.0.0.1 and waits for its first line.
     void Start(const std::vector<std::string>& more = {}) {
-        io_ = std::make_unique<cli::Io>(cli::Io{out_stream_, err_stream_, [] { return kWallClock; }, {}, &stop_});
+        // The flag that Ctrl-C sets is set on the server's own thread, as a signal handler sets it in the program.
+        const auto idle = [this] {
+            if (stop_asked_) stop_ = 1;
+        };
+        io_ = std::make_unique<cli::Io>(cli::Io{out_stream_, err_stream_, [] { return kWallClock; }, idle, &stop_});
         std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
         args.insert(args.end(), more.begin(), more.end());
         server_ = std::thread([this, args] { status_ = cli::Run(args, *io_); });
@@ -117,7 +122,7 @@ protected:
     }
     /// Ends the server as Ctrl-C does; its exit status.
     int Stop() {
-        stop_ = 1;
+        stop_asked_ = true;
         server_.join();
         return status_;
     }
@@ -138,6 +143,7 @@ protected:
     SharedText out_, err_;
     std::ostream out_stream_{&out_}, err_stream_{&err_};
     volatile std::sig_atomic_t stop_ = 0;
+    std::atomic<bool> stop_asked_{false};
     std::unique_ptr<cli::Io> io_;
     std::thread server_;
     std::atomic<int> status_{-1};
