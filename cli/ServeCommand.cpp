@@ -2,6 +2,9 @@
 // system. Every frame the adapter reports goes to every client in raw mode; a frame a client sends goes out through
 // the adapter and to the other clients, as on a bus.
 #include <map>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "bus/CanLog.h"
 #include "bus/Socketcand.h"
@@ -35,6 +38,115 @@ struct ServeCounts {
     long to_bus = 0;
     long clients = 0;
     long refused = 0;
+};
+
+/// The clients and what goes between them and the bus. Everything runs on the command's thread: the network's
+/// events come from Turn, the bus's frames from FromBus.
+class BusServer {
+public:
+    BusServer(Io& io, BusLink& link) : io_(io), link_(link) {
+        net::ServerEvents events;
+        events.connected = [this](net::ConnectionId id, const std::string& peer) { Connected(id, peer); };
+        events.received = [this](net::ConnectionId id, std::string_view bytes) {
+            Client& client = clients_[id];
+            client.reader.Feed(bytes, [&](std::optional<std::string_view> command) { Take(id, client, command); });
+        };
+        events.closed = [this](net::ConnectionId id) {
+            Client& client = clients_[id];
+            io_.out << "client " << client.peer << " left" << std::endl;
+            client.closed = true;
+        };
+        network_ = std::make_unique<net::TcpServer>(std::move(events), kMostWaitingBytes);
+    }
+
+    net::TcpServer& network() { return *network_; }
+    const ServeCounts& counts() const { return counts_; }
+    void SendBeacons(const std::string& address, uint16_t port) {
+        beacon_.emplace(address, port, socketcand::kBusName);
+    }
+
+    /// A frame the adapter reported: to every client in raw mode.
+    void FromBus(const uint8_t* report) {
+        ++counts_.from_bus;
+        const int64_t micros = clock_.HostMicros(report::TimestampOf(report), io_.wall_clock_micros());
+        Broadcast(socketcand::FormatFrame(micros, report::FrameOf(report)), 0);
+        Turn();
+    }
+
+    /// Takes what the network has, and sends what is due.
+    void Turn() {
+        network_->Poll();
+        for (auto it = clients_.begin(); it != clients_.end();) it = it->second.closed ? clients_.erase(it) : ++it;
+        const auto now = BusLink::Clock::now();
+        for (auto& [id, client] : clients_) {
+            if (client.early.empty() || now < client.frames_from) continue;
+            Write(id, client, client.early);
+            client.early.clear();
+        }
+        if (beacon_) beacon_->SendWhenDue(now);
+    }
+
+    /// Closes every client.
+    void Close() { network_.reset(); }
+
+private:
+    void Connected(net::ConnectionId id, const std::string& peer) {
+        Client& client = clients_[id];
+        client.peer = peer;
+        ++counts_.clients;
+        io_.out << "client " << peer << " connected" << std::endl;
+        Write(id, client, socketcand::kGreeting);
+    }
+
+    void Take(net::ConnectionId id, Client& client, std::optional<std::string_view> command) {
+        if (client.closed) return;  // by an earlier command of the same read
+        if (!command) return Write(id, client, kOverlong);
+        const socketcand::Mode before = client.session.mode();
+        const socketcand::Outcome outcome = client.session.Take(*command);
+        if (outcome.refused) ++counts_.refused;
+        if (outcome.send && link_.Send(*outcome.send)) {
+            ++counts_.to_bus;
+            Broadcast(socketcand::FormatFrame(io_.wall_clock_micros(), *outcome.send), id);
+        }
+        if (before != socketcand::Mode::Raw && client.session.mode() == socketcand::Mode::Raw) {
+            client.frames_from = BusLink::Clock::now() + kFirstFrameDelay;
+        }
+        if (!outcome.reply.empty()) Write(id, client, outcome.reply);
+    }
+
+    /// A frame to every client in raw mode but the one it came from.
+    void Broadcast(const std::string& line, net::ConnectionId from) {
+        const auto now = BusLink::Clock::now();
+        for (auto& [id, client] : clients_) {
+            if (id == from || client.closed || client.session.mode() != socketcand::Mode::Raw) continue;
+            if (now >= client.frames_from) {
+                Write(id, client, line);
+            } else if (client.early.size() + line.size() <= kMostWaitingBytes) {
+                client.early += line;
+            } else {
+                CloseBehind(id, client);
+            }
+        }
+    }
+
+    void Write(net::ConnectionId id, Client& client, const std::string& text) {
+        if (!client.closed && !network_->Write(id, text)) CloseBehind(id, client);
+    }
+
+    void CloseBehind(net::ConnectionId id, Client& client) {
+        io_.err << "tavrin-cli: client " << client.peer << " fell " << kMostWaitingFrames
+                << " frames behind and was closed\n";
+        network_->Close(id);
+        client.closed = true;
+    }
+
+    Io& io_;
+    BusLink& link_;
+    std::map<net::ConnectionId, Client> clients_;
+    ServeCounts counts_;
+    canlog::Clock clock_;
+    std::unique_ptr<net::TcpServer> network_;
+    std::optional<net::Beacon> beacon_;
 };
 
 std::string Summary(const ServeCounts& c, std::size_t held_lost) {
@@ -71,71 +183,10 @@ int Commands::Serve() {
         return Usage("--listen takes an IP address and a port, 127.0.0.1:29536 or 0.0.0.0:29536");
     }
 
-    std::map<net::ConnectionId, Client> clients;
-    ServeCounts counts;
-    canlog::Clock clock;
-    std::unique_ptr<net::TcpServer> server;
-
-    const auto close_behind = [&](net::ConnectionId id, Client& client) {
-        io_.err << "tavrin-cli: client " << client.peer << " fell " << kMostWaitingFrames
-                << " frames behind and was closed\n";
-        server->Close(id);
-        client.closed = true;
-    };
-    const auto write = [&](net::ConnectionId id, Client& client, const std::string& text) {
-        if (!client.closed && !server->Write(id, text)) close_behind(id, client);
-    };
-    const auto broadcast = [&](const std::string& line, net::ConnectionId from) {
-        const auto now = BusLink::Clock::now();
-        for (auto& [id, client] : clients) {
-            if (id == from || client.closed || client.session.mode() != socketcand::Mode::Raw) continue;
-            if (now >= client.frames_from) {
-                write(id, client, line);
-            } else if (client.early.size() + line.size() <= kMostWaitingBytes) {
-                client.early += line;
-            } else {
-                close_behind(id, client);
-            }
-        }
-    };
-    const auto take_command = [&](net::ConnectionId id, Client& client, std::optional<std::string_view> command) {
-        if (client.closed) return;  // by an earlier command of the same read
-        if (!command) return write(id, client, kOverlong);
-        const socketcand::Mode before = client.session.mode();
-        const socketcand::Outcome outcome = client.session.Take(*command);
-        if (outcome.refused) ++counts.refused;
-        if (outcome.send && link_.Send(*outcome.send)) {
-            ++counts.to_bus;
-            broadcast(socketcand::FormatFrame(io_.wall_clock_micros(), *outcome.send), id);
-        }
-        if (before != socketcand::Mode::Raw && client.session.mode() == socketcand::Mode::Raw) {
-            client.frames_from = BusLink::Clock::now() + kFirstFrameDelay;
-        }
-        if (!outcome.reply.empty()) write(id, client, outcome.reply);
-    };
-
-    net::ServerEvents events;
-    events.connected = [&](net::ConnectionId id, const std::string& peer) {
-        Client& client = clients[id];
-        client.peer = peer;
-        ++counts.clients;
-        io_.out << "client " << peer << " connected" << std::endl;
-        write(id, client, socketcand::kGreeting);
-    };
-    events.received = [&](net::ConnectionId id, std::string_view bytes) {
-        Client& client = clients[id];
-        client.reader.Feed(bytes, [&](std::optional<std::string_view> command) { take_command(id, client, command); });
-    };
-    events.closed = [&](net::ConnectionId id) {
-        Client& client = clients[id];
-        io_.out << "client " << client.peer << " left" << std::endl;
-        client.closed = true;
-    };
-    server = std::make_unique<net::TcpServer>(std::move(events), kMostWaitingBytes);
-
+    BusServer server(io_, link_);
     std::string why;
     const std::string where = (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":";
-    switch (server->Listen(address, port, why)) {
+    switch (server.network().Listen(address, port, why)) {
         case net::TcpServer::Listening::Yes: break;
         case net::TcpServer::Listening::Taken:
             return Fail(kUsage, where + std::to_string(port) +
@@ -146,9 +197,8 @@ int Commands::Serve() {
             return Fail(kUsage, "cannot listen at " + where + std::to_string(port) + ": " + why);
     }
     if ((status = OpenLink()) != kDone) return status;
-    port = server->port();
-    std::optional<net::Beacon> beacon;
-    if (options_.Has("--beacon")) beacon.emplace(address, port, socketcand::kBusName);
+    port = server.network().port();
+    if (options_.Has("--beacon")) server.SendBeacons(address, port);
 
     io_.out << "serving " << socketcand::kBusName << " at " << where << port
             << " to socketcand clients in raw mode, until Ctrl-C\n";
@@ -158,36 +208,15 @@ int Commands::Serve() {
     }
     io_.out << std::flush;
 
-    const auto release_early = [&](BusLink::Clock::time_point now) {
-        for (auto& [id, client] : clients) {
-            if (client.early.empty() || now < client.frames_from) continue;
-            write(id, client, client.early);
-            client.early.clear();
-        }
-    };
-    const auto sweep = [&] {
-        for (auto it = clients.begin(); it != clients.end();) it = it->second.closed ? clients.erase(it) : ++it;
-    };
-    const auto turn = [&] {
-        server->Poll();
-        sweep();
-        const auto now = BusLink::Clock::now();
-        release_early(now);
-        if (beacon) beacon->SendWhenDue(now);
-    };
     const BusLink::End end = link_.Pump(
         BusLink::Clock::time_point::max(),
-        [&](const uint8_t* in) {
-            const report::Frame frame = report::FrameOf(in);
-            ++counts.from_bus;
-            broadcast(
-                socketcand::FormatFrame(clock.HostMicros(report::TimestampOf(in), io_.wall_clock_micros()), frame), 0);
-            turn();
+        [&](const uint8_t* report) {
+            server.FromBus(report);
             return false;
         },
-        turn);
-    server.reset();  // every client closed
-    io_.out << Summary(counts, link_.DroppedFrames());
+        [&] { server.Turn(); });
+    server.Close();
+    io_.out << Summary(server.counts(), link_.DroppedFrames());
     if (end == BusLink::End::Lost) return Fail(kNoAdapter, "the adapter was unplugged: every client was closed");
     return kDone;
 }
