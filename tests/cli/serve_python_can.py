@@ -3,9 +3,10 @@
 
     serve_python_can.py PROGRAM [PROGRAM ARGUMENTS ...]
 
-PROGRAM runs tavrin-cli (on Windows builds: Wine and tavrin-cli.exe). Two clients connect; one asks every module
-to identify itself; both must see the same answers of the six demo modules, the other must see the request as
-sent, and a frame the second sends must reach the first byte for byte. Python-can loads under the system's Python
+PROGRAM runs tavrin-cli (on Windows builds: Wine and tavrin-cli.exe, ended by a kill: Wine's processes take no
+Ctrl-C from outside). Two clients connect; one asks every module to identify itself; both must see the same
+answers of the six demo modules, the other must see the request as sent, and a frame the second sends must reach
+the first byte for byte. Python-can loads under the system's Python
 (Debian's python3-can)."""
 import os
 import select
@@ -24,9 +25,13 @@ FROM_SECOND = bytes([0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88])
 DEMO_MODULES = {(1, 0x708), (2, 0x710), (3, 0x718), (4, 0x720), (5, 0x728), (6, 0x740)}
 
 
+def kill(server):
+    os.killpg(server.pid, signal.SIGKILL)
+
+
 def fail(message, server=None):
     if server is not None:
-        server.kill()
+        kill(server)
         out, err = server.communicate()
         message += f"\nthe server printed:\n{out.decode()}{err.decode()}"
     sys.exit(message)
@@ -52,8 +57,10 @@ def first_line(server):
 
 def start(program, env):
     for attempt in (1, 2):
+        # A process group of its own: under Wine, tavrin-cli.exe --demo runs the demo program as a second process,
+        # which a kill of the group ends too.
         server = subprocess.Popen(program + ["--demo", "serve", "--listen", "127.0.0.1:0"], stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, env=env)
+                                  stderr=subprocess.PIPE, env=env, start_new_session=True)
         line = first_line(server)
         if line is not None:
             return server, line
@@ -121,7 +128,7 @@ def main():
         if " 2 from clients to the bus," not in out:
             fail(f"the summary does not count the two frames sent:\n{out}")
     else:
-        server.kill()
+        kill(server)
         server.communicate()
     print(f"python-can: two clients saw the {len(DEMO_MODULES)} demo modules and each other's frames")
 
