@@ -53,7 +53,7 @@ completes() {
     COMP_LINE="tavrin-cli $2"; COMP_POINT=${#COMP_LINE}
     _tavrin_cli; echo "${COMPREPLY[*]}"' _ "$root" "$1"
 }
-[ "$(completes "se")" = "set set-node set-can send" ] || { echo "completion of 'se': $(completes "se")"; exit 1; }
+[ "$(completes "se")" = "set set-node set-can send serve" ] || { echo "completion of 'se': $(completes "se")"; exit 1; }
 [ "$(completes "get analog ")" = "offset threshold slow-step fast-step" ] ||
   { echo "completion of 'get analog ': $(completes "get analog ")"; exit 1; }
 echo "the bash completion offers commands and parameters"
