@@ -4,7 +4,7 @@
 // reads "Failed reading device", and Reset opens the adapter again once it is back.
 //   usb-window-check UDC_FILE UDC_NAME SCREENSHOT.png
 // Prints one line per check; the exit status is the number of failed checks. Under Wine the paths are as Wine names
-// them (Z:\sys\...), and the screenshot is asked for with a line "screenshot wanted: WxH+X+Y" (the window's place
+// them (Z:\sys\...), and the screenshot is asked for with a line "screenshot wanted: WxH+X+Y end" (the window's place
 // on the X server): the check goes on once the file is there.
 #include <wx/app.h>
 #include <wx/button.h>
@@ -143,7 +143,8 @@ void Drawn() {
 void Screenshot(MireloFrame& frame, const std::string& path) {
     Drawn();
     const wxRect area = frame.GetScreenRect();
-    std::printf("screenshot wanted: %dx%d+%d+%d\n", area.width, area.height, area.x, area.y);
+    // "end": the line may reach the file in pieces, when the output's buffer fills in the middle of it.
+    std::printf("screenshot wanted: %dx%d+%d+%d end\n", area.width, area.height, area.x, area.y);
     std::fflush(stdout);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && std::chrono::steady_clock::now() < deadline) {

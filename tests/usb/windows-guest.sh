@@ -230,8 +230,8 @@ unplugs() {
 # screenshot_when_asked OUTPUT PNG: takes the window's screenshot from the X server once the check asks for it
 screenshot_when_asked() {
     local place
-    until_true 120 grep -q '^screenshot wanted: ' "$1" || return 1
-    place=$(tr -d '\r' <"$1" | sed -n 's/^screenshot wanted: //p')
+    until_true 120 grep -q '^screenshot wanted: .* end' "$1" || return 1
+    place=$(tr -d '\r' <"$1" | sed -n 's/^screenshot wanted: \([^ ]*\) end.*/\1/p')
     import -display "$DISPLAY" -window root -crop "$place" +repage "$2.part.png" && mv "$2.part.png" "$2"
 }
 
