@@ -57,7 +57,7 @@ run_stage() {
       # The tests of the background reader, the adapter link, monitor, bridge and serve once more, while four processes of
       # higher priority than theirs keep both cores busy: they wait for what they test, never bet on the scheduler.
       ./scripts/busy.sh --spinners 4 --nice -10 "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs" \
-        -R '^core[.](Link|AdapterTime|BackgroundReading)[.]|^cli[.](Monitor|Bridge)[.]|^cli[.]Serve|^gui[.]HeldByTheReader[.]'
+        -R '^core[.](Link|AdapterTime|BackgroundReading)[.]|^cli[.](Monitor[.]|Bridge[.]|Serve)|^gui[.]HeldByTheReader[.]'
       ;;
     sanitizers)
       cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
