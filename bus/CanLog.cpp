@@ -17,6 +17,13 @@ int64_t Clock::HostMicros(uint32_t adapter_micros, int64_t host_now_micros) {
     return anchor_ + elapsed_;
 }
 
+can::TimedFrame ReceivedFrame(Clock& clock, const uint8_t* report, int64_t host_now_micros) {
+    can::TimedFrame f;
+    f.micros = clock.HostMicros(report::TimestampOf(report), host_now_micros);
+    f.frame = report::FrameOf(report);
+    return f;
+}
+
 std::string FormatTime(int64_t host_micros) {
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64 ".%06" PRId64, host_micros / 1000000, host_micros % 1000000);

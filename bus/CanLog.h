@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bus/Reports.h"
+#include "bus/TimedFrame.h"
 
 namespace canlog {
 
@@ -25,6 +26,9 @@ private:
     int64_t elapsed_ = 0;
     uint32_t previous_ = 0;
 };
+
+/// The frame of a 15-byte input report, timed by the clock.
+can::TimedFrame ReceivedFrame(Clock& clock, const uint8_t* report, int64_t host_now_micros);
 
 /// Seconds since 1970 with six decimals, "1734352645.123456".
 std::string FormatTime(int64_t host_micros);

@@ -1,5 +1,6 @@
 #include "bus/Socketcand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <tuple>
 #include <vector>
@@ -42,8 +43,18 @@ std::optional<uint32_t> Hex(std::string_view word, std::size_t max_digits) {
     return value;
 }
 
-Outcome Answer(std::string reply) { return {std::move(reply), std::nullopt, false}; }
-Outcome Refuse(std::string reply) { return {std::move(reply), std::nullopt, true}; }
+/// A word of decimal digits, up to a day in milliseconds.
+std::optional<uint32_t> Decimal(std::string_view word) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 10);
+    if (word.empty() || error != std::errc() || end != word.data() + word.size() || value > 86400000) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+Outcome Answer(std::string reply) { return {std::move(reply), std::nullopt, false, std::nullopt}; }
+Outcome Refuse(std::string reply) { return {std::move(reply), std::nullopt, true, std::nullopt}; }
 
 bool Among(std::string_view word, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
@@ -121,6 +132,11 @@ std::optional<report::Frame> ReadSend(std::string_view command, std::string& err
     return frame;
 }
 
+std::string FormatStatistics(uint64_t received_frames, uint64_t sent_frames) {
+    return "< stat " + std::to_string(received_frames * kDataBytes) + " " + std::to_string(received_frames) + " " +
+           std::to_string(sent_frames * kDataBytes) + " " + std::to_string(sent_frames) + " >";
+}
+
 Outcome Session::Take(std::string_view command) {
     const std::vector<std::string_view> words = Words(command);
     const std::string_view name = words.empty() ? std::string_view() : words[0];
@@ -151,9 +167,21 @@ Outcome Session::Take(std::string_view command) {
     }
     if (name == "sendrtr") return Refuse("< error remote frames cannot go through the adapter >");
     if (name == "fdsend") return Refuse("< error CAN FD frames cannot go through the adapter >");
+    if (name == "controlmode") {
+        mode_ = Mode::Control;
+        return Answer(kOk);
+    }
+    if (name == "statistics") {
+        if (mode_ != Mode::Control) return Answer("< error statistics goes with controlmode >");
+        const auto millis = words.size() == 2 ? Decimal(words[1]) : std::nullopt;
+        if (!millis) return Answer("< error statistics takes an interval in milliseconds, 0 to stop >");
+        Outcome outcome;  // socketcand answers nothing; the statistics follow
+        outcome.statistics_millis = *millis == 0 ? 0 : std::max(*millis, kShortestStatisticsMillis);
+        return outcome;
+    }
     if (Among(name, {"bcmmode", "add", "update", "delete", "filter", "muxfilter", "subscribe", "unsubscribe",
-                     "controlmode", "statistics", "isotpmode", "isotpconf", "sendpdu"})) {
-        return Answer("< error only raw mode is served: rawmode, send and echo >");
+                     "isotpmode", "isotpconf", "sendpdu"})) {
+        return Answer("< error only raw and control mode are served: rawmode, controlmode, statistics, send and echo >");
     }
     return Answer("< error unknown command >");
 }

@@ -34,13 +34,14 @@ private:
     bool overlong_ = false;
 };
 
-enum class Mode { NoBus, Bcm, Raw };
+enum class Mode { NoBus, Bcm, Raw, Control };
 
 /// What one command does: the answer to its client, if any, and a frame for the adapter.
 struct Outcome {
     std::string reply;
     std::optional<report::Frame> send;
     bool refused = false;  ///< a frame the adapter cannot carry, or a send that could not be read
+    std::optional<uint32_t> statistics_millis;  ///< control mode: "< stat ... >" every so often, 0 for never
 };
 
 /// One client's connection: the bus it opened and its mode.
@@ -55,6 +56,12 @@ private:
 
 /// The greeting a client gets when it connects.
 constexpr const char* kGreeting = "< hi >";
+
+/// The bus's counts since the server opened it, "< stat 16 2 8 1 >": bytes and frames received, then sent.
+std::string FormatStatistics(uint64_t received_frames, uint64_t sent_frames);
+/// Statistics come at most this often: a shorter interval asked for is taken as this one, so that no client
+/// floods itself.
+constexpr uint32_t kShortestStatisticsMillis = 100;
 
 /// A frame from the bus, its time in microseconds since 1970, data always eight bytes.
 std::string FormatFrame(int64_t host_micros, const report::Frame& frame);

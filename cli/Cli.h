@@ -26,6 +26,8 @@ struct Io {
     std::function<void()> idle;
     /// Set by a signal handler: monitor ends as after its last frame.
     const volatile std::sig_atomic_t* interrupted = nullptr;
+    /// Standard output is a terminal: stats draws its table anew every second.
+    bool out_is_terminal = false;
 };
 
 /// A whole argument read as a number (in base 16 an optional 0x); none when anything else is in it.
@@ -42,10 +44,10 @@ struct Options {
     bool version = false;
     std::vector<std::string> words;  ///< the command and its arguments
     std::map<std::string, std::string>
-        values;                      ///< --node, --wait, --line, --column, --seconds, --count, --log, --listen
-    std::vector<std::string> flags;  ///< --decode, --dry-run, --beacon
+        values;                      ///< --node, --wait, --seconds, --log, --filter, ...
+    std::vector<std::string> flags;  ///< --decode, --dry-run, --beacon, --loop
     bool Has(const std::string& flag) const;
-    /// monitor, bridge and serve: Ctrl-C or SIGTERM ends them as after their last frame.
+    /// monitor, bridge, serve, stats and play: Ctrl-C or SIGTERM ends them as after their last frame.
     bool RunsUntilInterrupted() const;
 };
 

@@ -97,18 +97,61 @@ so are modules on the bus not in the file. --dry-run reads and compares but writ
 Sends one frame, written as cansend writes it: three hexadecimal digits of an 11-bit identifier, '#', up to eight
 data bytes in hexadecimal (7D0#000C0000). The frame is padded with zeros to eight bytes.
 )"},
-        {"monitor", &Commands::Monitor, {"--seconds", "--count", "--log"}, {"--decode"}, true,
+        {"monitor", &Commands::Monitor, {"--seconds", "--count", "--log", "--format", "--filter"}, {"--decode"}, true,
          "monitor", "print every frame on the bus",
-         R"(Usage: tavrin-cli monitor [--seconds S] [--count N] [--log FILE] [--decode] [--json]
+         R"(Usage: tavrin-cli monitor [--seconds S] [--count N] [--filter F] [--decode] [--json]
+                        [--log FILE [--format candump|asc|trc]]
 
 Prints every frame on the bus, one line each, in candump's log format:
   (1734352645.123456) mirelo0 7D1#040C0C0007080000
-Times come from the adapter's clock, starting at the host's time of the first frame. --decode adds the
-CANaerospace reading (node, data type, service, message code, data, module type). --log also writes the plain
-lines to FILE. Ends after S seconds, after N frames, or at Ctrl-C.
+Times come from the adapter's clock, starting at the host's time of the first frame.
+--decode adds the CANaerospace reading: the identifier's class (and the node-service channel), node, data type,
+service, message code, the value of data bytes 4-7 by its data type, the module type for our modules' blocks,
+the messages lost before the frame (gap=N) and, for an answer, the time since its request (latency_ms).
+--json writes one JSON object a frame instead (t, id, data; with --decode every field of the reading).
+--filter keeps only the frames it names, in candump's syntax: ID:MASK keeps a frame whose identifier matches ID
+under MASK, ID~MASK one that does not, in hexadecimal; several, comma-separated, keep what any of them keeps
+(with j among them, what all keep). 708:7F8 keeps the encoder block, 7D0:7FE the node-service channel.
+--log also writes the plain frames to FILE: in candump's log format, or with --format asc Vector's ASC (for
+CANalyzer and CANoe) or --format trc PEAK's TRC 2.1 (for PCAN-View).
+Ends after S seconds, after N frames, or at Ctrl-C.
 The adapter is read also while the output waits (a paused terminal, a slow pipe): up to 1000000 frames, some
 17 minutes of a full bus, wait in memory in arrival order. A run that had to drop frames says how many on
 standard error and ends with status 1.
+)"},
+        {"decode", &Commands::Decode, {"--filter"}, {}, true,
+         "decode FILE", "decode the frames of a log",
+         R"(Usage: tavrin-cli decode FILE [--filter F] [--json]
+
+Reads a log in candump's format (as monitor and candump -l write it), Vector's ASC or PEAK's TRC (1.1, 2.0,
+2.1), and prints each frame as monitor --decode does: the frame, its class, header, value, module type, the
+messages lost before it and the latency of answers. --json writes one JSON object a frame. --filter as for
+monitor. A line that cannot be read (an extended, remote, CAN FD or error frame, or text that is no frame) is
+named with its number and why on standard error; the rest is read, and the status is 1.
+)"},
+        {"stats", &Commands::Stats, {"--seconds", "--bitrate", "--filter"}, {}, true,
+         "stats [FILE]", "count the bus: rates, bus load, lost messages, answers",
+         R"(Usage: tavrin-cli stats [--seconds S] [--bitrate B] [--filter F] [--json]
+       tavrin-cli stats FILE [--bitrate B] [--filter F] [--json]
+
+A table with a row per identifier and node: class and meaning (module type and node for our modules), frames,
+rate in Hz, mean cycle time, the last data and the messages lost in gaps of the message code. Below it: frames,
+frames/s and the bus load at B bit/s (default 1000000) from each frame's exact bits on the wire, the frames the
+adapter link dropped, the messages lost in gaps, node-service answers, those later than 100 ms and requests
+never answered (within a second).
+Without FILE it reads the bus until S seconds have passed or Ctrl-C, drawing the table anew every second in a
+terminal (once at the end otherwise); status 1 when the link dropped frames. With FILE it reads a log as decode
+does. --json writes one JSON object: frames, seconds, frames_per_second, bus_load_percent, bitrate, dropped,
+gaps, answers, late_answers, unanswered and ids (id, node, class, meaning, count, hz, cycle_ms, gaps, last).
+)"},
+        {"play", &Commands::Play, {"--speed"}, {"--loop"}, false,
+         "play FILE", "send the frames of a log onto the bus with their spacing",
+         R"(Usage: tavrin-cli play FILE [--speed X] [--loop]
+
+Sends every frame of a log (candump, ASC or TRC, as decode reads them) through the adapter with the spacing the
+log gives them: --speed 2 plays twice as fast, 0.5 half as fast. Frames shorter than eight bytes go out padded
+with zeros, as send does. --loop starts again at the end, until Ctrl-C. Lines that cannot be read are named and
+left out; the status is then 1. Prints how many frames were sent. Exit status 3 when the adapter is unplugged.
 )"},
         {"bridge", &Commands::Bridge, {}, {}, false,
          "bridge IFACE", "the adapter as a Linux CAN interface, for every SocketCAN tool",

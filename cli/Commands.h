@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bus/CanFilter.h"
+#include "bus/TimedFrame.h"
 #include "cli/BusLink.h"
 #include "cli/Cli.h"
 #include "cli/CommandTable.h"
@@ -51,6 +53,9 @@ private:
     int Monitor();
     int Bridge();
     int Serve();
+    int Decode();
+    int Stats();
+    int Play();
 
     // --- what several commands share ---
     int Usage(const std::string& message);
@@ -70,6 +75,12 @@ private:
     /// The module of the type: --node, or the only one that answers discovery.
     bool Resolve(int type, const std::optional<uint8_t>& node, Target& target, int& status);
     int OpenLink();
+    /// The --filter option; a usage error when it cannot be read.
+    bool FilterOption(can::FilterSet& filter, int& status);
+    /// Hands every frame of a candump, ASC or TRC log to take until it returns true; names the lines that cannot be
+    /// read (when asked to) and goes on. kNoAnswer when some could not be, kUsage when the file cannot be read.
+    int ReadLogFile(const std::string& path, bool name_bad_lines,
+                    const std::function<bool(const can::TimedFrame&)>& take);
     int WaitOption(int& status);
 
     /// Sends the request payload and waits for its answer: the answer's first data byte.

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
         last_step = now;
     };
     if (options && options->RunsUntilInterrupted()) platform::SetOnInterrupt(&interrupted);
-    cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, idle, &interrupted};
+    cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, idle, &interrupted,
+                platform::OutputIsTerminal()};
     const int status = cli::Run(args, io);
     Save(bus, state);
     return status;

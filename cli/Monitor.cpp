@@ -1,14 +1,14 @@
-// tavrin-cli monitor: every frame on the bus in candump's log format.
-#include <cjson/cJSON.h>
-
+// tavrin-cli monitor: every frame on the bus in candump's log format, decoded on request, and a log in candump's,
+// Vector's ASC or PEAK's TRC format.
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
 #include "bus/CanLog.h"
+#include "bus/LogFormats.h"
 #include "cli/Commands.h"
 #include "link/LinkState.h"
-#include "modules/FrameReading.h"
+#include "modules/BusReading.h"
 
 namespace cli {
 
@@ -16,20 +16,9 @@ namespace {
 
 constexpr auto kFlushInterval = std::chrono::milliseconds(250);
 
-std::string JsonLine(int64_t micros, const report::Frame& frame, const uint8_t* in, bool decode) {
-    cJSON* o = cJSON_CreateObject();
-    cJSON_AddStringToObject(o, "time", canlog::FormatTime(micros).c_str());
-    cJSON_AddStringToObject(o, "id", canlog::FormatId(frame).c_str());
-    cJSON_AddStringToObject(o, "data", canlog::FormatData(frame).c_str());
-    if (decode) {
-        const modules::FrameReading r = modules::ReadFrame(report::MessageOf(in));
-        cJSON_AddNumberToObject(o, "node", r.node);
-        cJSON_AddStringToObject(o, "data_type", r.data_type.c_str());
-        cJSON_AddStringToObject(o, "service", r.service.c_str());
-        cJSON_AddNumberToObject(o, "code", r.message_code);
-        if (!r.module.empty()) cJSON_AddStringToObject(o, "module", r.module.c_str());
-    }
-    return TakeJsonLine(o);
+std::string JsonLine(const can::TimedFrame& f) {
+    return "{\"t\":" + canlog::FormatTime(f.micros) + ",\"id\":" + std::to_string(f.frame.id) + ",\"data\":\"" +
+           canlog::FormatData(f.frame) + "\"}";
 }
 
 }  // namespace
@@ -42,14 +31,26 @@ int Commands::Monitor() {
     if (!seconds) return Usage("--seconds takes a whole number of seconds, at least 1");
     if (!count) return Usage("--count takes a number of frames, at least 1");
     const bool decode = options_.Has("--decode");
-    std::ofstream log;
-    if (const auto it = options_.values.find("--log"); it != options_.values.end()) {
-        log.open(std::filesystem::u8path(it->second), std::ios::binary | std::ios::trunc);
-        if (!log) return Usage("cannot write " + it->second + ": check the folder and its access rights");
+    can::FilterSet filter;
+    if (!FilterOption(filter, status)) return status;
+    auto format = canlog::Format::Candump;
+    const auto log_path = options_.values.find("--log");
+    if (const auto it = options_.values.find("--format"); it != options_.values.end()) {
+        const auto named = canlog::FormatNamed(it->second);
+        if (!named) return Usage("--format takes candump, asc or trc");
+        if (log_path == options_.values.end()) return Usage("--format goes with --log FILE");
+        format = *named;
     }
+    std::ofstream log;
+    if (log_path != options_.values.end()) {
+        log.open(std::filesystem::u8path(log_path->second), std::ios::binary | std::ios::trunc);
+        if (!log) return Usage("cannot write " + log_path->second + ": check the folder and its access rights");
+    }
+    canlog::LogWriter writer(format, log);
     if ((status = OpenLink()) != kDone) return status;
 
     canlog::Clock clock;
+    modules::BusReader reader;
     long shown = 0;
     auto last_flush = BusLink::Clock::now();
     bool unflushed = false;
@@ -64,17 +65,17 @@ int Commands::Monitor() {
     const BusLink::End end = link_.Pump(
         deadline,
         [&](const uint8_t* in) {
-            const report::Frame frame = report::FrameOf(in);
-            const int64_t micros = clock.HostMicros(report::TimestampOf(in), io_.wall_clock_micros());
-            const std::string line = canlog::FormatLine(micros, frame);
-            if (options_.json) {
-                io_.out << JsonLine(micros, frame, in, decode) << '\n';
-            } else if (decode) {
-                io_.out << line << "  " << modules::FormatReading(modules::ReadFrame(report::MessageOf(in))) << '\n';
+            const can::TimedFrame f = canlog::ReceivedFrame(clock, in, io_.wall_clock_micros());
+            if (!filter.Keeps(f.frame.id)) return false;
+            if (decode) {
+                const modules::BusReading r = reader.Take(f);
+                io_.out << (options_.json ? modules::ReadingJson(r)
+                                          : canlog::CandumpLine(f) + "  " + modules::ReadingText(r))
+                        << '\n';
             } else {
-                io_.out << line << '\n';
+                io_.out << (options_.json ? JsonLine(f) : canlog::CandumpLine(f)) << '\n';
             }
-            if (log.is_open()) log << line << '\n';
+            if (log.is_open()) writer.Write(f);
             unflushed = true;
             if (BusLink::Clock::now() - last_flush >= std::chrono::seconds(1)) flush();
             return ++shown == *count;
@@ -82,6 +83,7 @@ int Commands::Monitor() {
         [&] {
             if (unflushed && BusLink::Clock::now() - last_flush >= kFlushInterval) flush();
         });
+    if (log.is_open()) writer.Finish(io_.wall_clock_micros());
     flush();
     if (log.is_open() && !log) return Fail(kUsage, "the log could not be written completely: check the disk");
     const std::size_t dropped = link_.DroppedFrames();

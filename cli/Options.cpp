@@ -45,7 +45,8 @@ std::optional<long> WholeNumber(std::string text, int base) {
 bool Options::Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 
 bool Options::RunsUntilInterrupted() const {
-    return !words.empty() && (words[0] == "monitor" || words[0] == "bridge" || words[0] == "serve");
+    return !words.empty() && (words[0] == "monitor" || words[0] == "bridge" || words[0] == "serve" ||
+                              words[0] == "stats" || words[0] == "play");
 }
 
 int64_t SystemClockMicros() {

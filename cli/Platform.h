@@ -30,6 +30,9 @@ std::filesystem::path StateFolder();
 /// What to do when the HID library cannot start, for "the HID library cannot be started: ...".
 const char* HidLibraryAdvice();
 
+/// True when standard output is a terminal, where a table may be drawn anew in place.
+bool OutputIsTerminal();
+
 /// Ctrl-C, and SIGTERM or closing the console, set FLAG.
 void SetOnInterrupt(volatile std::sig_atomic_t* flag);
 

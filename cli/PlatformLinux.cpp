@@ -49,4 +49,6 @@ void SetOnInterrupt(volatile std::sig_atomic_t* flag) {
     std::signal(SIGTERM, OnSignal);
 }
 
+bool OutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace platform

@@ -135,4 +135,6 @@ void SetOnInterrupt(volatile std::sig_atomic_t* flag) {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+bool OutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+
 }  // namespace platform

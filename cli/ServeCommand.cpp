@@ -30,6 +30,8 @@ struct Client {
     socketcand::Session session;
     BusLink::Clock::time_point frames_from{};
     std::string early;    ///< frames that came before frames_from
+    std::chrono::milliseconds statistics_interval{0};  ///< control mode: 0 for none
+    BusLink::Clock::time_point next_statistics{};
     bool closed = false;  ///< gone; its entry is removed between two turns, never while one of its reads is taken
 };
 
@@ -79,6 +81,7 @@ public:
         for (auto it = clients_.begin(); it != clients_.end();) it = it->second.closed ? clients_.erase(it) : ++it;
         const auto now = BusLink::Clock::now();
         for (auto& [id, client] : clients_) {
+            SendStatisticsWhenDue(id, client, now);
             if (client.early.empty() || now < client.frames_from) continue;
             Write(id, client, client.early);
             client.early.clear();
@@ -108,10 +111,22 @@ private:
             ++counts_.to_bus;
             Broadcast(socketcand::FormatFrame(io_.wall_clock_micros(), *outcome.send), id);
         }
+        if (outcome.statistics_millis) {
+            client.statistics_interval = std::chrono::milliseconds(*outcome.statistics_millis);
+            client.next_statistics = BusLink::Clock::now() + client.statistics_interval;
+        }
         if (before != socketcand::Mode::Raw && client.session.mode() == socketcand::Mode::Raw) {
             client.frames_from = BusLink::Clock::now() + kFirstFrameDelay;
         }
         if (!outcome.reply.empty()) Write(id, client, outcome.reply);
+    }
+
+    void SendStatisticsWhenDue(net::ConnectionId id, Client& client, BusLink::Clock::time_point now) {
+        if (client.closed || client.statistics_interval.count() == 0 || now < client.next_statistics) return;
+        if (client.session.mode() != socketcand::Mode::Control) return;
+        client.next_statistics = now + client.statistics_interval;
+        Write(id, client, socketcand::FormatStatistics(static_cast<uint64_t>(counts_.from_bus),
+                                                      static_cast<uint64_t>(counts_.to_bus)));
     }
 
     /// A frame to every client in raw mode but the one it came from.

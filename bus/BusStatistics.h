@@ -1,0 +1,90 @@
+// What the frames of a bus tell of it: messages lost between two frames of a sender, node-service requests paired
+// with their answers, and counts, rates and bus load per identifier and node and in all.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "bus/Decoding.h"
+#include "bus/TimedFrame.h"
+
+namespace can {
+
+/// Bits a classic data frame with an 11-bit identifier and length data bytes takes on the wire: start of frame to
+/// CRC with the stuff bits the transmitter inserts there, CRC delimiter, ACK slot and delimiter, end of frame and
+/// the 3 bits of interframe space.
+int WireBits(const report::Frame& frame, int length);
+
+/// An answer must come within this long; later ones count as late.
+constexpr int64_t kAnswerDeadlineMicros = 100000;
+/// A request still unanswered this long after it was sent counts as never answered.
+constexpr int64_t kGiveUpMicros = 1000000;
+
+struct IdStats {
+    uint16_t id = 0;
+    uint8_t node = 0;
+    uint64_t count = 0;
+    int64_t first = 0, last = 0;  ///< times of the first and the last frame
+    TimedFrame last_frame;
+    uint64_t gaps = 0;  ///< messages skipped by the message code
+    int last_code = -1;
+
+    double Hz() const;
+    /// Mean time between two frames in milliseconds; 0 with fewer than two.
+    double CycleMillis() const;
+};
+
+/// What one frame adds to what is known.
+struct FrameNote {
+    uint32_t gap = 0;                      ///< messages of this identifier and node skipped before it
+    std::optional<int64_t> answer_micros;  ///< an answer: the time since its request
+};
+
+class BusStatistics {
+public:
+    explicit BusStatistics(int64_t bitrate = 1000000) : bitrate_(bitrate) {}
+
+    /// Takes one frame, decoded, in time order.
+    FrameNote Take(const TimedFrame& f, const Decoded& d);
+    /// Requests still waiting at the end of the frames count as unanswered.
+    void Finish();
+
+    uint64_t frames() const { return frames_; }
+    /// Seconds from the first frame to the last.
+    double Seconds() const;
+    double FramesPerSecond() const;
+    /// Bits on the wire over what the bit rate carries from the start of the first frame to the end of the last.
+    double BusLoadPercent() const;
+    uint64_t gaps() const { return gaps_; }
+    uint64_t late_answers() const { return late_; }
+    uint64_t answered() const { return answered_; }
+    uint64_t unanswered() const { return unanswered_; }
+    int64_t bitrate() const { return bitrate_; }
+
+    /// Every identifier and node seen, by identifier, then node.
+    std::vector<IdStats> Ids() const;
+
+private:
+    struct Pending {
+        int64_t sent;
+        uint16_t answer_id;
+        uint8_t node, service;
+        bool done = false;
+    };
+    void GiveUpBefore(int64_t now);
+    std::optional<int64_t> Pair(const TimedFrame& f, const Decoded& d);
+
+    int64_t bitrate_;
+    uint64_t frames_ = 0;
+    int64_t first_ = 0, last_ = 0;
+    int first_bits_ = 0;
+    uint64_t bits_ = 0;
+    uint64_t gaps_ = 0, late_ = 0, answered_ = 0, unanswered_ = 0;
+    std::unordered_map<uint32_t, IdStats> ids_;
+    std::deque<Pending> pending_;  ///< in the order sent
+};
+
+}  // namespace can

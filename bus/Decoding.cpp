@@ -1,0 +1,295 @@
+#include "bus/Decoding.h"
+
+#include <cjson/cJSON.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "bus/CanAerospace.h"
+
+namespace can {
+
+namespace {
+
+struct Range {
+    uint16_t first, last;
+    const char* what;
+};
+
+// The standard normal-operation identifiers in use, by group, and a few that every cockpit has.
+constexpr Range kNamedIds[] = {
+    {300, 300, "flight state and air data: body longitudinal acceleration"},
+    {315, 315, "flight state and air data: indicated airspeed"},
+    {320, 320, "flight state and air data: baro-corrected altitude"},
+    {1100, 1100, "navigation: VHF 1 COM frequency"},
+    {1200, 1200, "miscellaneous: UTC"},
+};
+constexpr Range kNodGroups[] = {
+    {300, 339, "flight state and air data"}, {400, 442, "flight controls"},   {500, 691, "engine and fuel"},
+    {700, 735, "power transmission"},        {800, 823, "hydraulics"},        {900, 949, "electrics"},
+    {1000, 1133, "navigation"},              {1175, 1184, "landing gear"},    {1200, 1206, "miscellaneous"},
+    {1300, 1499, "reserved"},                {1500, 1799, "free to use"},
+};
+
+const char* Find(const Range* begin, const Range* end, uint16_t id) {
+    for (const Range* r = begin; r != end; ++r) {
+        if (id >= r->first && id <= r->last) return r->what;
+    }
+    return nullptr;
+}
+
+/// How a data type's value lies in bytes 4-7: count numbers of width bytes each, or characters.
+struct Layout {
+    uint8_t count = 0;
+    uint8_t width = 0;
+    bool is_signed = false;
+    bool bits = false;
+    bool text = false;
+    bool is_float = false;
+    bool half = false;
+};
+
+constexpr Layout Numbers(uint8_t count, uint8_t width, bool is_signed) { return {count, width, is_signed}; }
+constexpr Layout Bits(uint8_t count, uint8_t width) { return {count, width, false, true}; }
+constexpr Layout Chars(uint8_t count) { return {count, 1, false, false, true}; }
+
+// Indexed by data type code 0-31.
+constexpr Layout kLayouts[kDataTypeCount] = {
+    {},                    // NODATA
+    Numbers(1, 4, true),   // ERROR: an error code, negative ones common
+    {1, 4, false, false, false, true},  // FLOAT
+    Numbers(1, 4, true),   // LONG
+    Numbers(1, 4, false),  // ULONG
+    Bits(1, 4),            // BLONG
+    Numbers(1, 2, true),   // SHORT
+    Numbers(1, 2, false),  // USHORT
+    Bits(1, 2),            // BSHORT
+    Numbers(1, 1, true),   // CHAR
+    Numbers(1, 1, false),  // UCHAR
+    Bits(1, 1),            // BCHAR
+    Numbers(2, 2, true),   // SHORT2
+    Numbers(2, 2, false),  // USHORT2
+    Bits(2, 2),            // BSHORT2
+    Numbers(4, 1, true),   // CHAR4
+    Numbers(4, 1, false),  // UCHAR4
+    Bits(4, 1),            // BCHAR4
+    Numbers(2, 1, true),   // CHAR2
+    Numbers(2, 1, false),  // UCHAR2
+    Bits(2, 1),            // BCHAR2
+    Numbers(1, 4, false),  // MEMID
+    Numbers(1, 4, false),  // CHKSUM
+    Chars(1),              // ACHAR
+    Chars(2),              // ACHAR2
+    Chars(4),              // ACHAR4
+    Numbers(3, 1, true),   // CHAR3
+    Numbers(3, 1, false),  // UCHAR3
+    Bits(3, 1),            // BCHAR3
+    Chars(3),              // ACHAR3
+    {1, 4, false, false, false, false, true},  // DOUBLEH
+    {1, 4, false, false, false, false, true},  // DOUBLEL
+};
+
+uint32_t BigEndian(const uint8_t* bytes, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+double Number(uint32_t raw, int width, bool is_signed) {
+    if (!is_signed) return raw;
+    const uint32_t sign = 1u << (8 * width - 1);
+    return static_cast<double>(static_cast<int64_t>(raw ^ sign) - static_cast<int64_t>(sign));
+}
+
+Value ValueOf(uint8_t type, const uint8_t* bytes, int available) {
+    Value v;
+    if (type >= kDataTypeCount) return v;
+    const Layout& l = kLayouts[type];
+    if (l.count == 0 || l.count * l.width > available) return v;
+    if (l.text) {
+        v.kind = Value::Kind::Text;
+        v.text.assign(reinterpret_cast<const char*>(bytes), l.count);
+        return v;
+    }
+    v.kind = l.count == 1 ? Value::Kind::Number : Value::Kind::Numbers;
+    v.bit_width = l.bits ? 8 * l.width : 0;
+    v.half = l.half;
+    v.is_float = l.is_float;
+    for (int i = 0; i < l.count; ++i) {
+        const uint32_t raw = BigEndian(bytes + i * l.width, l.width);
+        if (l.is_float) {
+            float f;
+            std::memcpy(&f, &raw, sizeof f);  // the bits as they are, never the integer converted
+            v.numbers.push_back(f);
+        } else {
+            v.numbers.push_back(Number(raw, l.width, l.is_signed));
+        }
+    }
+    return v;
+}
+
+std::string FloatText(float f) {
+    if (std::isnan(f)) return "NaN";
+    if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, f);
+    return std::string(text, result.ptr);
+}
+
+std::string NumberText(const Value& v, double n) {
+    if (v.is_float) return FloatText(static_cast<float>(n));
+    char text[40];
+    if (v.bit_width > 0) {
+        const auto bits = static_cast<uint32_t>(n);
+        std::string digits = "0b";
+        for (int b = v.bit_width - 1; b >= 0; --b) digits += (bits >> b & 1) ? '1' : '0';
+        return digits;
+    }
+    if (v.half) {
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(n));
+        return text;
+    }
+    std::snprintf(text, sizeof text, "%.0f", n);
+    return text;
+}
+
+std::string Latin1ToUtf8(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xC0 | c >> 6);
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* ClassName(IdClass c) {
+    switch (c) {
+        case IdClass::EED: return "EED";
+        case IdClass::NSH: return "NSH";
+        case IdClass::UDH: return "UDH";
+        case IdClass::NOD: return "NOD";
+        case IdClass::UDL: return "UDL";
+        case IdClass::DSD: return "DSD";
+        case IdClass::NSL: return "NSL";
+        case IdClass::None: break;
+    }
+    return "none";
+}
+
+IdClass ClassOf(uint16_t id) {
+    if (id <= 127) return IdClass::EED;
+    if (id <= 199) return IdClass::NSH;
+    if (id <= 299) return IdClass::UDH;
+    if (id <= 1799) return IdClass::NOD;
+    if (id <= 1899) return IdClass::UDL;
+    if (id <= 1999) return IdClass::DSD;
+    if (id <= 2031) return IdClass::NSL;
+    return IdClass::None;
+}
+
+ServiceChannel ChannelOf(uint16_t id) {
+    switch (ClassOf(id)) {
+        case IdClass::NSH: return {(id - 128) / 2, id % 2 == 0};
+        case IdClass::NSL: return {100 + (id - 2000) / 2, id % 2 == 0};
+        default: return {};
+    }
+}
+
+std::string MeaningOf(uint16_t id) {
+    const IdClass c = ClassOf(id);
+    if (c == IdClass::NSH || c == IdClass::NSL) {
+        const ServiceChannel ch = ChannelOf(id);
+        return "channel " + std::to_string(ch.channel) + (ch.request ? " request" : " answer");
+    }
+    if (c == IdClass::NOD) {
+        if (const char* named = Find(std::begin(kNamedIds), std::end(kNamedIds), id)) return named;
+        if (const char* group = Find(std::begin(kNodGroups), std::end(kNodGroups), id)) return group;
+        return "";
+    }
+    if (c == IdClass::None) return "unassigned";
+    return "";
+}
+
+std::string DataTypeName(uint8_t type) {
+    if (type < kDataTypeCount) return kDataTypeNames[type];
+    return type < 100 ? "reserved" : "user";
+}
+
+std::string ServiceName(uint8_t service) {
+    if (service < kServiceCodeCount) return kServiceCodeNames[service];
+    return service < 100 ? "reserved" : "user";
+}
+
+bool ServiceIsAnswered(uint8_t service) { return service != 1 && service != STS && service != 10; }
+
+Decoded Decode(const report::Frame& frame, int length) {
+    Decoded d;
+    d.id_class = ClassOf(frame.id);
+    d.channel = ChannelOf(frame.id);
+    const uint8_t* b = frame.data.data();
+    if (length >= 1) d.node = b[0];
+    if (length >= 2) d.data_type = b[1];
+    if (length >= 3) d.service = b[2];
+    if (length >= 4) d.code = b[3];
+    if (length >= 2) d.value = ValueOf(d.data_type, b + 4, length - 4);
+    return d;
+}
+
+std::string ValueText(const Value& v) {
+    switch (v.kind) {
+        case Value::Kind::None: return "";
+        case Value::Kind::Text: {
+            std::string text = "\"";
+            for (unsigned char c : v.text) {
+                if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+                    text += static_cast<char>(c);
+                } else {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+                    text += escaped;
+                }
+            }
+            return text + "\"";
+        }
+        case Value::Kind::Number:
+        case Value::Kind::Numbers: break;
+    }
+    std::string text;
+    for (double n : v.numbers) text += (text.empty() ? "" : ",") + NumberText(v, n);
+    return text;
+}
+
+std::string ValueJson(const Value& v) {
+    if (v.kind == Value::Kind::None) return "";
+    if (v.kind == Value::Kind::Text) {
+        cJSON* s = cJSON_CreateString(Latin1ToUtf8(v.text).c_str());
+        char* printed = cJSON_PrintUnformatted(s);
+        std::string json = printed != nullptr ? printed : "\"\"";
+        cJSON_free(printed);
+        cJSON_Delete(s);
+        return json;
+    }
+    const auto number = [&](double n) -> std::string {
+        if (v.is_float) {
+            const std::string text = FloatText(static_cast<float>(n));
+            return std::isfinite(n) ? text : "\"" + text + "\"";
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", n);
+        return text;
+    };
+    if (v.kind == Value::Kind::Number) return number(v.numbers.front());
+    std::string json = "[";
+    for (double n : v.numbers) json += (json.size() > 1 ? "," : "") + number(n);
+    return json + "]";
+}
+
+}  // namespace can

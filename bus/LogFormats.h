@@ -1,0 +1,79 @@
+// Logs other CAN tools read and write: candump's log format, Vector's ASC and PEAK's TRC 2.1 (1.1 and 2.0 read
+// too). A reader takes one line at a time, so a log of any size streams through; a writer writes its header with
+// the first frame, whose time it names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bus/TimedFrame.h"
+
+namespace canlog {
+
+enum class Format { Candump, Asc, Trc };
+
+/// "candump", "asc", "trc"; none for any other name.
+std::optional<Format> FormatNamed(std::string_view name);
+/// The format a log's first line that is not blank shows; none when it is none of the three.
+std::optional<Format> DetectFormat(std::string_view first_line);
+
+/// One line of a log, read.
+struct LogLine {
+    enum class Kind { Frame, Other, Bad } kind = Kind::Other;  ///< Other: a header, comment or event line
+    can::TimedFrame frame;
+    std::string why;  ///< Bad: why it cannot be read
+};
+
+class LogReader {
+public:
+    explicit LogReader(Format format) : format_(format) {}
+    LogLine Read(std::string_view line);
+
+private:
+    LogLine ReadCandump(std::string_view line) const;
+    LogLine ReadAsc(std::string_view line);
+    LogLine ReadTrc(std::string_view line);
+
+    Format format_;
+    // ASC
+    bool decimal_ = false;
+    bool relative_ = false;
+    int64_t start_ = 0;  ///< ASC and TRC: the time the log's offsets count from
+    int64_t previous_ = 0;
+    // TRC
+    std::vector<char> columns_;  ///< one letter a column, as ;$COLUMNS names them
+    int version_ = 0;            ///< 11, 20 or 21 once ;$FILEVERSION was read
+};
+
+/// Local time of a log's date lines: "Mon Dec 16 12:37:25.123 pm 2024" as CANalyzer writes it, and back.
+std::string AscDate(int64_t micros);
+std::optional<int64_t> ReadAscDate(std::string_view text);
+/// TRC's start time: days since 1899-12-30 in local time, with their fraction, and back.
+std::string TrcStartTime(int64_t micros);
+std::optional<int64_t> ReadTrcStartTime(std::string_view text);
+
+class LogWriter {
+public:
+    LogWriter(Format format, std::ostream& out) : format_(format), out_(out) {}
+    void Write(const can::TimedFrame& f);
+    /// Ends the log: the header at now when no frame came, ASC's end of block.
+    void Finish(int64_t now_micros);
+
+private:
+    void Header(int64_t micros);
+
+    Format format_;
+    std::ostream& out_;
+    bool started_ = false;
+    int64_t start_ = 0;
+    long number_ = 0;
+};
+
+/// The candump log line of a frame of any length, without its line break.
+std::string CandumpLine(const can::TimedFrame& f);
+
+}  // namespace canlog

@@ -1,0 +1,246 @@
+// tavrin-cli decode, stats and play: the bus read from a log or the adapter, decoded and counted, and a log sent
+// back onto the bus with its spacing.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "bus/CanLog.h"
+#include "bus/LogFormats.h"
+#include "cli/Commands.h"
+#include "modules/BusReading.h"
+
+namespace cli {
+
+namespace {
+
+/// Lines that cannot be read are named up to this many times; the rest are counted.
+constexpr long kMostBadLinesShown = 20;
+constexpr auto kTableInterval = std::chrono::seconds(1);
+
+std::string Fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string DataHex(const can::TimedFrame& f) {
+    std::string hex;
+    for (int i = 0; i < f.length; ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X", f.frame.data[static_cast<size_t>(i)]);
+        hex += byte;
+    }
+    return hex;
+}
+
+std::string StatsTable(const can::BusStatistics& s, std::size_t dropped) {
+    std::string table = "id   node  class  meaning                         count        Hz   cycle ms  last data         gaps\n";
+    for (const can::IdStats& id : s.Ids()) {
+        char line[256];
+        const std::string meaning = modules::MeaningOf(id.id, id.node);
+        std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-28s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n",
+                      id.id, id.node, can::ClassName(can::ClassOf(id.id)), meaning.c_str(), id.count,
+                      id.count > 1 ? Fixed(id.Hz(), 1).c_str() : "-",
+                      id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(),
+                      id.gaps);
+        table += line;
+    }
+    table += std::to_string(s.frames()) + " frames in " + Fixed(s.Seconds(), 3) + " s, " +
+             Fixed(s.FramesPerSecond(), 1) + " frames/s, bus load " + Fixed(s.BusLoadPercent(), 1) + " % at " +
+             std::to_string(s.bitrate()) + " bit/s\n" + std::to_string(dropped) + " dropped by the adapter link, " +
+             std::to_string(s.gaps()) + " lost in gaps, " + std::to_string(s.answered()) + " answers, " +
+             std::to_string(s.late_answers()) + " late (over 100 ms), " + std::to_string(s.unanswered()) +
+             " requests unanswered\n";
+    return table;
+}
+
+std::string StatsJson(const can::BusStatistics& s, std::size_t dropped) {
+    std::string json = "{\"frames\":" + std::to_string(s.frames()) + ",\"seconds\":" + Fixed(s.Seconds(), 6) +
+                       ",\"frames_per_second\":" + Fixed(s.FramesPerSecond(), 3) +
+                       ",\"bus_load_percent\":" + Fixed(s.BusLoadPercent(), 3) +
+                       ",\"bitrate\":" + std::to_string(s.bitrate()) + ",\"dropped\":" + std::to_string(dropped) +
+                       ",\"gaps\":" + std::to_string(s.gaps()) + ",\"answers\":" + std::to_string(s.answered()) +
+                       ",\"late_answers\":" + std::to_string(s.late_answers()) +
+                       ",\"unanswered\":" + std::to_string(s.unanswered()) + ",\"ids\":[";
+    bool first = true;
+    for (const can::IdStats& id : s.Ids()) {
+        json += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(id.id) +
+                ",\"node\":" + std::to_string(id.node) + ",\"class\":\"" + can::ClassName(can::ClassOf(id.id)) +
+                "\",\"meaning\":\"" + modules::MeaningOf(id.id, id.node) + "\",\"count\":" + std::to_string(id.count) +
+                ",\"hz\":" + Fixed(id.Hz(), 3) + ",\"cycle_ms\":" + Fixed(id.CycleMillis(), 3) +
+                ",\"gaps\":" + std::to_string(id.gaps) + ",\"last\":\"" + DataHex(id.last_frame) + "\"}";
+        first = false;
+    }
+    return json + "]}";
+}
+
+}  // namespace
+
+bool Commands::FilterOption(can::FilterSet& filter, int& status) {
+    const auto it = options_.values.find("--filter");
+    if (it == options_.values.end()) return true;
+    std::string why;
+    const auto set = can::FilterSet::Parse(it->second, why);
+    if (!set) {
+        status = Usage(why);
+        return false;
+    }
+    filter = *set;
+    return true;
+}
+
+int Commands::ReadLogFile(const std::string& path, bool name_bad_lines, const std::function<bool(const can::TimedFrame&)>& take) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (!in) return Usage("cannot read " + path + ": check its name and access rights");
+    std::optional<canlog::LogReader> reader;
+    std::string line;
+    long number = 0, bad = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!reader) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            const auto format = canlog::DetectFormat(line);
+            if (!format) return Usage(path + " is not a candump, ASC or TRC log: its first line is not one");
+            reader.emplace(*format);
+        }
+        const canlog::LogLine read = reader->Read(line);
+        if (read.kind == canlog::LogLine::Kind::Bad) {
+            if (name_bad_lines && ++bad <= kMostBadLinesShown) {
+                io_.err << "tavrin-cli: " << path << ":" << number << ": " << read.why << '\n';
+            }
+            if (!name_bad_lines) ++bad;
+            continue;
+        }
+        if (read.kind == canlog::LogLine::Kind::Frame && take(read.frame)) break;
+        if (io_.interrupted != nullptr && *io_.interrupted) break;
+    }
+    if (bad > kMostBadLinesShown && name_bad_lines) {
+        io_.err << "tavrin-cli: " << path << ": " << bad - kMostBadLinesShown << " more lines could not be read\n";
+    }
+    if (bad > 0 && name_bad_lines) {
+        io_.err << "tavrin-cli: " << bad << " lines of " << path << " could not be read\n";
+    }
+    return bad > 0 ? kNoAnswer : kDone;
+}
+
+int Commands::Decode() {
+    int status = kDone;
+    if (!Words(2, status)) return status;
+    can::FilterSet filter;
+    if (!FilterOption(filter, status)) return status;
+    modules::BusReader reader;
+    status = ReadLogFile(options_.words[1], true, [&](const can::TimedFrame& f) {
+        if (!filter.Keeps(f.frame.id)) return false;
+        const modules::BusReading r = reader.Take(f);
+        io_.out << (options_.json ? modules::ReadingJson(r) : canlog::CandumpLine(f) + "  " + modules::ReadingText(r))
+                << '\n';
+        return false;
+    });
+    io_.out.flush();
+    return status;
+}
+
+int Commands::Stats() {
+    int status = kDone;
+    if (options_.words.size() > 2) return Usage("wrong number of arguments: see tavrin-cli stats --help");
+    const auto seconds = NumberOption("--seconds", 0, 1, 31 * 24 * 3600);
+    const auto bitrate = NumberOption("--bitrate", 1000000, 10000, 1000000);
+    if (!seconds) return Usage("--seconds takes a whole number of seconds, at least 1");
+    if (!bitrate) return Usage("--bitrate takes bits per second, 10000 to 1000000");
+    can::FilterSet filter;
+    if (!FilterOption(filter, status)) return status;
+    modules::BusReader reader(*bitrate);
+    const auto show = [&](std::size_t dropped) {
+        reader.stats().Finish();
+        io_.out << (options_.json ? StatsJson(reader.stats(), dropped) : StatsTable(reader.stats(), dropped)) << '\n';
+        io_.out.flush();
+    };
+
+    if (options_.words.size() == 2) {
+        if (options_.values.count("--seconds") > 0) return Usage("--seconds goes with the bus, not with a log");
+        status = ReadLogFile(options_.words[1], true, [&](const can::TimedFrame& f) {
+            if (filter.Keeps(f.frame.id)) reader.Take(f);
+            return false;
+        });
+        if (status == kUsage) return status;
+        show(0);
+        return status;
+    }
+
+    if ((status = OpenLink()) != kDone) return status;
+    canlog::Clock clock;
+    auto next_table = BusLink::Clock::now() + kTableInterval;
+    const auto redraw = [&] {
+        if (!io_.out_is_terminal || options_.json || BusLink::Clock::now() < next_table) return;
+        next_table += kTableInterval;
+        io_.out << "\x1b[H\x1b[J" << StatsTable(reader.stats(), link_.DroppedFrames()) << std::flush;
+    };
+    const auto deadline =
+        *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
+    const BusLink::End end = link_.Pump(
+        deadline,
+        [&](const uint8_t* in) {
+            const can::TimedFrame f = canlog::ReceivedFrame(clock, in, io_.wall_clock_micros());
+            if (filter.Keeps(f.frame.id)) reader.Take(f);
+            redraw();
+            return false;
+        },
+        redraw);
+    const std::size_t dropped = link_.DroppedFrames();
+    if (io_.out_is_terminal && !options_.json) io_.out << "\x1b[H\x1b[J";
+    show(dropped);
+    if (end == BusLink::End::Lost) return NoAnswer("");
+    return dropped > 0 ? kNoAnswer : kDone;
+}
+
+int Commands::Play() {
+    int status = kDone;
+    if (!Words(2, status)) return status;
+    double speed = 1;
+    if (const auto it = options_.values.find("--speed"); it != options_.values.end()) {
+        char* end = nullptr;
+        speed = std::strtod(it->second.c_str(), &end);
+        if (it->second.empty() || *end != '\0' || !(speed >= 0.01 && speed <= 1000)) {
+            return Usage("--speed takes a factor from 0.01 to 1000: 2 plays twice as fast");
+        }
+    }
+    const std::string& path = options_.words[1];
+    if (!std::ifstream(std::filesystem::u8path(path), std::ios::binary)) {
+        return Usage("cannot read " + path + ": check its name and access rights");
+    }
+    if ((status = OpenLink()) != kDone) return status;
+
+    const bool loop = options_.Has("--loop");
+    long sent = 0;
+    bool stopped = false;
+    int read_status = kDone;
+    for (int pass = 0; !stopped && (pass == 0 || loop); ++pass) {
+        std::optional<int64_t> first_time;
+        const auto pass_start = BusLink::Clock::now();
+        long frames = 0;
+        const int pass_status = ReadLogFile(path, pass == 0, [&](const can::TimedFrame& f) {
+            if (!first_time) first_time = f.micros;
+            const auto due = pass_start + std::chrono::microseconds(
+                                              static_cast<int64_t>(double(f.micros - *first_time) / speed));
+            // Waiting, the frames that arrive are taken off the adapter, and the demo bus has its turn.
+            if (due > BusLink::Clock::now()) {
+                const BusLink::End end = link_.Pump(due, [](const uint8_t*) { return false; });
+                if (end == BusLink::End::Lost || end == BusLink::End::Interrupted) return stopped = true;
+            }
+            if (!link_.Send(f.frame)) return stopped = true;
+            ++sent;
+            ++frames;
+            return false;
+        });
+        if (pass == 0) read_status = pass_status;
+        if (pass_status == kUsage || frames == 0) break;  // nothing to repeat
+    }
+    io_.out << "play: " << sent << " frames sent from " << path << '\n';
+    if (link_.lost()) return NoAnswer("");
+    return read_status;
+}
+
+}  // namespace cli

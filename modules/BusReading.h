@@ -1,0 +1,44 @@
+// The bus read frame by frame, as tavrin-cli's monitor, decode and stats show it: each frame decoded, named by the
+// module whose block holds its identifier, with the messages lost before it and, for an answer, its latency; and
+// the statistics of all of them.
+#pragma once
+
+#include <string>
+
+#include "bus/BusStatistics.h"
+#include "bus/Decoding.h"
+#include "bus/TimedFrame.h"
+
+namespace modules {
+
+struct BusReading {
+    can::TimedFrame frame;
+    can::Decoded decoded;
+    const char* module = "";  ///< "encoder" ... "display" for our blocks, else empty
+    can::FrameNote note;
+};
+
+/// The module type's command name whose block holds the identifier; empty for none.
+const char* ModuleOfId(uint16_t id);
+/// What an identifier and node stand for: "encoder node 1", "channel 100 request", "navigation", ...
+std::string MeaningOf(uint16_t id, uint8_t node);
+
+class BusReader {
+public:
+    explicit BusReader(int64_t bitrate = 1000000) : stats_(bitrate) {}
+    BusReading Take(const can::TimedFrame& f);
+    can::BusStatistics& stats() { return stats_; }
+    const can::BusStatistics& stats() const { return stats_; }
+
+private:
+    can::BusStatistics stats_;
+};
+
+/// "class=NSL channel=100 answer node=4 type=SHORT2 service=MIS code=0 data=07.08.00.00 value=1800,0
+/// module=encoder gap=2 latency_ms=1.500": value, module, gap and latency only where there are some.
+std::string ReadingText(const BusReading& r);
+/// One JSON object: t, id, data, class, channel and request (node services), node, type, service, service_name
+/// (node services), code, value, module, gap, latency_ms.
+std::string ReadingJson(const BusReading& r);
+
+}  // namespace modules
