@@ -293,8 +293,8 @@ LogLine LogReader::ReadAsc(std::string_view line) {
     const auto id = StandardId(id_word, base, out.why);
     if (!id) return Bad(out.why);
     out.frame.frame.id = *id;
-    if (words.size() < 6 || (words[4] != "d" && words[4] != "r")) return Bad("no 'd' and DLC after Rx or Tx");
-    if (words[4] == "r") return Bad("a remote frame" + std::string(kNotClassic));
+    if (words.size() >= 5 && words[4] == "r") return Bad("a remote frame" + std::string(kNotClassic));
+    if (words.size() < 6 || words[4] != "d") return Bad("no 'd' and DLC after Rx or Tx");
     const auto dlc = Digits(words[5], 16, 1);  // 9-F stand for 8 bytes in a classic frame
     if (!dlc) return Bad("the DLC '" + std::string(words[5]) + "' is not 0 to F");
     if (!ReadBytes(words, 6, *dlc > 8 ? 8 : *dlc, base, out.frame, out.why)) return Bad(out.why);

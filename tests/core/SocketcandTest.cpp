@@ -131,10 +131,30 @@ TEST(Socketcand, WhatTheAdapterCannotDoIsAnsweredWithAnErrorAndNothingIsSent) {
               (std::vector<std::string>{"< error remote frames cannot go through the adapter >",
                                         "< error CAN FD frames cannot go through the adapter >",
                                         "< error the adapter carries 11-bit identifiers, 000 to 7FF >", modes, modes,
-                                        modes, modes, "< error unknown command >", "< error unknown command >",
+                                        modes, "< error unknown command >", "< error unknown command >",
                                         "< error unknown command >"}));
     EXPECT_EQ(refused, 3);
     EXPECT_EQ(s.mode(), socketcand::Mode::Raw);
+}
+
+TEST(Socketcand, ControlModeAsksForStatisticsAtAnInterval) {
+    socketcand::Session s;
+    const auto interval = [&](const char* command) {
+        const socketcand::Outcome o = s.Take(command);
+        return o.reply + (o.statistics_millis ? " every " + std::to_string(*o.statistics_millis) : "");
+    };
+    Replies(s, {"< open mirelo0 >"});
+    EXPECT_EQ(interval("< statistics 1000 >"), "< error statistics goes with controlmode >");
+    EXPECT_EQ(interval("< controlmode >"), "< ok >");
+    EXPECT_EQ(s.mode(), socketcand::Mode::Control);
+    EXPECT_EQ(interval("< statistics 1000 >"), " every 1000");  // socketcand answers nothing
+    EXPECT_EQ(interval("< statistics 5 >"), " every 100");
+    EXPECT_EQ(interval("< statistics 0 >"), " every 0");
+    for (const char* bad : {"< statistics >", "< statistics -1 >", "< statistics 1x >", "< statistics 1 2 >"}) {
+        EXPECT_EQ(interval(bad), "< error statistics takes an interval in milliseconds, 0 to stop >") << bad;
+    }
+    EXPECT_EQ(socketcand::FormatStatistics(3, 1), "< stat 24 3 8 1 >");
+    EXPECT_EQ(interval("< rawmode >"), "< ok >");
 }
 
 }  // namespace

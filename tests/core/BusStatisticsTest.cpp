@@ -1,0 +1,153 @@
+// What the frames tell of the bus: gaps in the message code, requests paired with their answers, rates, and the bus
+// load from each frame's bits on the wire, counted by hand.
+#include "bus/BusStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+can::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
+    return {micros, {id, data}, length};
+}
+
+can::FrameNote Take(can::BusStatistics& s, const can::TimedFrame& f) {
+    return s.Take(f, can::Decode(f.frame, f.length));
+}
+
+// Each frame's bits from start of frame to the last CRC bit as the transmitter sends them, stuff bits in brackets,
+// worked out by hand from the identifier, control field, data and CRC-15: 13 bits follow them (CRC delimiter, ACK
+// slot and delimiter, 7 bits end of frame, 3 bits interframe space).
+struct WireCase {
+    uint16_t id;
+    std::array<uint8_t, 8> data;
+    int length;
+    const char* bits;
+};
+const WireCase kWireCases[] = {
+    {0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0x00, 0x00}, 8,
+     "011111[0]010001000100000[1]000100000[1]01100000[1]01100000[1]00000[1]00000[1]1110000100000[1]00000[1]00000[1]"
+     "00000[1]00001000011110"},
+    {0x000, {}, 0, "00000[1]00000[1]00000[1]00000[1]00000[1]00000[1]0000"},
+    {0x7FF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 8,
+     "011111[0]11111[0]1000100011111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]"
+     "11111[0]11111[0]11111[0]00110010001001"},
+    {0x123, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}, 8,
+     "000100100011000100000[1]01000100100010001100110100010001010101011001100111011110001000100001000110111"},
+};
+
+int HandCount(const char* bits) {
+    const std::string text = bits;
+    const auto stuffed = std::count(text.begin(), text.end(), '[');
+    return static_cast<int>(text.size() - 2 * stuffed) + 13;  // each stuff bit is written as three characters
+}
+
+TEST(BusStatistics, WireBitsOfFramesCountedByHand) {
+    for (const WireCase& c : kWireCases) {
+        SCOPED_TRACE(c.bits);
+        EXPECT_EQ(can::WireBits({c.id, c.data}, c.length), HandCount(c.bits));
+    }
+    EXPECT_EQ(HandCount(kWireCases[0].bits), 111 + 11);  // 111 bits before stuffing, 11 stuff bits
+}
+
+TEST(BusStatistics, BusLoadOfAKnownSetOfFrames) {
+    can::BusStatistics s(500000);
+    int bits = 0;
+    for (size_t i = 0; i < std::size(kWireCases); ++i) {
+        const WireCase& c = kWireCases[i];
+        Take(s, At(static_cast<int64_t>(1000 * i), c.id, c.data, static_cast<uint8_t>(c.length)));
+        bits += HandCount(c.bits);
+    }
+    // The first frame ends at 0 and began its 122 bits (244 us at 500 kbit/s) before: 3244 us on the wire.
+    EXPECT_NEAR(s.BusLoadPercent(), 100.0 * bits / (500000 * 3244e-6), 1e-9);
+    EXPECT_NEAR(s.FramesPerSecond(), 1000.0, 1e-9);
+    EXPECT_EQ(s.frames(), 4u);
+    EXPECT_DOUBLE_EQ(s.Seconds(), 0.003);
+}
+
+TEST(BusStatistics, GapsOfTheMessageCodePerIdentifierAndNode) {
+    can::BusStatistics s;
+    struct Step {
+        uint16_t id;
+        uint8_t node, code;
+        uint32_t gap;
+    };
+    const Step steps[] = {
+        {0x12C, 1, 254, 0},  // the first frame: no gap
+        {0x12C, 1, 255, 0},  //
+        {0x12C, 1, 0, 0},    // 255 wraps to 0
+        {0x12C, 2, 9, 0},    // another node counts its own
+        {0x12C, 1, 3, 2},    // 1 and 2 were lost
+        {0x12C, 1, 3, 0},    // a repeat loses nothing
+        {0x12D, 1, 200, 0},  // another identifier counts its own
+        {0x12C, 2, 10, 0},   //
+        {0x7D0, 1, 7, 0},    // node services use the code otherwise
+        {0x7D0, 1, 1, 0},    //
+        {0x12C, 1, 2, 254},  // backwards: everything in between
+    };
+    uint64_t total = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.id) + " node " + std::to_string(step.node) + " code " +
+                     std::to_string(step.code));
+        const auto note = Take(s, At(1000, step.id, {step.node, 2, 0, step.code, 0x3F, 0xC0, 0x11, 0x22}));
+        EXPECT_EQ(note.gap, step.gap);
+        total += step.gap;
+    }
+    EXPECT_EQ(s.gaps(), total);
+    const auto ids = s.Ids();
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0].id, 0x12C);
+    EXPECT_EQ(ids[0].node, 1);
+    EXPECT_EQ(ids[0].gaps, 256u);
+    EXPECT_EQ(ids[0].count, 6u);
+    EXPECT_EQ(ids[1].node, 2);
+    EXPECT_EQ(ids[3].id, 0x7D0);
+}
+
+TEST(BusStatistics, RequestsPairedWithTheirAnswersByTheAdapterClock) {
+    can::BusStatistics s;
+    const auto request = [&](int64_t t, uint8_t node, uint8_t service) {
+        Take(s, At(t, 0x7D0, {node, 0, service, 1, 0x11, 0x22, 0x33, 0x44}));
+    };
+    const auto answer = [&](int64_t t, uint8_t node, uint8_t service, uint16_t id = 0x7D1) {
+        return Take(s, At(t, id, {node, 0, service, 1, 0x55, 0x66, 0x77, 0x88})).answer_micros;
+    };
+    request(1000000, 5, 12);
+    EXPECT_EQ(answer(1001500, 6, 12), std::nullopt);  // another node's
+    EXPECT_EQ(answer(1001500, 5, 13), std::nullopt);  // another service's
+    EXPECT_EQ(answer(1001600, 5, 12), 1600);
+    EXPECT_EQ(answer(1001700, 5, 12), std::nullopt);  // answered already
+
+    request(2000000, 0, 0);  // every node: the first answer, from whichever node, pairs
+    EXPECT_EQ(answer(2000300, 4, 0), 300);
+    request(3000000, 7, 12);
+    EXPECT_EQ(answer(3150000, 7, 12), 150000);  // late
+    request(4000000, 8, 7);                      // STS is never answered
+    request(4000000, 9, 12);
+    request(4000000, 9, 12);                    // two alike: answered in turn
+    EXPECT_EQ(answer(4000010, 9, 12), 10);
+    request(5000000, 10, 13);  // never answered: given up after a second
+    Take(s, At(6000001, 0x12C, {1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(answer(6000002, 10, 13), std::nullopt);
+    Take(s, At(6000003, 0x80, {11, 0, 11, 0, 0x11, 0x22, 0x33, 0x44}));  // NSH channel 0, never answered
+    EXPECT_EQ(s.answered(), 4u);
+    EXPECT_EQ(s.late_answers(), 1u);
+    s.Finish();
+    EXPECT_EQ(s.unanswered(), 3u);  // the second request to node 9, the one given up, the last
+}
+
+TEST(BusStatistics, RatesAndCyclesPerIdentifier) {
+    can::BusStatistics s;
+    for (int i = 0; i < 5; ++i) Take(s, At(1000000 + 20000 * i, 0x12C, {1, 2, 0, uint8_t(i), 1, 2, 3, 4}));
+    Take(s, At(1090000, 0x12D, {1, 2, 0, 0, 1, 2, 3, 4}));
+    const auto ids = s.Ids();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_DOUBLE_EQ(ids[0].Hz(), 50.0);
+    EXPECT_DOUBLE_EQ(ids[0].CycleMillis(), 20.0);
+    EXPECT_EQ(ids[0].last_frame.frame.data[3], 4);
+    EXPECT_EQ(ids[1].Hz(), 0.0);  // one frame has no rate
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The CANaerospace reading of frames: classes and channels at their edges, values of every kind from exact bit
+// patterns, and what a script gets as JSON.
+#include "bus/Decoding.h"
+
+#include <gtest/gtest.h>
+
+#include "modules/BusReading.h"
+
+namespace {
+
+report::Frame Frame(uint16_t id, std::array<uint8_t, 8> data) { return {id, data}; }
+
+struct ClassCase {
+    uint16_t id;
+    const char* name;
+    int channel;
+    bool request;
+};
+
+TEST(Decoding, ClassesAndChannelsAtTheEdgesOfTheirRanges) {
+    const ClassCase cases[] = {
+        {0, "EED", -1, false},    {127, "EED", -1, false},  {128, "NSH", 0, true},    {129, "NSH", 0, false},
+        {198, "NSH", 35, true},   {199, "NSH", 35, false},  {200, "UDH", -1, false},  {299, "UDH", -1, false},
+        {300, "NOD", -1, false},  {1799, "NOD", -1, false}, {1800, "UDL", -1, false}, {1899, "UDL", -1, false},
+        {1900, "DSD", -1, false}, {1999, "DSD", -1, false}, {2000, "NSL", 100, true}, {2001, "NSL", 100, false},
+        {2030, "NSL", 115, true}, {2031, "NSL", 115, false}, {2032, "none", -1, false}, {2047, "none", -1, false},
+    };
+    for (const ClassCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_STREQ(can::ClassName(can::ClassOf(c.id)), c.name);
+        EXPECT_EQ(can::ChannelOf(c.id).channel, c.channel);
+        EXPECT_EQ(can::ChannelOf(c.id).request, c.request);
+    }
+    EXPECT_EQ(can::MeaningOf(315), "flight state and air data: indicated airspeed");
+    EXPECT_EQ(can::MeaningOf(339), "flight state and air data");
+    EXPECT_EQ(can::MeaningOf(340), "");  // between two groups
+    EXPECT_EQ(can::MeaningOf(1184), "landing gear");
+    EXPECT_EQ(can::MeaningOf(1499), "reserved");
+    EXPECT_EQ(can::MeaningOf(1500), "free to use");
+    EXPECT_EQ(can::MeaningOf(2001), "channel 100 answer");
+    EXPECT_EQ(modules::MeaningOf(0x70F, 9), "encoder node 9");
+    EXPECT_EQ(modules::MeaningOf(0x740, 6), "display node 6");
+    EXPECT_EQ(modules::MeaningOf(0x741, 6), "");  // UDL, outside every block
+}
+
+struct ValueCase {
+    uint8_t type;
+    std::array<uint8_t, 4> data;
+    const char* text;
+    const char* json;
+};
+
+TEST(Decoding, ValuesFromTheirExactBitsByDataType) {
+    const ValueCase cases[] = {
+        {0, {0x11, 0x22, 0x33, 0x44}, "", ""},                                        // NODATA
+        {1, {0xFF, 0xFF, 0xFF, 0xFA}, "-6", "-6"},                                    // ERROR
+        {2, {0x3F, 0xC0, 0x00, 0x00}, "1.5", "1.5"},                                  // FLOAT, never 1069547520
+        {2, {0xC0, 0x49, 0x0F, 0xDB}, "-3.1415927", "-3.1415927"},                    // FLOAT, pi's single
+        {2, {0x3D, 0xCC, 0xCC, 0xCD}, "0.1", "0.1"},                                  // the shortest exact text
+        {2, {0x7F, 0xC0, 0x00, 0x00}, "NaN", "\"NaN\""},                              // no number in JSON
+        {2, {0xFF, 0x80, 0x00, 0x00}, "-Infinity", "\"-Infinity\""},                  //
+        {3, {0x80, 0x00, 0x00, 0x01}, "-2147483647", "-2147483647"},                  // LONG
+        {4, {0xFE, 0xDC, 0xBA, 0x98}, "4275878552", "4275878552"},                    // ULONG
+        {5, {0x80, 0x01, 0x40, 0x02}, "0b10000000000000010100000000000010", "2147565570"},  // BLONG
+        {6, {0xFF, 0x85, 0x77, 0x66}, "-123", "-123"},                                // SHORT: bytes 4-5
+        {7, {0xFF, 0x85, 0x77, 0x66}, "65413", "65413"},                              // USHORT
+        {8, {0xA5, 0x0F, 0x77, 0x66}, "0b1010010100001111", "42255"},                 // BSHORT
+        {9, {0x80, 0x11, 0x22, 0x33}, "-128", "-128"},                                // CHAR
+        {11, {0x05, 0x11, 0x22, 0x33}, "0b00000101", "5"},                            // BCHAR
+        {12, {0xFF, 0xFE, 0x80, 0x00}, "-2,-32768", "[-2,-32768]"},                   // SHORT2
+        {13, {0x12, 0x34, 0xAB, 0xCD}, "4660,43981", "[4660,43981]"},                 // USHORT2, both halves
+        {15, {0x01, 0xFF, 0x80, 0x7F}, "1,-1,-128,127", "[1,-1,-128,127]"},           // CHAR4
+        {16, {0x01, 0xFF, 0x80, 0x7F}, "1,255,128,127", "[1,255,128,127]"},           // UCHAR4
+        {19, {0x07, 0x08, 0x09, 0x0A}, "7,8", "[7,8]"},                               // UCHAR2
+        {27, {0x07, 0x08, 0x09, 0x0A}, "7,8,9", "[7,8,9]"},                           // UCHAR3
+        {28, {0x01, 0x80, 0xFF, 0x0A}, "0b00000001,0b10000000,0b11111111", "[1,128,255]"},  // BCHAR3
+        {23, {0x41, 0x42, 0x43, 0x44}, "\"A\"", "\"A\""},                             // ACHAR
+        {25, {0x41, 0x22, 0x01, 0xE9}, "\"A\\x22\\x01\\xE9\"", "\"A\\\"\\u0001\xC3\xA9\""},  // ACHAR4, Latin-1
+        {29, {0x4E, 0x41, 0x56, 0x00}, "\"NAV\"", "\"NAV\""},                         // ACHAR3
+        {30, {0x3F, 0xF8, 0x00, 0x01}, "0x3FF80001", "1073217537"},                   // DOUBLEH: one half
+        {40, {0x3F, 0xF8, 0x00, 0x01}, "", ""},                                       // reserved: unread
+        {200, {0x3F, 0xF8, 0x00, 0x01}, "", ""},                                      // user-defined
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(can::DataTypeName(c.type) + " " + c.text);
+        const can::Decoded d =
+            can::Decode(Frame(0x12C, {0x0A, c.type, 0x07, 0x2A, c.data[0], c.data[1], c.data[2], c.data[3]}));
+        EXPECT_EQ(can::ValueText(d.value), c.text);
+        EXPECT_EQ(can::ValueJson(d.value), c.json);
+    }
+}
+
+TEST(Decoding, HeaderNamesAndFramesTooShortForTheirValue) {
+    const auto d = can::Decode(Frame(0x7D0, {0x05, 0x02, 0x0C, 0x03, 0x3F, 0xC0, 0x00, 0x00}), 8);
+    EXPECT_EQ(d.node, 5);
+    EXPECT_EQ(can::DataTypeName(d.data_type), "FLOAT");
+    EXPECT_EQ(can::ServiceName(d.service), "MIS");
+    EXPECT_EQ(d.code, 3);
+    EXPECT_EQ(can::DataTypeName(99), "reserved");
+    EXPECT_EQ(can::DataTypeName(100), "user");
+    EXPECT_EQ(can::ServiceName(16), "reserved");
+    EXPECT_EQ(can::ServiceName(255), "user");
+    // Seven bytes carry no whole FLOAT, three no header's message code.
+    EXPECT_EQ(can::Decode(Frame(0x12C, {1, 2, 3, 4, 0x3F, 0xC0, 0x00, 0}), 7).value.kind, can::Value::Kind::None);
+    EXPECT_EQ(can::Decode(Frame(0x12C, {1, 19, 3, 4, 0x3F, 0xC0, 0x00, 0}), 6).value.numbers,
+              (std::vector<double>{63, 192}));
+    EXPECT_EQ(can::Decode(Frame(0x12C, {1, 2, 3, 4, 5, 6, 7, 8}), 3).code, 0);
+}
+
+TEST(Decoding, ReadingAsTextAndAsJson) {
+    modules::BusReader reader;
+    reader.Take({1734352645000000, Frame(0x7D0, {0x04, 0x00, 0x0C, 0x01, 0, 0, 0, 0}), 8});
+    const modules::BusReading answer =
+        reader.Take({1734352645001500, Frame(0x7D1, {0x04, 0x02, 0x0C, 0x01, 0x3F, 0xC0, 0x00, 0x00}), 8});
+    EXPECT_EQ(modules::ReadingText(answer),
+              "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5 "
+              "latency_ms=1.500");
+    EXPECT_EQ(modules::ReadingJson(answer),
+              "{\"t\":1734352645.001500,\"id\":2001,\"data\":\"04020C013FC00000\",\"class\":\"NSL\",\"channel\":100,"
+              "\"request\":false,\"node\":4,\"type\":\"FLOAT\",\"service\":12,\"service_name\":\"MIS\",\"code\":1,"
+              "\"value\":1.5,\"gap\":0,\"latency_ms\":1.500}");
+    reader.Take({1734352645002000, Frame(0x709, {0x03, 0x0B, 0x02, 0x07, 0x05, 0x11, 0x22, 0x33}), 8});
+    const modules::BusReading encoder =
+        reader.Take({1734352645003000, Frame(0x709, {0x03, 0x0B, 0x02, 0x0A, 0x05, 0x11, 0x22, 0x33}), 8});
+    EXPECT_EQ(modules::ReadingText(encoder),
+              "class=UDL node=3 type=BCHAR service=2 code=10 data=05.11.22.33 value=0b00000101 module=encoder gap=2");
+    EXPECT_EQ(modules::ReadingJson(encoder),
+              "{\"t\":1734352645.003000,\"id\":1801,\"data\":\"030B020A05112233\",\"class\":\"UDL\",\"node\":3,"
+              "\"type\":\"BCHAR\",\"service\":2,\"code\":10,\"value\":5,\"module\":\"encoder\",\"gap\":2}");
+}
+
+}  // namespace
