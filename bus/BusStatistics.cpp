@@ -153,9 +153,8 @@ std::vector<IdStats> BusStatistics::Ids() const {
     std::vector<IdStats> ids;
     ids.reserve(ids_.size());
     for (const auto& [key, s] : ids_) ids.push_back(s);
-    std::sort(ids.begin(), ids.end(), [](const IdStats& a, const IdStats& b) {
-        return a.id != b.id ? a.id < b.id : a.node < b.node;
-    });
+    std::sort(ids.begin(), ids.end(),
+              [](const IdStats& a, const IdStats& b) { return a.id != b.id ? a.id < b.id : a.node < b.node; });
     return ids;
 }
 

@@ -27,10 +27,17 @@ constexpr Range kNamedIds[] = {
     {1200, 1200, "miscellaneous: UTC"},
 };
 constexpr Range kNodGroups[] = {
-    {300, 339, "flight state and air data"}, {400, 442, "flight controls"},   {500, 691, "engine and fuel"},
-    {700, 735, "power transmission"},        {800, 823, "hydraulics"},        {900, 949, "electrics"},
-    {1000, 1133, "navigation"},              {1175, 1184, "landing gear"},    {1200, 1206, "miscellaneous"},
-    {1300, 1499, "reserved"},                {1500, 1799, "free to use"},
+    {300, 339, "flight state and air data"},
+    {400, 442, "flight controls"},
+    {500, 691, "engine and fuel"},
+    {700, 735, "power transmission"},
+    {800, 823, "hydraulics"},
+    {900, 949, "electrics"},
+    {1000, 1133, "navigation"},
+    {1175, 1184, "landing gear"},
+    {1200, 1206, "miscellaneous"},
+    {1300, 1499, "reserved"},
+    {1500, 1799, "free to use"},
 };
 
 const char* Find(const Range* begin, const Range* end, uint16_t id) {
@@ -54,12 +61,15 @@ struct Layout {
 constexpr Layout Numbers(uint8_t count, uint8_t width, bool is_signed) { return {count, width, is_signed}; }
 constexpr Layout Bits(uint8_t count, uint8_t width) { return {count, width, false, true}; }
 constexpr Layout Chars(uint8_t count) { return {count, 1, false, false, true}; }
+constexpr Layout Float() { return {1, 4, false, false, false, true}; }
+constexpr Layout Half() { return {1, 4, false, false, false, false, true}; }
 
 // Indexed by data type code 0-31.
+// clang-format off
 constexpr Layout kLayouts[kDataTypeCount] = {
     {},                    // NODATA
     Numbers(1, 4, true),   // ERROR: an error code, negative ones common
-    {1, 4, false, false, false, true},  // FLOAT
+    Float(),               // FLOAT
     Numbers(1, 4, true),   // LONG
     Numbers(1, 4, false),  // ULONG
     Bits(1, 4),            // BLONG
@@ -87,9 +97,10 @@ constexpr Layout kLayouts[kDataTypeCount] = {
     Numbers(3, 1, false),  // UCHAR3
     Bits(3, 1),            // BCHAR3
     Chars(3),              // ACHAR3
-    {1, 4, false, false, false, false, true},  // DOUBLEH
-    {1, 4, false, false, false, false, true},  // DOUBLEL
+    Half(),                // DOUBLEH
+    Half(),                // DOUBLEL
 };
+// clang-format on
 
 uint32_t BigEndian(const uint8_t* bytes, int width) {
     uint32_t value = 0;

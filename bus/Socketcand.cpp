@@ -181,7 +181,8 @@ Outcome Session::Take(std::string_view command) {
     }
     if (Among(name, {"bcmmode", "add", "update", "delete", "filter", "muxfilter", "subscribe", "unsubscribe",
                      "isotpmode", "isotpconf", "sendpdu"})) {
-        return Answer("< error only raw and control mode are served: rawmode, controlmode, statistics, send and echo >");
+        return Answer(
+            "< error only raw and control mode are served: rawmode, controlmode, statistics, send and echo >");
     }
     return Answer("< error unknown command >");
 }

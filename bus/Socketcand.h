@@ -40,7 +40,7 @@ enum class Mode { NoBus, Bcm, Raw, Control };
 struct Outcome {
     std::string reply;
     std::optional<report::Frame> send;
-    bool refused = false;  ///< a frame the adapter cannot carry, or a send that could not be read
+    bool refused = false;                       ///< a frame the adapter cannot carry, or a send that could not be read
     std::optional<uint32_t> statistics_millis;  ///< control mode: "< stat ... >" every so often, 0 for never
 };
 

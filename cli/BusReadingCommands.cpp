@@ -37,15 +37,15 @@ std::string DataHex(const can::TimedFrame& f) {
 }
 
 std::string StatsTable(const can::BusStatistics& s, std::size_t dropped) {
-    std::string table = "id   node  class  meaning                         count        Hz   cycle ms  last data         gaps\n";
+    std::string table =
+        "id   node  class  meaning                         count        Hz   cycle ms  last data         gaps\n";
     for (const can::IdStats& id : s.Ids()) {
         char line[256];
         const std::string meaning = modules::MeaningOf(id.id, id.node);
-        std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-28s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n",
-                      id.id, id.node, can::ClassName(can::ClassOf(id.id)), meaning.c_str(), id.count,
+        std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-28s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n", id.id,
+                      id.node, can::ClassName(can::ClassOf(id.id)), meaning.c_str(), id.count,
                       id.count > 1 ? Fixed(id.Hz(), 1).c_str() : "-",
-                      id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(),
-                      id.gaps);
+                      id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(), id.gaps);
         table += line;
     }
     table += std::to_string(s.frames()) + " frames in " + Fixed(s.Seconds(), 3) + " s, " +
@@ -92,7 +92,8 @@ bool Commands::FilterOption(can::FilterSet& filter, int& status) {
     return true;
 }
 
-int Commands::ReadLogFile(const std::string& path, bool name_bad_lines, const std::function<bool(const can::TimedFrame&)>& take) {
+int Commands::ReadLogFile(const std::string& path, bool name_bad_lines,
+                          const std::function<bool(const can::TimedFrame&)>& take) {
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) return Usage("cannot read " + path + ": check its name and access rights");
     std::optional<canlog::LogReader> reader;
@@ -155,7 +156,7 @@ int Commands::Stats() {
     modules::BusReader reader(*bitrate);
     const auto show = [&](std::size_t dropped) {
         reader.stats().Finish();
-        io_.out << (options_.json ? StatsJson(reader.stats(), dropped) : StatsTable(reader.stats(), dropped)) << '\n';
+        io_.out << (options_.json ? StatsJson(reader.stats(), dropped) + "\n" : StatsTable(reader.stats(), dropped));
         io_.out.flush();
     };
 
@@ -223,8 +224,8 @@ int Commands::Play() {
         long frames = 0;
         const int pass_status = ReadLogFile(path, pass == 0, [&](const can::TimedFrame& f) {
             if (!first_time) first_time = f.micros;
-            const auto due = pass_start + std::chrono::microseconds(
-                                              static_cast<int64_t>(double(f.micros - *first_time) / speed));
+            const auto due =
+                pass_start + std::chrono::microseconds(static_cast<int64_t>(double(f.micros - *first_time) / speed));
             // Waiting, the frames that arrive are taken off the adapter, and the demo bus has its turn.
             if (due > BusLink::Clock::now()) {
                 const BusLink::End end = link_.Pump(due, [](const uint8_t*) { return false; });

@@ -42,10 +42,9 @@ struct Options {
     bool json = false;
     bool help = false;
     bool version = false;
-    std::vector<std::string> words;  ///< the command and its arguments
-    std::map<std::string, std::string>
-        values;                      ///< --node, --wait, --seconds, --log, --filter, ...
-    std::vector<std::string> flags;  ///< --decode, --dry-run, --beacon, --loop
+    std::vector<std::string> words;             ///< the command and its arguments
+    std::map<std::string, std::string> values;  ///< --node, --wait, --seconds, --log, --filter, ...
+    std::vector<std::string> flags;             ///< --decode, --dry-run, --beacon, --loop
     bool Has(const std::string& flag) const;
     /// monitor, bridge, serve, stats and play: Ctrl-C or SIGTERM ends them as after their last frame.
     bool RunsUntilInterrupted() const;

@@ -178,8 +178,10 @@ goes out through the adapter, padded with zeros to eight bytes as send does, and
 By default it listens at 127.0.0.1:29536, socketcand's port, for this machine only. --listen 0.0.0.0:29536 (or
 one address of this machine) lets other machines in: whoever reaches that port can send on the bus. Port 0
 takes any free port; the first line says which.
+In control mode (controlmode), '< statistics MS >' asks for '< stat RBYTES RPACKETS TBYTES TPACKETS >' every
+MS milliseconds: the bus's counts since the server opened it.
 The adapter carries classic frames with 11-bit identifiers only: extended (29-bit), remote and CAN FD frames,
-and the modes bcmmode, controlmode and isotpmode, are answered with '< error ... >' and nothing is sent.
+and the modes bcmmode and isotpmode, are answered with '< error ... >' and nothing is sent.
 --beacon sends socketcand's discovery beacon (UDP port 42000) every 2 seconds, for SavvyCAN and Kayak.
 A client that falls 10000 frames behind is closed, with a line on standard error; the others go on.
 python-can on the same machine:

@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
         last_step = now;
     };
     if (options && options->RunsUntilInterrupted()) platform::SetOnInterrupt(&interrupted);
-    cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, idle, &interrupted,
-                platform::OutputIsTerminal()};
+    cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, idle, &interrupted, platform::OutputIsTerminal()};
     const int status = cli::Run(args, io);
     Save(bus, state);
     return status;

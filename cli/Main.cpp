@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
     const auto options = cli::ParseArguments(args, why);
     if (options && options->demo_modules > 0 && !options->help && !options->version) return RunOnDemoBus(command_line);
     if (options && options->RunsUntilInterrupted()) platform::SetOnInterrupt(&interrupted);
-    cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, {}, &interrupted,
-                platform::OutputIsTerminal()};
+    cli::Io io{std::cout, std::cerr, cli::SystemClockMicros, {}, &interrupted, platform::OutputIsTerminal()};
     return cli::Run(args, io);
 }

@@ -29,7 +29,7 @@ struct Client {
     socketcand::CommandReader reader;
     socketcand::Session session;
     BusLink::Clock::time_point frames_from{};
-    std::string early;    ///< frames that came before frames_from
+    std::string early;                                 ///< frames that came before frames_from
     std::chrono::milliseconds statistics_interval{0};  ///< control mode: 0 for none
     BusLink::Clock::time_point next_statistics{};
     bool closed = false;  ///< gone; its entry is removed between two turns, never while one of its reads is taken
@@ -125,8 +125,9 @@ private:
         if (client.closed || client.statistics_interval.count() == 0 || now < client.next_statistics) return;
         if (client.session.mode() != socketcand::Mode::Control) return;
         client.next_statistics = now + client.statistics_interval;
-        Write(id, client, socketcand::FormatStatistics(static_cast<uint64_t>(counts_.from_bus),
-                                                      static_cast<uint64_t>(counts_.to_bus)));
+        Write(id, client,
+              socketcand::FormatStatistics(static_cast<uint64_t>(counts_.from_bus),
+                                           static_cast<uint64_t>(counts_.to_bus)));
     }
 
     /// A frame to every client in raw mode but the one it came from.

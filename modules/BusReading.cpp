@@ -64,7 +64,8 @@ BusReading BusReader::Take(const can::TimedFrame& f) {
 std::string ReadingText(const BusReading& r) {
     const can::Decoded& d = r.decoded;
     std::string text = std::string("class=") + can::ClassName(d.id_class);
-    if (IsService(d)) text += " channel=" + std::to_string(d.channel.channel) + (d.channel.request ? " request" : " answer");
+    if (IsService(d))
+        text += " channel=" + std::to_string(d.channel.channel) + (d.channel.request ? " request" : " answer");
     text += " node=" + std::to_string(d.node) + " type=" + can::DataTypeName(d.data_type) +
             " service=" + (IsService(d) ? can::ServiceName(d.service) : std::to_string(d.service)) +
             " code=" + std::to_string(d.code) + " data=" + DataText(r.frame);

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "write the frame as cansend does, an 11-bit identifier in three hexadecimal digits, '#' and up "
                     "to 8 data bytes: 7D0#000C0000; nothing sent"},
         RefusedCase{{"scan", "extra"}, "wrong number of arguments: see tavrin-cli scan --help"},
-        RefusedCase{{"scan", "--speed", "1"}, "unknown option --speed: see tavrin-cli --help"},
+        RefusedCase{{"scan", "--fast", "1"}, "unknown option --fast: see tavrin-cli --help"},
         RefusedCase{{"scan", "--line", "3"}, "scan takes no --line: see tavrin-cli scan --help"},
         RefusedCase{{"--dry-run", "backup", "f"}, "backup takes no --dry-run: see tavrin-cli backup --help"},
         RefusedCase{{"set", "encoder", "offset", "3", "--json"}, "set takes no --json: see tavrin-cli set --help"},

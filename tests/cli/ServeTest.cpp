@@ -183,6 +183,29 @@ TEST_F(ServeTest, BusFramesReachEveryRawClientAndASentFrameReachesTheAdapterAndT
         << out_.Text();
 }
 
+TEST_F(ServeTest, AClientInControlModeGetsTheBusCountsAtItsInterval) {
+    Start();
+    auto raw = RawClient();
+    Client control(port_);
+    control.Write("< open mirelo0 >< controlmode >< statistics 100 >");
+    ASSERT_TRUE(control.ReadUntil("< hi >< ok >< ok >< stat 0 0 0 0 >"));
+    adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}}, 0x00100000);
+    adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x06, 0x82, 0x0F, 0xC3, 0x5A, 0xA5}}, 0x00100400);
+    ASSERT_TRUE(raw->ReadUntil("< frame 709 "));
+    raw->Write("< send 123 3 11 22 33 >");
+    ASSERT_TRUE(control.ReadUntil("< stat 16 2 8 1 >"));  // bytes and frames from the bus, then to it
+    EXPECT_EQ(control.Count("< frame"), 0u);              // control mode carries no frames
+    control.Write("< statistics 0 >< echo >");
+    ASSERT_TRUE(control.ReadUntil("< echo >"));
+    const size_t stats = control.Count("< stat ");
+    adapter().ReceiveAt({0x70A, {0x03, 0x0B, 0x07, 0x83, 0x11, 0x22, 0x33, 0x44}}, 0x00100800);
+    ASSERT_TRUE(raw->ReadUntil("< frame 70A "));
+    control.Write("< echo >");
+    ASSERT_TRUE(control.ReadUntil("< echo >< echo >"));
+    EXPECT_EQ(control.Count("< stat "), stats);  // 0 stopped them
+    EXPECT_EQ(Stop(), cli::kDone);
+}
+
 TEST_F(ServeTest, JunkOverlongAndSplitCommandsAreAnsweredAndWhatCannotGoIsRefused) {
     Start();
     auto c = RawClient();

@@ -27,14 +27,20 @@ struct WireCase {
     const char* bits;
 };
 const WireCase kWireCases[] = {
-    {0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0x00, 0x00}, 8,
+    {0x7D1,
+     {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0x00, 0x00},
+     8,
      "011111[0]010001000100000[1]000100000[1]01100000[1]01100000[1]00000[1]00000[1]1110000100000[1]00000[1]00000[1]"
      "00000[1]00001000011110"},
     {0x000, {}, 0, "00000[1]00000[1]00000[1]00000[1]00000[1]00000[1]0000"},
-    {0x7FF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 8,
+    {0x7FF,
+     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+     8,
      "011111[0]11111[0]1000100011111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]11111[0]"
      "11111[0]11111[0]11111[0]00110010001001"},
-    {0x123, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}, 8,
+    {0x123,
+     {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
+     8,
      "000100100011000100000[1]01000100100010001100110100010001010101011001100111011110001000100001000110111"},
 };
 
@@ -124,9 +130,9 @@ TEST(BusStatistics, RequestsPairedWithTheirAnswersByTheAdapterClock) {
     EXPECT_EQ(answer(2000300, 4, 0), 300);
     request(3000000, 7, 12);
     EXPECT_EQ(answer(3150000, 7, 12), 150000);  // late
-    request(4000000, 8, 7);                      // STS is never answered
+    request(4000000, 8, 7);                     // STS is never answered
     request(4000000, 9, 12);
-    request(4000000, 9, 12);                    // two alike: answered in turn
+    request(4000000, 9, 12);  // two alike: answered in turn
     EXPECT_EQ(answer(4000010, 9, 12), 10);
     request(5000000, 10, 13);  // never answered: given up after a second
     Take(s, At(6000001, 0x12C, {1, 0, 0, 0, 0, 0, 0, 0}));

@@ -16,11 +16,11 @@ TEST(CanFilter, KeepsWhatCandumpKeeps) {
         {"708:7F8", {0x708, 0x70F}, {0x707, 0x710}},
         {"708~7F8", {0x707, 0x710, 0x000}, {0x708, 0x70C, 0x70F}},
         {"123:7FF,456:7FF", {0x123, 0x456}, {0x124, 0x457}},
-        {"123~7FF,456~7FF", {0x123, 0x456, 0x789}, {}},     // each keeps the other's: candump keeps all
+        {"123~7FF,456~7FF", {0x123, 0x456, 0x789}, {}},         // each keeps the other's: candump keeps all
         {"123~7FF,456~7FF,j", {0x789, 0x000}, {0x123, 0x456}},  // joined: what all keep
         {"0:0", {0x000, 0x7FF}, {}},
         {"0~0", {}, {0x000, 0x7FF}},
-        {"12345678:1FFFFFFF", {}, {0x678, 0x345}},  // an extended filter keeps no 11-bit frame
+        {"12345678:1FFFFFFF", {}, {0x678, 0x345}},           // an extended filter keeps no 11-bit frame
         {"fff:70F", {0x70F, 0x7FF, 0x74F}, {0x00F, 0x70E}},  // lower-case; the ID's bits past the mask do not count
     };
     for (const FilterCase& c : cases) {

@@ -19,10 +19,10 @@ struct ClassCase {
 
 TEST(Decoding, ClassesAndChannelsAtTheEdgesOfTheirRanges) {
     const ClassCase cases[] = {
-        {0, "EED", -1, false},    {127, "EED", -1, false},  {128, "NSH", 0, true},    {129, "NSH", 0, false},
-        {198, "NSH", 35, true},   {199, "NSH", 35, false},  {200, "UDH", -1, false},  {299, "UDH", -1, false},
-        {300, "NOD", -1, false},  {1799, "NOD", -1, false}, {1800, "UDL", -1, false}, {1899, "UDL", -1, false},
-        {1900, "DSD", -1, false}, {1999, "DSD", -1, false}, {2000, "NSL", 100, true}, {2001, "NSL", 100, false},
+        {0, "EED", -1, false},    {127, "EED", -1, false},   {128, "NSH", 0, true},     {129, "NSH", 0, false},
+        {198, "NSH", 35, true},   {199, "NSH", 35, false},   {200, "UDH", -1, false},   {299, "UDH", -1, false},
+        {300, "NOD", -1, false},  {1799, "NOD", -1, false},  {1800, "UDL", -1, false},  {1899, "UDL", -1, false},
+        {1900, "DSD", -1, false}, {1999, "DSD", -1, false},  {2000, "NSL", 100, true},  {2001, "NSL", 100, false},
         {2030, "NSL", 115, true}, {2031, "NSL", 115, false}, {2032, "none", -1, false}, {2047, "none", -1, false},
     };
     for (const ClassCase& c : cases) {
@@ -51,6 +51,7 @@ struct ValueCase {
 };
 
 TEST(Decoding, ValuesFromTheirExactBitsByDataType) {
+    // clang-format off
     const ValueCase cases[] = {
         {0, {0x11, 0x22, 0x33, 0x44}, "", ""},                                        // NODATA
         {1, {0xFF, 0xFF, 0xFF, 0xFA}, "-6", "-6"},                                    // ERROR
@@ -81,6 +82,7 @@ TEST(Decoding, ValuesFromTheirExactBitsByDataType) {
         {40, {0x3F, 0xF8, 0x00, 0x01}, "", ""},                                       // reserved: unread
         {200, {0x3F, 0xF8, 0x00, 0x01}, "", ""},                                      // user-defined
     };
+    // clang-format on
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(can::DataTypeName(c.type) + " " + c.text);
         const can::Decoded d =

@@ -23,11 +23,23 @@ public:
 
 private:
 #ifdef _WIN32
-    static void Set(const char* tz) { _putenv_s("TZ", tz); _tzset(); }
-    static void Unset() { _putenv_s("TZ", ""); _tzset(); }
+    static void Set(const char* tz) {
+        _putenv_s("TZ", tz);
+        _tzset();
+    }
+    static void Unset() {
+        _putenv_s("TZ", "");
+        _tzset();
+    }
 #else
-    static void Set(const char* tz) { setenv("TZ", tz, 1); tzset(); }
-    static void Unset() { unsetenv("TZ"); tzset(); }
+    static void Set(const char* tz) {
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    static void Unset() {
+        unsetenv("TZ");
+        tzset();
+    }
 #endif
     bool had_ = false;
     std::string old_;
@@ -73,50 +85,55 @@ const char* const kNotClassic = "the adapter's bus carries classic frames with 1
 
 TEST(LogFormats, CandumpLines) {
     const std::string extended = std::string("an extended identifier: ") + kNotClassic;
-    ReadAll(canlog::Format::Candump, {},
-            {
-                {"(1734352645.123456) mirelo0 7D1#040C0C0007080000", "1734352645123456 7D1 [8] 04 0C 0C 00 07 08 00 00"},
-                {"(1734352645.5) can0 123#A1b2C3 R", "1734352645500000 123 [3] A1 B2 C3"},
-                {"(0.000001) vcan0 7FF#", "1 7FF [0]"},
-                {"", ""},
-                {"(1.0) can0 12345678#00", nullptr, extended.c_str()},
-                {"(1.0) can0 123#R", nullptr, "a remote frame: the adapter's bus carries classic frames with 11-bit identifiers"},
-                {"(1.0) can0 123##1AA", nullptr, "a CAN FD frame: the adapter's bus carries classic frames with 11-bit identifiers"},
-                {"(1.0) can0 800#00", nullptr, extended.c_str()},
-                {"(1.0) can0 123#0102030405060708AA", nullptr, "the data is not 0 to 8 bytes of two hexadecimal digits"},
-                {"(1.0) can0 123#0", nullptr, "the data is not 0 to 8 bytes of two hexadecimal digits"},
-                {"(1.0) can0 123#0G", nullptr, "the data is not 0 to 8 bytes of two hexadecimal digits"},
-                {"(x) can0 123#00", nullptr, "the time '(x)' is not seconds"},
-                {"(1.0) can0 123#00 X", nullptr, "'X' after the frame is neither T nor R"},
-                {"1.0 can0 123#00", nullptr, "not a candump log line: (SECONDS) INTERFACE ID#DATA"},
-                {"(1.0) can0 12#00", nullptr, "the identifier has 2 digits, not 3"},
-            });
+    ReadAll(
+        canlog::Format::Candump, {},
+        {
+            {"(1734352645.123456) mirelo0 7D1#040C0C0007080000", "1734352645123456 7D1 [8] 04 0C 0C 00 07 08 00 00"},
+            {"(1734352645.5) can0 123#A1b2C3 R", "1734352645500000 123 [3] A1 B2 C3"},
+            {"(0.000001) vcan0 7FF#", "1 7FF [0]"},
+            {"", ""},
+            {"(1.0) can0 12345678#00", nullptr, extended.c_str()},
+            {"(1.0) can0 123#R", nullptr,
+             "a remote frame: the adapter's bus carries classic frames with 11-bit identifiers"},
+            {"(1.0) can0 123##1AA", nullptr,
+             "a CAN FD frame: the adapter's bus carries classic frames with 11-bit identifiers"},
+            {"(1.0) can0 800#00", nullptr, extended.c_str()},
+            {"(1.0) can0 123#0102030405060708AA", nullptr, "the data is not 0 to 8 bytes of two hexadecimal digits"},
+            {"(1.0) can0 123#0", nullptr, "the data is not 0 to 8 bytes of two hexadecimal digits"},
+            {"(1.0) can0 123#0G", nullptr, "the data is not 0 to 8 bytes of two hexadecimal digits"},
+            {"(x) can0 123#00", nullptr, "the time '(x)' is not seconds"},
+            {"(1.0) can0 123#00 X", nullptr, "'X' after the frame is neither T nor R"},
+            {"1.0 can0 123#00", nullptr, "not a candump log line: (SECONDS) INTERFACE ID#DATA"},
+            {"(1.0) can0 12#00", nullptr, "the identifier has 2 digits, not 3"},
+        });
 }
 
 TEST(LogFormats, AscLinesAsCanalyzerAndPythonCanWriteThem) {
     const LocalTimeUtc utc;
     const std::string extended = std::string("an extended identifier: ") + kNotClassic;
-    ReadAll(canlog::Format::Asc,
-            {"date Mon Dec 16 12:37:25.123 pm 2024", "base hex  timestamps absolute", "internal events logged",
-             "// version 9.0.0", "Begin Triggerblock Mon Dec 16 12:37:25.123 pm 2024"},
-            {
-                {"   0.000000 Start of measurement", ""},
-                {"   0.001231 1  7D1             Rx   d 8 04 0C 0C 00 07 08 00 00",
-                 "1734352645124231 7D1 [8] 04 0C 0C 00 07 08 00 00"},
-                {"   1.5 2  123  Tx d 3 a1 B2 c3  Length = 0 BitCount = 64 ID = 291", "1734352646623000 123 [3] A1 B2 C3"},
-                {"   2.000000 1  7FF  Rx d F 01 02 03 04 05 06 07 08", "1734352647123000 7FF [8] 01 02 03 04 05 06 07 08"},
-                {"   2.100000 1  Statistic: D 0 R 0 XD 0 XR 0 E 0 O 0 B 0.00%", ""},
-                {"   2.200000 1  18FF0102x       Rx   d 1 00", nullptr, extended.c_str()},
-                {"   2.300000 1  123             Rx   r", nullptr, "a remote frame: the adapter's bus carries classic frames with 11-bit identifiers"},
-                {"   2.400000 1  ErrorFrame", nullptr, "an error frame"},
-                {"   2.500000 CANFD   1 Rx 123 1 0 8 8 01 02 03 04 05 06 07 08 0 0 1000 0 0 0 0 0", nullptr,
-                 "a CAN FD frame: the adapter's bus carries classic frames with 11-bit identifiers"},
-                {"   2.600000 1  123             Rx   d 8 01 02 03", nullptr, "8 data bytes announced, 3 given"},
-                {"   2.700000 1  123             Rx   d 2 01 2G3", nullptr, "the data byte '2G3' is not a byte"},
-                {"   2.800000 1  X23             Rx   d 1 01", nullptr, "the identifier 'X23' is not a number"},
-                {"End TriggerBlock", ""},
-                {"garbage", nullptr, "not an ASC line: a time, a channel, an identifier, Rx or Tx, d, DLC and the data"},
-            });
+    ReadAll(
+        canlog::Format::Asc,
+        {"date Mon Dec 16 12:37:25.123 pm 2024", "base hex  timestamps absolute", "internal events logged",
+         "// version 9.0.0", "Begin Triggerblock Mon Dec 16 12:37:25.123 pm 2024"},
+        {
+            {"   0.000000 Start of measurement", ""},
+            {"   0.001231 1  7D1             Rx   d 8 04 0C 0C 00 07 08 00 00",
+             "1734352645124231 7D1 [8] 04 0C 0C 00 07 08 00 00"},
+            {"   1.5 2  123  Tx d 3 a1 B2 c3  Length = 0 BitCount = 64 ID = 291", "1734352646623000 123 [3] A1 B2 C3"},
+            {"   2.000000 1  7FF  Rx d F 01 02 03 04 05 06 07 08", "1734352647123000 7FF [8] 01 02 03 04 05 06 07 08"},
+            {"   2.100000 1  Statistic: D 0 R 0 XD 0 XR 0 E 0 O 0 B 0.00%", ""},
+            {"   2.200000 1  18FF0102x       Rx   d 1 00", nullptr, extended.c_str()},
+            {"   2.300000 1  123             Rx   r", nullptr,
+             "a remote frame: the adapter's bus carries classic frames with 11-bit identifiers"},
+            {"   2.400000 1  ErrorFrame", nullptr, "an error frame"},
+            {"   2.500000 CANFD   1 Rx 123 1 0 8 8 01 02 03 04 05 06 07 08 0 0 1000 0 0 0 0 0", nullptr,
+             "a CAN FD frame: the adapter's bus carries classic frames with 11-bit identifiers"},
+            {"   2.600000 1  123             Rx   d 8 01 02 03", nullptr, "8 data bytes announced, 3 given"},
+            {"   2.700000 1  123             Rx   d 2 01 2G3", nullptr, "the data byte '2G3' is not a byte"},
+            {"   2.800000 1  X23             Rx   d 1 01", nullptr, "the identifier 'X23' is not a number"},
+            {"End TriggerBlock", ""},
+            {"garbage", nullptr, "not an ASC line: a time, a channel, an identifier, Rx or Tx, d, DLC and the data"},
+        });
     // Decimal numbers and times relative to the line before; 24-hour dates; no date at all.
     ReadAll(canlog::Format::Asc, {"date Mon Dec 16 23:00:00 2024", "base dec  timestamps relative"},
             {
@@ -125,7 +142,8 @@ TEST(LogFormats, AscLinesAsCanalyzerAndPythonCanWriteThem) {
                 {"0.1 1 2048 Rx d 0", nullptr, extended.c_str()},
                 {"0.1 1 291 Rx d 1 256", nullptr, "the data byte '256' is not a byte"},
             });
-    ReadAll(canlog::Format::Asc, {"base hex  timestamps absolute"}, {{"12.000001 1 1 Rx d 1 AA", "12000001 001 [1] AA"}});
+    ReadAll(canlog::Format::Asc, {"base hex  timestamps absolute"},
+            {{"12.000001 1 1 Rx d 1 AA", "12000001 001 [1] AA"}});
     canlog::LogReader reader(canlog::Format::Asc);
     EXPECT_EQ(reader.Read("date Mon Foo 16 12:37:25 2024").why,
               "the date is not as CANalyzer writes it (Mon Dec 16 12:37:25.123 pm 2024)");

@@ -122,17 +122,18 @@ TEST(Socketcand, WhatTheAdapterCannotDoIsAnsweredWithAnErrorAndNothingIsSent) {
     socketcand::Session s;
     Replies(s, {"< open mirelo0 >", "< rawmode >"});
     int refused = 0;
-    const std::string modes = "< error only raw and control mode are served: rawmode, controlmode, statistics, send and echo >";
-    EXPECT_EQ(Replies(s,
-                      {"< sendrtr 123 0 >", "< fdsend 123 0 8 1 2 3 4 5 6 7 8 >", "< send 1ABCDEF 1 01 >",
-                       "< bcmmode >", "< add 1 0 123 8 11 22 33 44 55 66 77 88 >", "< isotpmode >",
-                       "< >", "< frame 123 1.0 00 >", "<>"},
-                      &refused),
-              (std::vector<std::string>{"< error remote frames cannot go through the adapter >",
-                                        "< error CAN FD frames cannot go through the adapter >",
-                                        "< error the adapter carries 11-bit identifiers, 000 to 7FF >", modes, modes,
-                                        modes, "< error unknown command >", "< error unknown command >",
-                                        "< error unknown command >"}));
+    const std::string modes =
+        "< error only raw and control mode are served: rawmode, controlmode, statistics, send and echo >";
+    EXPECT_EQ(
+        Replies(s,
+                {"< sendrtr 123 0 >", "< fdsend 123 0 8 1 2 3 4 5 6 7 8 >", "< send 1ABCDEF 1 01 >", "< bcmmode >",
+                 "< add 1 0 123 8 11 22 33 44 55 66 77 88 >", "< isotpmode >", "< >", "< frame 123 1.0 00 >", "<>"},
+                &refused),
+        (std::vector<std::string>{"< error remote frames cannot go through the adapter >",
+                                  "< error CAN FD frames cannot go through the adapter >",
+                                  "< error the adapter carries 11-bit identifiers, 000 to 7FF >", modes, modes, modes,
+                                  "< error unknown command >", "< error unknown command >",
+                                  "< error unknown command >"}));
     EXPECT_EQ(refused, 3);
     EXPECT_EQ(s.mode(), socketcand::Mode::Raw);
 }
