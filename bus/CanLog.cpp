@@ -26,7 +26,9 @@ can::TimedFrame ReceivedFrame(Clock& clock, const uint8_t* report, int64_t host_
 
 std::string FormatTime(int64_t host_micros) {
     char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64 ".%06" PRId64, host_micros / 1000000, host_micros % 1000000);
+    const uint64_t magnitude = host_micros < 0 ? 0 - static_cast<uint64_t>(host_micros) : host_micros;
+    std::snprintf(text, sizeof text, "%s%" PRIu64 ".%06" PRIu64, host_micros < 0 ? "-" : "", magnitude / 1000000,
+                  magnitude % 1000000);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "bus/LogFormats.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -15,10 +16,12 @@ namespace {
 
 constexpr int64_t kMicros = 1000000;
 constexpr int64_t kDayMicros = 86400 * kMicros;
-constexpr int64_t kOleEpochDays = 25569;  // 1970-01-01 in days since 1899-12-30
+constexpr int64_t kOleEpochDays = 25569;               // 1970-01-01 in days since 1899-12-30
+constexpr int64_t kLatestMicros = 253402300800000000;  // 10000-01-01: no log's time or offset is later
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kTooLate = "the time is past the year 9999";
 constexpr const char* kNotClassic = ": the adapter's bus carries classic frames with 11-bit identifiers";
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -74,12 +77,13 @@ std::optional<int64_t> Decimal(std::string_view word, int64_t scale) {
     const size_t dot = word.find('.');
     const std::string_view whole = word.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : word.substr(dot + 1);
-    if (whole.empty() || whole.size() > 12 || fraction.size() > 12) return std::nullopt;
+    if (whole.empty() || whole.size() > 18 || fraction.size() > 12) return std::nullopt;
     int64_t units = 0, part = 0, denominator = 1;
     for (char c : whole) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
         units = units * 10 + (c - '0');
     }
+    if (units > kLatestMicros / scale) return std::nullopt;
     for (char c : fraction) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
         part = part * 10 + (c - '0');
@@ -286,6 +290,7 @@ LogLine LogReader::ReadAsc(std::string_view line) {
     if (!channel || words.size() < 4 || (words[3] != "Rx" && words[3] != "Tx")) return {};  // an event
     LogLine out;
     out.frame.micros = (relative_ ? previous_ : start_) + *offset;
+    if (out.frame.micros >= kLatestMicros) return Bad(kTooLate);
     previous_ = out.frame.micros;
     const int base = decimal_ ? 10 : 16;
     std::string_view id_word = words[2];
@@ -360,6 +365,7 @@ LogLine LogReader::ReadTrc(std::string_view line) {
     if (type != "DT") return {};  // status and error counter events
     if (!offset) return Bad("the time offset is not milliseconds");
     out.frame.micros = start_ + *offset;
+    if (out.frame.micros >= kLatestMicros) return Bad(kTooLate);
     if (id_word.size() > 4) return Bad("an extended identifier" + std::string(kNotClassic));
     const auto id = StandardId(id_word, 16, out.why);
     if (!id) return Bad(out.why);
@@ -493,7 +499,8 @@ void LogWriter::Write(const can::TimedFrame& f) {
     std::string data;
     for (int i = 0; i < f.length && i < 8; ++i) data += " " + Hex2(f.frame.data[static_cast<size_t>(i)]);
     char line[160];
-    const int64_t offset = f.micros - start_;
+    // A frame timed before the first (a log whose times go back) is written at the start, as python-can does.
+    const int64_t offset = std::max<int64_t>(f.micros - start_, 0);
     switch (format_) {
         case Format::Candump: out_ << CandumpLine(f) << '\n'; return;
         case Format::Asc: {

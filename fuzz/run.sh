@@ -3,12 +3,13 @@
 # given number of seconds (default 20), starting from the inputs in fuzz/corpus/<target>. New inputs go to
 # build-fuzz/corpus, never into the repository; a finding stops the run and is saved as build-fuzz/crash-*.
 #   fuzz/run.sh [SECONDS] [TARGET ...]     targets: reports keyfile display numbers socketcand
+#                                         candump_log asc_log trc_log
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(reports keyfile display numbers socketcand)
+[ ${#targets[@]} -gt 0 ] || targets=(reports keyfile display numbers socketcand candump_log asc_log trc_log)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)"

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <sstream>
 
+#include "bus/CanLog.h"
+
 namespace {
 
 /// Local time is UTC while a test runs, so that dates read the same on every machine.
@@ -256,6 +258,17 @@ TEST(LogFormats, AscAndTrcHeadersAndLines) {
     EXPECT_EQ(text.substr(0, header.size()), header);
     EXPECT_EQ(text.substr(text.rfind("\r\n", text.size() - 3) + 2),
               "      1         0.456 DT  1     07D1 Rx -  8    04 0C 0C 01 07 08 09 0A\r\n");
+}
+
+TEST(LogFormats, TimesBeforeTheFirstFrameOrBefore1970StayReadable) {
+    const LocalTimeUtc utc;
+    std::ostringstream asc;
+    canlog::LogWriter writer(canlog::Format::Asc, asc);
+    writer.Write({1734352645123456, {0x7D1, {0x04, 0x0C}}, 2});
+    writer.Write({1734352640000000, {0x7D2, {0x05, 0x0D}}, 2});  // a log whose times go back
+    EXPECT_NE(asc.str().find("   0.000000 1  7D2             Rx   d 2 05 0D\n"), std::string::npos) << asc.str();
+    EXPECT_EQ(canlog::FormatTime(-1500000), "-1.500000");  // an ASC date of 1969
+    EXPECT_EQ(canlog::FormatTime(1500000), "1.500000");
 }
 
 }  // namespace
