@@ -9,7 +9,6 @@
 #include "cli/Commands.h"
 #include "cli/Platform.h"
 #include "link/Adapter.h"
-#include "modules/FrameReading.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 

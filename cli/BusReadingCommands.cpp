@@ -109,10 +109,9 @@ int Commands::ReadLogFile(const std::string& path, bool name_bad_lines,
         }
         const canlog::LogLine read = reader->Read(line);
         if (read.kind == canlog::LogLine::Kind::Bad) {
-            if (name_bad_lines && ++bad <= kMostBadLinesShown) {
+            if (++bad <= kMostBadLinesShown && name_bad_lines) {
                 io_.err << "tavrin-cli: " << path << ":" << number << ": " << read.why << '\n';
             }
-            if (!name_bad_lines) ++bad;
             continue;
         }
         if (read.kind == canlog::LogLine::Kind::Frame && take(read.frame)) break;
@@ -121,9 +120,7 @@ int Commands::ReadLogFile(const std::string& path, bool name_bad_lines,
     if (bad > kMostBadLinesShown && name_bad_lines) {
         io_.err << "tavrin-cli: " << path << ": " << bad - kMostBadLinesShown << " more lines could not be read\n";
     }
-    if (bad > 0 && name_bad_lines) {
-        io_.err << "tavrin-cli: " << bad << " lines of " << path << " could not be read\n";
-    }
+    if (bad > 0 && name_bad_lines) io_.err << "tavrin-cli: " << bad << " lines of " << path << " could not be read\n";
     return bad > 0 ? kNoAnswer : kDone;
 }
 

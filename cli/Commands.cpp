@@ -9,7 +9,6 @@
 #include "cli/CommandParts.h"
 #include "cli/CommandTable.h"
 #include "link/Adapter.h"
-#include "modules/FrameReading.h"
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"

@@ -5,7 +5,6 @@
 #include "cli/Commands.h"
 #include "keyfile/Backup.h"
 #include "link/Adapter.h"
-#include "modules/FrameReading.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 

@@ -1,7 +1,6 @@
 #include "keyfile/Backup.h"
 
 #include "bus/NumberText.h"
-#include "modules/FrameReading.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 

@@ -1,11 +1,9 @@
 #include "modules/BusReading.h"
 
-#include <array>
 #include <cinttypes>
 #include <cstdio>
 
 #include "bus/CanLog.h"
-#include "modules/FrameReading.h"
 #include "modules/ModuleState.h"
 
 namespace modules {
@@ -33,18 +31,6 @@ std::string Millis(int64_t micros) {
 std::string JsonString(const std::string& text) { return "\"" + text + "\""; }  // our own names: nothing to escape
 
 }  // namespace
-
-const char* ModuleOfId(uint16_t id) {
-    static const std::array<std::string, kLastType + 1> names = [] {
-        std::array<std::string, kLastType + 1> n{};
-        for (int type = kFirstType; type <= kLastType; ++type) n[static_cast<size_t>(type)] = CommandName(type);
-        return n;
-    }();
-    for (int type = kFirstType; type <= kLastType; ++type) {
-        if (Info(type).Holds(id)) return names[static_cast<size_t>(type)].c_str();
-    }
-    return "";
-}
 
 std::string MeaningOf(uint16_t id, uint8_t node) {
     const std::string module = ModuleOfId(id);

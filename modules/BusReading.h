@@ -18,8 +18,6 @@ struct BusReading {
     can::FrameNote note;
 };
 
-/// The module type's command name whose block holds the identifier; empty for none.
-const char* ModuleOfId(uint16_t id);
 /// What an identifier and node stand for: "encoder node 1", "channel 100 request", "navigation", ...
 std::string MeaningOf(uint16_t id, uint8_t node);
 

@@ -1,6 +1,8 @@
 #include "modules/ModuleState.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <iterator>
 
 #include "bus/NumberText.h"
@@ -35,6 +37,31 @@ const TypeInfo& Info(int type) { return kTypes[type - 1]; }
 
 std::string BlockText(int type) {
     return numbers::Hex(Info(type).first_id, 3) + "-" + numbers::Hex(Info(type).last_id, 3);
+}
+
+std::string CommandName(int type) {
+    std::string name = Info(type).name;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+int TypeOfCommandName(const std::string& name) {
+    for (int type = kFirstType; type <= kLastType; ++type) {
+        if (CommandName(type) == name) return type;
+    }
+    return 0;
+}
+
+const char* ModuleOfId(uint16_t id) {
+    static const std::array<std::string, kLastType + 1> names = [] {
+        std::array<std::string, kLastType + 1> n{};
+        for (int type = kFirstType; type <= kLastType; ++type) n[static_cast<size_t>(type)] = CommandName(type);
+        return n;
+    }();
+    for (int type = kFirstType; type <= kLastType; ++type) {
+        if (Info(type).Holds(id)) return names[static_cast<size_t>(type)].c_str();
+    }
+    return "";
 }
 
 uint8_t& NodeIdOf(int type) { return *kNodeIds[type - 1]; }

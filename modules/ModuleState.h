@@ -29,6 +29,13 @@ bool IsModuleType(int type);
 /// The type's block as the user reads it: "708-70F"; type must be 1-6.
 std::string BlockText(int type);
 
+/// The type's name in lower case, as commands take it ("encoder"); type must be 1-6.
+std::string CommandName(int type);
+/// The type a lower-case name stands for; 0 for none.
+int TypeOfCommandName(const std::string& name);
+/// The command name of the type whose block holds the identifier; empty for none.
+const char* ModuleOfId(uint16_t id);
+
 }  // namespace modules
 
 extern unsigned char ModulesKnown[10];  ///< entry t: a module of type t has been found
