@@ -86,6 +86,14 @@ FrameNote BusStatistics::Take(const TimedFrame& f, const Decoded& d) {
         s.node = d.node;
         s.first = f.micros;
     }
+    s.changed = 0;
+    if (s.count > 0) {
+        for (int i = 0; i < 8; ++i) {
+            const bool had = i < s.last_frame.length, has = i < f.length;
+            const auto at = static_cast<size_t>(i);
+            if (had != has || (has && s.last_frame.frame.data[at] != f.frame.data[at])) s.changed |= uint8_t(1u << i);
+        }
+    }
     ++s.count;
     s.last = f.micros;
     s.last_frame = f;

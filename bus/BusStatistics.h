@@ -29,7 +29,8 @@ struct IdStats {
     uint64_t count = 0;
     int64_t first = 0, last = 0;  ///< times of the first and the last frame
     TimedFrame last_frame;
-    uint64_t gaps = 0;  ///< messages skipped by the message code
+    uint8_t changed = 0;  ///< bit i: data byte i of the last frame differs from the frame before (none for the first)
+    uint64_t gaps = 0;    ///< messages skipped by the message code
     int last_code = -1;
 
     double Hz() const;

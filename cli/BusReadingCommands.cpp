@@ -1,11 +1,9 @@
 // tavrin-cli decode, stats and play: the bus read from a log or the adapter, decoded and counted, and a log sent
 // back onto the bus with its spacing.
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "bus/CanLog.h"
 #include "bus/LogFormats.h"
@@ -19,63 +17,6 @@ namespace {
 /// Lines that cannot be read are named up to this many times; the rest are counted.
 constexpr long kMostBadLinesShown = 20;
 constexpr auto kTableInterval = std::chrono::seconds(1);
-
-std::string Fixed(double value, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string DataHex(const can::TimedFrame& f) {
-    std::string hex;
-    for (int i = 0; i < f.length; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02X", f.frame.data[static_cast<size_t>(i)]);
-        hex += byte;
-    }
-    return hex;
-}
-
-std::string StatsTable(const can::BusStatistics& s, std::size_t dropped) {
-    std::string table =
-        "id   node  class  meaning                         count        Hz   cycle ms  last data         gaps\n";
-    for (const can::IdStats& id : s.Ids()) {
-        char line[256];
-        const std::string meaning = modules::MeaningOf(id.id, id.node);
-        std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-28s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n", id.id,
-                      id.node, can::ClassName(can::ClassOf(id.id)), meaning.c_str(), id.count,
-                      id.count > 1 ? Fixed(id.Hz(), 1).c_str() : "-",
-                      id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(), id.gaps);
-        table += line;
-    }
-    table += std::to_string(s.frames()) + " frames in " + Fixed(s.Seconds(), 3) + " s, " +
-             Fixed(s.FramesPerSecond(), 1) + " frames/s, bus load " + Fixed(s.BusLoadPercent(), 1) + " % at " +
-             std::to_string(s.bitrate()) + " bit/s\n" + std::to_string(dropped) + " dropped by the adapter link, " +
-             std::to_string(s.gaps()) + " lost in gaps, " + std::to_string(s.answered()) + " answers, " +
-             std::to_string(s.late_answers()) + " late (over 100 ms), " + std::to_string(s.unanswered()) +
-             " requests unanswered\n";
-    return table;
-}
-
-std::string StatsJson(const can::BusStatistics& s, std::size_t dropped) {
-    std::string json = "{\"frames\":" + std::to_string(s.frames()) + ",\"seconds\":" + Fixed(s.Seconds(), 6) +
-                       ",\"frames_per_second\":" + Fixed(s.FramesPerSecond(), 3) +
-                       ",\"bus_load_percent\":" + Fixed(s.BusLoadPercent(), 3) +
-                       ",\"bitrate\":" + std::to_string(s.bitrate()) + ",\"dropped\":" + std::to_string(dropped) +
-                       ",\"gaps\":" + std::to_string(s.gaps()) + ",\"answers\":" + std::to_string(s.answered()) +
-                       ",\"late_answers\":" + std::to_string(s.late_answers()) +
-                       ",\"unanswered\":" + std::to_string(s.unanswered()) + ",\"ids\":[";
-    bool first = true;
-    for (const can::IdStats& id : s.Ids()) {
-        json += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(id.id) +
-                ",\"node\":" + std::to_string(id.node) + ",\"class\":\"" + can::ClassName(can::ClassOf(id.id)) +
-                "\",\"meaning\":\"" + modules::MeaningOf(id.id, id.node) + "\",\"count\":" + std::to_string(id.count) +
-                ",\"hz\":" + Fixed(id.Hz(), 3) + ",\"cycle_ms\":" + Fixed(id.CycleMillis(), 3) +
-                ",\"gaps\":" + std::to_string(id.gaps) + ",\"last\":\"" + DataHex(id.last_frame) + "\"}";
-        first = false;
-    }
-    return json + "]}";
-}
 
 }  // namespace
 
@@ -153,7 +94,8 @@ int Commands::Stats() {
     modules::BusReader reader(*bitrate);
     const auto show = [&](std::size_t dropped) {
         reader.stats().Finish();
-        io_.out << (options_.json ? StatsJson(reader.stats(), dropped) + "\n" : StatsTable(reader.stats(), dropped));
+        io_.out << (options_.json ? modules::StatsJson(reader.stats(), dropped) + "\n"
+                                  : modules::StatsTable(reader.stats(), dropped));
         io_.out.flush();
     };
 
@@ -174,7 +116,7 @@ int Commands::Stats() {
     const auto redraw = [&] {
         if (!io_.out_is_terminal || options_.json || BusLink::Clock::now() < next_table) return;
         next_table += kTableInterval;
-        io_.out << "\x1b[H\x1b[J" << StatsTable(reader.stats(), link_.DroppedFrames()) << std::flush;
+        io_.out << "\x1b[H\x1b[J" << modules::StatsTable(reader.stats(), link_.DroppedFrames()) << std::flush;
     };
     const auto deadline =
         *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();

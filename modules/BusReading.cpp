@@ -30,6 +30,22 @@ std::string Millis(int64_t micros) {
 
 std::string JsonString(const std::string& text) { return "\"" + text + "\""; }  // our own names: nothing to escape
 
+std::string Fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string DataHex(const can::TimedFrame& f) {
+    std::string hex;
+    for (int i = 0; i < f.length; ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X", f.frame.data[static_cast<size_t>(i)]);
+        hex += byte;
+    }
+    return hex;
+}
+
 }  // namespace
 
 std::string MeaningOf(uint16_t id, uint8_t node) {
@@ -65,14 +81,9 @@ std::string ReadingText(const BusReading& r) {
 
 std::string ReadingJson(const BusReading& r) {
     const can::Decoded& d = r.decoded;
-    std::string data;
-    for (int i = 0; i < r.frame.length; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02X", r.frame.frame.data[static_cast<size_t>(i)]);
-        data += byte;
-    }
     std::string json = "{\"t\":" + canlog::FormatTime(r.frame.micros) + ",\"id\":" + std::to_string(r.frame.frame.id) +
-                       ",\"data\":" + JsonString(data) + ",\"class\":" + JsonString(can::ClassName(d.id_class));
+                       ",\"data\":" + JsonString(DataHex(r.frame)) +
+                       ",\"class\":" + JsonString(can::ClassName(d.id_class));
     if (IsService(d)) {
         json += ",\"channel\":" + std::to_string(d.channel.channel) +
                 ",\"request\":" + (d.channel.request ? "true" : "false");
@@ -87,6 +98,47 @@ std::string ReadingJson(const BusReading& r) {
     json += ",\"gap\":" + std::to_string(r.note.gap);
     if (r.note.answer_micros) json += ",\"latency_ms\":" + Millis(*r.note.answer_micros);
     return json + "}";
+}
+
+std::string StatsTable(const can::BusStatistics& s, std::size_t dropped) {
+    std::string table =
+        "id   node  class  meaning                         count        Hz   cycle ms  last data         gaps\n";
+    for (const can::IdStats& id : s.Ids()) {
+        char line[256];
+        const std::string meaning = MeaningOf(id.id, id.node);
+        std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-28s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n", id.id,
+                      id.node, can::ClassName(can::ClassOf(id.id)), meaning.c_str(), id.count,
+                      id.count > 1 ? Fixed(id.Hz(), 1).c_str() : "-",
+                      id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(), id.gaps);
+        table += line;
+    }
+    table += std::to_string(s.frames()) + " frames in " + Fixed(s.Seconds(), 3) + " s, " +
+             Fixed(s.FramesPerSecond(), 1) + " frames/s, bus load " + Fixed(s.BusLoadPercent(), 1) + " % at " +
+             std::to_string(s.bitrate()) + " bit/s\n" + std::to_string(dropped) + " dropped by the adapter link, " +
+             std::to_string(s.gaps()) + " lost in gaps, " + std::to_string(s.answered()) + " answers, " +
+             std::to_string(s.late_answers()) + " late (over 100 ms), " + std::to_string(s.unanswered()) +
+             " requests unanswered\n";
+    return table;
+}
+
+std::string StatsJson(const can::BusStatistics& s, std::size_t dropped) {
+    std::string json = "{\"frames\":" + std::to_string(s.frames()) + ",\"seconds\":" + Fixed(s.Seconds(), 6) +
+                       ",\"frames_per_second\":" + Fixed(s.FramesPerSecond(), 3) +
+                       ",\"bus_load_percent\":" + Fixed(s.BusLoadPercent(), 3) +
+                       ",\"bitrate\":" + std::to_string(s.bitrate()) + ",\"dropped\":" + std::to_string(dropped) +
+                       ",\"gaps\":" + std::to_string(s.gaps()) + ",\"answers\":" + std::to_string(s.answered()) +
+                       ",\"late_answers\":" + std::to_string(s.late_answers()) +
+                       ",\"unanswered\":" + std::to_string(s.unanswered()) + ",\"ids\":[";
+    bool first = true;
+    for (const can::IdStats& id : s.Ids()) {
+        json += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(id.id) +
+                ",\"node\":" + std::to_string(id.node) + ",\"class\":\"" + can::ClassName(can::ClassOf(id.id)) +
+                "\",\"meaning\":\"" + MeaningOf(id.id, id.node) + "\",\"count\":" + std::to_string(id.count) +
+                ",\"hz\":" + Fixed(id.Hz(), 3) + ",\"cycle_ms\":" + Fixed(id.CycleMillis(), 3) +
+                ",\"gaps\":" + std::to_string(id.gaps) + ",\"last\":\"" + DataHex(id.last_frame) + "\"}";
+        first = false;
+    }
+    return json + "]}";
 }
 
 }  // namespace modules

@@ -32,6 +32,12 @@ private:
     can::BusStatistics stats_;
 };
 
+/// The table tavrin-cli stats prints: a row per identifier and node, then the totals; dropped: frames the adapter
+/// link had to let go.
+std::string StatsTable(const can::BusStatistics& s, std::size_t dropped);
+/// The same as one JSON object.
+std::string StatsJson(const can::BusStatistics& s, std::size_t dropped);
+
 /// "class=NSL channel=100 answer node=4 type=SHORT2 service=MIS code=0 data=07.08.00.00 value=1800,0
 /// module=encoder gap=2 latency_ms=1.500": value, module, gap and latency only where there are some.
 std::string ReadingText(const BusReading& r);

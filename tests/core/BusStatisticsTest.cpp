@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "bus/FrameLog.h"
+
 namespace {
 
 can::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
@@ -154,6 +156,36 @@ TEST(BusStatistics, RatesAndCyclesPerIdentifier) {
     EXPECT_DOUBLE_EQ(ids[0].CycleMillis(), 20.0);
     EXPECT_EQ(ids[0].last_frame.frame.data[3], 4);
     EXPECT_EQ(ids[1].Hz(), 0.0);  // one frame has no rate
+}
+
+TEST(BusStatistics, BytesChangedSinceTheFrameBeforeOfTheSameIdentifierAndNode) {
+    can::BusStatistics s;
+    Take(s, At(1, 0x708, {0x01, 0x0B, 0x05, 0x80, 0xF0, 0x3C, 0xA5, 0x5A}));
+    EXPECT_EQ(s.Ids()[0].changed, 0);                                         // nothing before it
+    Take(s, At(2, 0x708, {0x02, 0x0B, 0x05, 0x80, 0xF0, 0x3C, 0xA5, 0x5A}));  // another node
+    Take(s, At(3, 0x708, {0x01, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5B}));
+    EXPECT_EQ(s.Ids()[0].changed, 0x88);  // bytes 3 and 7
+    EXPECT_EQ(s.Ids()[1].changed, 0);
+    Take(s, At(4, 0x708, {0x01, 0x0B, 0x05, 0x81, 0xF0}, 5));
+    EXPECT_EQ(s.Ids()[0].changed, 0xE0);  // bytes 5-7 are gone
+}
+
+TEST(FrameLog, KeepsTheNewestWithinItsBoundAndCountsWhatItLetGo) {
+    can::FrameLog log(3);
+    for (uint8_t n = 0; n < 5; ++n) log.Add(At(n, 0x100 + n, {n, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, uint8_t(~n)}));
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.first(), 2u);
+    EXPECT_EQ(log.end(), 5u);
+    EXPECT_EQ(log.let_go(), 2u);
+    for (uint64_t n = log.first(); n < log.end(); ++n) {
+        EXPECT_EQ(log.at(n).frame.id, 0x100 + n);
+        EXPECT_EQ(log.at(n).frame.data[7], uint8_t(~n));
+    }
+    log.Clear();
+    EXPECT_EQ(log.size(), 0u);
+    can::FrameLog none(0);
+    none.Add(At(1, 0x123, {}));
+    EXPECT_EQ(none.let_go(), 1u);
 }
 
 }  // namespace
