@@ -1,0 +1,61 @@
+#include "modules/BusCapture.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "bus/LogFormats.h"
+#include "modules/ModuleState.h"
+
+namespace modules {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+void BusCapture::Take(const can::TimedFrame& f) {
+    reader_.Take(f);
+    log_.Add(f);
+    newest_ = f.micros;
+}
+
+void BusCapture::Clear() {
+    reader_ = BusReader(reader_.stats().bitrate());
+    log_.Clear();
+    newest_ = 0;
+}
+
+std::string SearchText(const can::TimedFrame& f) {
+    BusReading r;
+    r.frame = f;
+    r.decoded = can::Decode(f.frame, f.length);
+    r.module = ModuleOfId(f.frame.id);
+    return canlog::CandumpLine(f) + "  " + ReadingText(r);
+}
+
+void LogSelection::Set(const can::FilterSet& filter, const std::string& search, const can::FrameLog& log) {
+    filter_ = filter;
+    search_ = Lower(search);
+    numbers_.clear();
+    next_ = log.first();
+    Follow(log);
+}
+
+void LogSelection::Follow(const can::FrameLog& log) {
+    while (!numbers_.empty() && numbers_.front() < log.first()) numbers_.pop_front();
+    for (uint64_t n = std::max(next_, log.first()); n < log.end(); ++n) {
+        if (Keeps(log.at(n))) numbers_.push_back(n);
+    }
+    next_ = log.end();
+}
+
+bool LogSelection::Keeps(const can::TimedFrame& f) const {
+    if (!filter_.Keeps(f.frame.id)) return false;
+    return search_.empty() || Lower(SearchText(f)).find(search_) != std::string::npos;
+}
+
+}  // namespace modules

@@ -1,0 +1,211 @@
+// The bus window on the virtual adapter, its timer stopped so that each test ticks it: what each view shows of the
+// frames, the log's filter, search and pause, saving and opening logs, an unplug and a bounded log.
+#include "ui/bus/BusWindow.h"
+
+#include <gtest/gtest.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "sim/VirtualAdapter.h"
+#include "ui/Dialogs.h"
+#include "ui/bus/Views.h"
+
+namespace {
+
+class BusWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        usb::ResetState();
+        adapter().Reset();
+    }
+    void TearDown() override {
+        dialogs::SetFileDialogHandler(nullptr);
+        if (window != nullptr) window->Destroy();
+        wxYield();
+        usb::CloseAdapter();
+        adapter().Reset();
+        for (const auto& p : paths) std::remove(p.c_str());
+    }
+    static sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
+
+    void Open(std::size_t kept = modules::kKeptFrames) {
+        window = new BusWindow("the adapter", kept);
+        window->timer().Stop();
+        window->SetHostClock([] { return int64_t{1734352645123456}; });
+        window->Show();
+    }
+    /// An encoder whose message code jumps by three and whose bytes 3 and 4 change, a NOD FLOAT, a request and its
+    /// answer 1.5 ms later.
+    void QueueFrames() {
+        adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x80, 0xF0, 0x3C, 0xA5, 0x5A}}, 0x00100000);
+        adapter().ReceiveAt({0x7D0, {0x04, 0x00, 0x0C, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00100100);
+        adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x83, 0x0F, 0x3C, 0xA5, 0x5A}}, 0x00100500);
+        adapter().ReceiveAt({0x7D1, {0x04, 0x02, 0x0C, 0x01, 0x3F, 0xC0, 0x00, 0x00}}, 0x001006DC);
+        adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x00, 0x07, 0x42, 0xF6, 0xE9, 0x79}}, 0x00100800);
+    }
+    std::vector<std::string> Row(long row, long columns, const std::function<wxString(long, long)>& cell) {
+        std::vector<std::string> texts;
+        for (long c = 0; c < columns; ++c) texts.push_back(cell(row, c).utf8_string());
+        return texts;
+    }
+    std::vector<std::string> IdRow(long row) {
+        return Row(row, IdentifiersView::kColumns, [&](long r, long c) { return window->identifiers()->Cell(r, c); });
+    }
+    std::string LogReading(long row) { return window->log_view()->Cell(row, LogView::kReading).utf8_string(); }
+    std::string Status(int field) { return window->GetStatusBar()->GetStatusText(field).utf8_string(); }
+    void Type(wxTextCtrl* box, const char* text) { box->SetValue(text); }  // SetValue sends the text event
+    void Toggle(wxToggleButton* button, bool pressed) {
+        button->SetValue(pressed);
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, button->GetId());
+        event.SetInt(pressed ? 1 : 0);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+    void Menu(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        window->ProcessWindowEvent(event);
+    }
+    std::string TempPath(const std::string& name) {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        paths.push_back(::testing::TempDir() + "tavrin-bus-" + test + "-" + name);
+        return paths.back();
+    }
+
+    BusWindow* window = nullptr;
+    std::vector<std::string> paths;
+};
+
+TEST_F(BusWindowTest, IdentifiersShowEachIdentifierAndNodeDecodedWithTheBytesThatChanged) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    ASSERT_EQ(window->identifiers()->rows(), 4);
+    EXPECT_EQ(IdRow(0), (std::vector<std::string>{"13B", "10", "NOD", "flight state and air data: indicated airspeed",
+                                                  "1", "-", "-", "0A 02 00 07 42 F6 E9 79", "123.456", "0", "0.0"}));
+    EXPECT_EQ(IdRow(1), (std::vector<std::string>{"708", "1", "UDL", "encoder node 1", "2", "781.2", "1.280",
+                                                  "01 0B 05 [83] [0F] 3C A5 5A", "0b00001111", "2", "0.0"}));
+    EXPECT_EQ(IdRow(2)[3], "channel 100 request");
+    EXPECT_EQ(IdRow(3)[8], "1.5");
+    EXPECT_EQ(Status(0), "Reading the adapter");
+    // 589 bits on the wire over 2048 us and the first frame's 117 bits: 27.2 % of 1 Mbit/s.
+    EXPECT_EQ(Status(1), "1953 frames/s, load 27.2 %, 0 dropped, 2 gaps, 0 late, 0 unanswered");
+}
+
+TEST_F(BusWindowTest, TheLogFiltersSearchesAndPausesWhileItKeepsCapturing) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    LogView* log = window->log_view();
+    ASSERT_EQ(log->rows(), 5);
+    EXPECT_EQ(log->Cell(3, LogView::kTime), "1734352645.125212");  // the adapter's clock from the host's time
+    EXPECT_EQ(log->Cell(3, LogView::kData), "04 02 0C 01 3F C0 00 00");
+    EXPECT_EQ(LogReading(3),
+              "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5");
+
+    Type(log->filter(), "7D0:7FE");
+    EXPECT_EQ(log->rows(), 2);
+    EXPECT_EQ(log->Cell(0, LogView::kId), "7D0");
+    Type(log->filter(), "7D0:");  // refused: every frame, and why
+    EXPECT_EQ(log->rows(), 5);
+    EXPECT_EQ(log->note(), "filter '7D0:': ID and MASK are 1 to 8 hexadecimal digits: every frame is shown");
+    Type(log->filter(), "");
+    Type(log->search(), "module=ENCODER");
+    EXPECT_EQ(log->rows(), 2);
+    Type(log->search(), "");
+
+    Toggle(log->pause(), true);
+    adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x06, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00100900);
+    window->OnTick();
+    EXPECT_EQ(log->rows(), 5);  // the view stands still
+    EXPECT_EQ(window->capture().log().size(), 6u);
+    EXPECT_EQ(log->note(), "5 of 6 frames kept shown; paused, still capturing");
+    Toggle(log->pause(), false);
+    EXPECT_EQ(log->rows(), 6);
+    EXPECT_EQ(log->Cell(5, LogView::kId), "709");
+}
+
+TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    Type(window->log_view()->filter(), "708:7FF");
+    const std::string saved = TempPath("saved.log");
+    dialogs::SetFileDialogHandler([&](wxFileDialog&) { return std::optional<wxString>(saved); });
+    Menu(wxID_SAVE);
+    std::ifstream in(saved);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "(1734352645.123456) mirelo0 708#010B0580F03CA55A\n"
+              "(1734352645.124736) mirelo0 708#010B05830F3CA55A\n");
+    EXPECT_EQ(Status(0), "2 frames written to " + saved);
+
+    const std::string asc = TempPath("flight.asc");
+    std::ofstream(asc) << "base hex  timestamps absolute\n"
+                          "   1.000000 1  12C             Rx   d 8 0A 02 00 07 3F C0 00 00\n"
+                          "   1.500000 1  12C             Rx   d 8 0A 02 00 08 40 20 00 00\n"
+                          "   1.600000 1  18FF0102x       Rx   d 1 00\n";
+    dialogs::SetFileDialogHandler([&](wxFileDialog&) { return std::optional<wxString>(asc); });
+    Menu(wxID_OPEN);
+    ASSERT_EQ(window->identifiers()->rows(), 1);
+    EXPECT_EQ(IdRow(0)[8], "2.5");
+    EXPECT_EQ(IdRow(0)[5], "2.0");
+    EXPECT_EQ(window->log_view()->rows(), 0);  // the filter still stands: 708 only
+    Type(window->log_view()->filter(), "");
+    EXPECT_EQ(window->log_view()->rows(), 2);
+    EXPECT_EQ(Status(0), asc + ": 2 frames, 1 lines could not be read; Bus > Connect goes back to the bus");
+    adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x06, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00100900);
+    window->OnTick();
+    EXPECT_EQ(window->identifiers()->rows(), 1);  // the bus is not read meanwhile
+
+    EXPECT_FALSE(window->OpenLog(TempPath("missing.log")));
+    EXPECT_EQ(window->identifiers()->rows(), 1);
+    EXPECT_EQ(Status(0), "Cannot read " + paths.back() + ": the frames shown before are kept");
+}
+
+TEST_F(BusWindowTest, AnUnplugKeepsTheFramesSoFarAndConnectStartsAfresh) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    adapter().Unplug();
+    window->OnTick();
+    EXPECT_EQ(Status(0), "the adapter stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects");
+    EXPECT_EQ(window->identifiers()->rows(), 4);
+    adapter().Plug();
+    adapter().WhenOpened([] {
+        adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x06, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00200000);
+    });
+    window->Connect();
+    window->OnTick();
+    EXPECT_EQ(Status(0), "Reading the adapter");
+    ASSERT_EQ(window->identifiers()->rows(), 1);
+    EXPECT_EQ(IdRow(0)[0], "709");
+
+    usb::CloseAdapter();
+    adapter().SetEnumeration(sim::Enumeration::Absent);
+    window->Connect();
+    EXPECT_EQ(Status(0), "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect");
+}
+
+TEST_F(BusWindowTest, ABoundedLogSaysHowManyFramesItLetGo) {
+    Open(3);
+    QueueFrames();
+    window->OnTick();
+    EXPECT_EQ(window->log_view()->rows(), 3);
+    EXPECT_EQ(window->log_view()->Cell(0, LogView::kId), "708");  // the third frame: the first two were let go
+    EXPECT_EQ(window->log_view()->note(), "3 of 3 frames kept shown; 2 older frames let go (3 are kept)");
+    EXPECT_EQ(window->identifiers()->rows(), 4);  // the counts keep every frame
+    window->notebook()->SetSelection(2);
+    window->OnTick();
+    EXPECT_NE(window->statistics()->Text().find("5 frames in 0.002 s"), wxString::npos) << window->statistics()->Text();
+}
+
+}  // namespace

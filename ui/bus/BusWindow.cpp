@@ -1,0 +1,224 @@
+#include "ui/bus/BusWindow.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "bus/LogFormats.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "ui/Dialogs.h"
+#include "ui/bus/Views.h"
+
+namespace {
+
+constexpr int kTickMillis = 100;
+const long kIdConnect = wxNewId();
+
+int64_t HostMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+canlog::Format FormatOfPath(const wxString& path) {
+    const wxString lower = path.Lower();
+    if (lower.EndsWith(".asc")) return canlog::Format::Asc;
+    if (lower.EndsWith(".trc")) return canlog::Format::Trc;
+    return canlog::Format::Candump;
+}
+
+wxString OpenOutcomeText(usb::OpenOutcome outcome) {
+    switch (outcome) {
+        case usb::OpenOutcome::Opened: return "Reading ";
+        case usb::OpenOutcome::InitFailed: return "The HID library cannot be started";
+        case usb::OpenOutcome::NotFound:
+            return "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect";
+        case usb::OpenOutcome::OpenFailed:
+            return "The Mirelo adapter cannot be opened: run 'tavrin-cli adapters' to see why";
+    }
+    return "";
+}
+
+}  // namespace
+
+BusWindow::BusWindow(const wxString& source, std::size_t kept)
+    : wxFrame(nullptr, wxID_ANY, "Tavrin Bus Monitor - " + source, wxDefaultPosition, wxSize(1100, 640)),
+      source_(source),
+      capture_(kept),
+      host_clock_(HostMicros) {
+    notebook_ = new wxNotebook(this, wxID_ANY);
+    identifiers_ = new IdentifiersView(notebook_);
+    log_view_ = new LogView(notebook_);
+    statistics_ = new StatisticsView(notebook_);
+    notebook_->AddPage(identifiers_, "Identifiers", true);
+    notebook_->AddPage(log_view_, "Log");
+    notebook_->AddPage(statistics_, "Statistics");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(notebook_, 1, wxEXPAND);
+    SetSizer(sizer);
+    BuildMenu();
+    CreateStatusBar(2);
+    const int widths[] = {-1, -1};
+    GetStatusBar()->SetStatusWidths(2, widths);
+    log_view_->Restart(capture_);
+    Connect();
+
+    timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
+    timer_.Start(kTickMillis);
+}
+
+BusWindow::~BusWindow() {
+    timer_.Stop();
+    usb::CloseAdapter();
+}
+
+void BusWindow::BuildMenu() {
+    auto* file = new wxMenu;
+    file->Append(wxID_OPEN, "&Open log...\tCtrl+O", "Read a candump, ASC or TRC log in place of the bus");
+    file->Append(wxID_SAVE, "&Save log...\tCtrl+S", "Write the frames the Log view shows to a candump, ASC or TRC log");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "&Quit\tCtrl+Q");
+    auto* bus = new wxMenu;
+    bus->Append(kIdConnect, "&Connect\tCtrl+R", "Open the adapter again and start afresh");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(bus, "&Bus");
+    SetMenuBar(bar);
+    Bind(wxEVT_MENU, &BusWindow::OnOpen, this, wxID_OPEN);
+    Bind(wxEVT_MENU, &BusWindow::OnSave, this, wxID_SAVE);
+    Bind(wxEVT_MENU, &BusWindow::OnConnect, this, kIdConnect);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+}
+
+void BusWindow::Connect() {
+    usb::CloseAdapter();
+    capture_.Clear();
+    clock_ = canlog::Clock();
+    live_ = true;
+    lost_ = false;
+    const usb::OpenOutcome outcome = usb::OpenAdapter();
+    lost_ = outcome != usb::OpenOutcome::Opened;
+    SetTitle("Tavrin Bus Monitor - " + source_);
+    SetStatusText(OpenOutcomeText(outcome) + (lost_ ? "" : source_), 0);
+    log_view_->Restart(capture_);
+    RefreshViews();
+}
+
+void BusWindow::OnTick() {
+    if (live_ && !lost_) {
+        while (true) {
+            const int length = usb::ReadInputReport();
+            if (length == report::kSize) {
+                capture_.Take(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
+            } else if (length < 0) {
+                lost_ = true;
+                SetStatusText(source_ + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects",
+                              0);
+                break;
+            } else if (length == 0) {
+                break;
+            }
+        }
+    }
+    RefreshViews();
+}
+
+void BusWindow::RefreshViews() {
+    identifiers_->Show(capture_);
+    log_view_->Follow(capture_);
+    statistics_->Show(capture_, live_ ? usb::held_reports.Dropped() : 0);
+    ShowCounts();
+}
+
+void BusWindow::ShowCounts() {
+    const can::BusStatistics& s = capture_.reader().stats();
+    wxString counts;
+    counts.Printf("%.0f frames/s, load %.1f %%, %zu dropped, %llu gaps, %llu late, %llu unanswered",
+                  s.FramesPerSecond(), s.BusLoadPercent(), live_ ? usb::held_reports.Dropped() : std::size_t{0},
+                  static_cast<unsigned long long>(s.gaps()), static_cast<unsigned long long>(s.late_answers()),
+                  static_cast<unsigned long long>(s.unanswered()));
+    SetStatusText(counts, 1);
+}
+
+bool BusWindow::OpenLog(const wxString& path) {
+    std::ifstream in(std::filesystem::u8path(path.utf8_string()), std::ios::binary);
+    if (!in) {
+        SetStatusText("Cannot read " + path + ": the frames shown before are kept", 0);
+        return false;
+    }
+    std::string line;
+    std::optional<canlog::LogReader> reader;
+    modules::BusCapture read(capture_.log().capacity());
+    long bad = 0;
+    while (std::getline(in, line)) {
+        if (!reader) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            const auto format = canlog::DetectFormat(line);
+            if (!format) {
+                SetStatusText(path + " is not a candump, ASC or TRC log: the frames shown before are kept", 0);
+                return false;
+            }
+            reader.emplace(*format);
+        }
+        const canlog::LogLine l = reader->Read(line);
+        if (l.kind == canlog::LogLine::Kind::Frame) read.Take(l.frame);
+        if (l.kind == canlog::LogLine::Kind::Bad) ++bad;
+    }
+    usb::CloseAdapter();
+    live_ = false;
+    capture_ = std::move(read);
+    wxString status;
+    status.Printf("%s: %llu frames", path, static_cast<unsigned long long>(capture_.log().end()));
+    if (bad > 0) status += wxString::Format(", %ld lines could not be read", bad);
+    SetStatusText(status + "; Bus > Connect goes back to the bus", 0);
+    SetTitle("Tavrin Bus Monitor - " + wxFileName(path).GetFullName());
+    log_view_->Restart(capture_);
+    RefreshViews();
+    return true;
+}
+
+bool BusWindow::SaveLog(const wxString& path) {
+    std::ofstream out(std::filesystem::u8path(path.utf8_string()), std::ios::binary | std::ios::trunc);
+    canlog::LogWriter writer(FormatOfPath(path), out);
+    const modules::LogSelection& shown = log_view_->selection();
+    long written = 0;
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        if (shown.at(row) < capture_.log().first()) continue;  // let go while paused
+        writer.Write(capture_.log().at(shown.at(row)));
+        ++written;
+    }
+    writer.Finish(host_clock_());
+    out.close();
+    if (!out) {
+        SetStatusText("Cannot write " + path + ": check the folder and the disk", 0);
+        return false;
+    }
+    SetStatusText(wxString::Format("%ld frames written to ", written) + path, 0);
+    return true;
+}
+
+void BusWindow::OnTimer(wxTimerEvent&) { OnTick(); }
+
+void BusWindow::OnOpen(wxCommandEvent&) {
+    wxFileDialog dialog(this, "Open a log", "", "", "Logs (*.log;*.asc;*.trc)|*.log;*.asc;*.trc|All files|*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (const auto path = dialogs::ChooseFile(dialog)) OpenLog(*path);
+}
+
+void BusWindow::OnSave(wxCommandEvent&) {
+    wxFileDialog dialog(this, "Save the frames shown", "", "bus.log",
+                        "candump log (*.log)|*.log|Vector ASC (*.asc)|*.asc|PEAK TRC (*.trc)|*.trc",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (const auto path = dialogs::ChooseFile(dialog)) SaveLog(*path);
+}
+
+void BusWindow::OnConnect(wxCommandEvent&) { Connect(); }

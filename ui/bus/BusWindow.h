@@ -1,0 +1,66 @@
+// The bus window: the whole bus as a person would rather look than read. Identifiers, Log and Statistics views on
+// one capture of the bus, fed by the adapter's background reader at each tick of a timer, or read from a log.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+
+#include "bus/CanLog.h"
+#include "modules/BusCapture.h"
+
+class wxNotebook;
+class wxStatusBar;
+class IdentifiersView;
+class LogView;
+class StatisticsView;
+
+class BusWindow : public wxFrame {
+public:
+    /// Where the frames come from: "the adapter" or "the demo bus", for the title and the status bar.
+    BusWindow(const wxString& source, std::size_t kept = modules::kKeptFrames);
+    ~BusWindow() override;
+
+    /// Takes every frame the adapter has reported since the last tick and shows what changed. The timer calls it
+    /// every 100 ms; tests call it themselves.
+    void OnTick();
+    /// Opens the adapter (again), clearing what the window holds: the menu's Connect.
+    void Connect();
+    /// Reads a log into the views in place of the bus; false, with the reason in the status bar, when it cannot.
+    bool OpenLog(const wxString& path);
+    /// Writes the frames the log view shows into a candump, ASC or TRC log (by the file's extension).
+    bool SaveLog(const wxString& path);
+
+    wxNotebook* notebook() const { return notebook_; }
+    IdentifiersView* identifiers() const { return identifiers_; }
+    LogView* log_view() const { return log_view_; }
+    StatisticsView* statistics() const { return statistics_; }
+    const modules::BusCapture& capture() const { return capture_; }
+    /// The host's clock in microseconds since 1970, which times the first frame; tests set a fixed one.
+    void SetHostClock(std::function<int64_t()> clock) { host_clock_ = std::move(clock); }
+    /// The timer that calls OnTick; tests stop it and tick themselves.
+    wxTimer& timer() { return timer_; }
+
+private:
+    void BuildMenu();
+    void ShowCounts();
+    void OnTimer(wxTimerEvent&);
+    void OnOpen(wxCommandEvent&);
+    void OnSave(wxCommandEvent&);
+    void OnConnect(wxCommandEvent&);
+    void RefreshViews();
+
+    wxString source_;
+    modules::BusCapture capture_;
+    canlog::Clock clock_;
+    std::function<int64_t()> host_clock_;
+    bool live_ = true;  ///< frames come from the adapter, not a log
+    bool lost_ = false;
+    wxNotebook* notebook_ = nullptr;
+    IdentifiersView* identifiers_ = nullptr;
+    LogView* log_view_ = nullptr;
+    StatisticsView* statistics_ = nullptr;
+    wxTimer timer_;
+};

@@ -1,0 +1,72 @@
+#include <wx/sizer.h>
+
+#include "bus/Decoding.h"
+#include "ui/bus/Views.h"
+
+VirtualList::VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
+      text_(std::move(text)) {
+    for (const auto& [title, width] : columns) AppendColumn(title, wxLIST_FORMAT_LEFT, width);
+}
+
+wxString VirtualList::OnGetItemText(long row, long column) const { return text_(row, column); }
+
+namespace {
+
+/// The data bytes, those that changed since the frame before in brackets: "01 0B 05 [81] F0 3C A5 5A".
+wxString DataWithChanges(const can::IdStats& s) {
+    wxString text;
+    for (int i = 0; i < s.last_frame.length; ++i) {
+        const bool changed = (s.changed >> i & 1) != 0;
+        text += wxString::Format(changed ? "[%02X]" : "%02X", s.last_frame.frame.data[static_cast<size_t>(i)]);
+        if (i + 1 < s.last_frame.length) text += ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
+    list_ = new VirtualList(this,
+                            {{"ID", 50},
+                             {"Node", 45},
+                             {"Class", 50},
+                             {"Meaning", 190},
+                             {"Count", 70},
+                             {"Hz", 60},
+                             {"Cycle ms", 75},
+                             {"Data", 230},
+                             {"Value", 150},
+                             {"Gaps", 50},
+                             {"Seen s ago", 80}},
+                            [this](long row, long column) { return Cell(row, column); });
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(list_, 1, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void IdentifiersView::Show(const modules::BusCapture& capture) {
+    rows_ = capture.reader().stats().Ids();
+    newest_ = capture.newest();
+    if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
+    if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+}
+
+wxString IdentifiersView::Cell(long row, long column) const {
+    if (row < 0 || row >= rows()) return "";
+    const can::IdStats& s = rows_[static_cast<size_t>(row)];
+    switch (column) {
+        case kId: return wxString::Format("%03X", s.id);
+        case kNode: return wxString::Format("%u", s.node);
+        case kClass: return can::ClassName(can::ClassOf(s.id));
+        case kMeaning: return modules::MeaningOf(s.id, s.node);
+        case kCount: return wxString::Format("%llu", static_cast<unsigned long long>(s.count));
+        case kHz: return s.count > 1 ? wxString::Format("%.1f", s.Hz()) : wxString("-");
+        case kCycle: return s.count > 1 ? wxString::Format("%.3f", s.CycleMillis()) : wxString("-");
+        case kData: return DataWithChanges(s);
+        case kValue: return can::ValueText(can::Decode(s.last_frame.frame, s.last_frame.length).value);
+        case kGaps: return wxString::Format("%llu", static_cast<unsigned long long>(s.gaps));
+        case kSeen: return wxString::Format("%.1f", double(newest_ - s.last) / 1e6);
+        default: return "";
+    }
+}

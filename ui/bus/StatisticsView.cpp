@@ -1,0 +1,24 @@
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "modules/BusReading.h"
+#include "ui/bus/Views.h"
+
+StatisticsView::StatisticsView(wxWindow* parent) : wxPanel(parent) {
+    text_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                           wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    text_->SetFont(wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(text_, 1, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void StatisticsView::Show(const modules::BusCapture& capture, std::size_t dropped) {
+    if (!IsShownOnScreen() && !text_->IsEmpty()) return;  // the text is made only when it is looked at
+    can::BusStatistics stats = capture.reader().stats();  // a copy: finishing it counts waiting requests
+    stats.Finish();
+    const wxString text = wxString::FromUTF8(modules::StatsTable(stats, dropped));
+    if (text != text_->GetValue()) text_->ChangeValue(text);
+}
+
+wxString StatisticsView::Text() const { return text_->GetValue(); }

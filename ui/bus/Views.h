@@ -1,0 +1,89 @@
+// The bus window's views, each in a file of its own: one row per identifier and node, every frame in order, and
+// the statistics.
+#pragma once
+
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+
+#include <vector>
+
+#include "bus/BusStatistics.h"
+#include "modules/BusCapture.h"
+
+class wxButton;
+class wxStaticText;
+class wxTextCtrl;
+class wxToggleButton;
+
+/// A report list that asks its owner for the text of the rows it shows.
+class VirtualList : public wxListCtrl {
+public:
+    using Text = std::function<wxString(long row, long column)>;
+    VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text);
+
+private:
+    wxString OnGetItemText(long row, long column) const override;
+    Text text_;
+};
+
+/// One row per identifier and node, by identifier: class and meaning, count, rate, cycle, the last data with the
+/// bytes that changed since the frame before in brackets, the decoded value, gaps and time since last seen.
+class IdentifiersView : public wxPanel {
+public:
+    enum Column { kId, kNode, kClass, kMeaning, kCount, kHz, kCycle, kData, kValue, kGaps, kSeen, kColumns };
+    explicit IdentifiersView(wxWindow* parent);
+    void Show(const modules::BusCapture& capture);
+    /// The text of a cell, as the list shows it.
+    wxString Cell(long row, long column) const;
+    long rows() const { return static_cast<long>(rows_.size()); }
+
+private:
+    VirtualList* list_;
+    std::vector<can::IdStats> rows_;
+    int64_t newest_ = 0;
+};
+
+/// Every frame kept, in order, decoded; a filter in candump's syntax, a search, and a pause that keeps capturing.
+class LogView : public wxPanel {
+public:
+    enum Column { kTime, kId, kData, kReading, kColumns };
+    explicit LogView(wxWindow* parent);
+    /// Shows the frames kept since the last call, unless paused.
+    void Follow(const modules::BusCapture& capture);
+    /// Starts anew with the capture's frames (after Open or Connect).
+    void Restart(const modules::BusCapture& capture);
+    wxString Cell(long row, long column) const;
+    long rows() const { return static_cast<long>(selection_.size()); }
+    const modules::LogSelection& selection() const { return selection_; }
+
+    wxTextCtrl* filter() const { return filter_; }
+    wxTextCtrl* search() const { return search_; }
+    wxToggleButton* pause() const { return pause_; }
+    /// Why the filter was refused, or what the log let go.
+    wxString note() const;
+
+private:
+    void OnConditions(wxCommandEvent&);
+    void OnPause(wxCommandEvent&);
+    void Apply();
+
+    const modules::BusCapture* capture_ = nullptr;
+    modules::LogSelection selection_;
+    VirtualList* list_;
+    wxTextCtrl* filter_;
+    wxTextCtrl* search_;
+    wxToggleButton* pause_;
+    wxStaticText* note_;
+    bool filter_refused_ = false;
+};
+
+/// The statistics as tavrin-cli stats prints them.
+class StatisticsView : public wxPanel {
+public:
+    explicit StatisticsView(wxWindow* parent);
+    void Show(const modules::BusCapture& capture, std::size_t dropped);
+    wxString Text() const;
+
+private:
+    wxTextCtrl* text_;
+};
