@@ -115,7 +115,15 @@ std::optional<int64_t> BusStatistics::Pair(const TimedFrame& f, const Decoded& d
     if (d.channel.channel < 0 || f.length < 3) return std::nullopt;
     if (d.channel.request) {
         if (ServiceIsAnswered(d.service)) {
-            pending_.push_back({f.micros, static_cast<uint16_t>(f.frame.id + 1), d.node, d.service});
+            pending_.push_back({f.micros, static_cast<uint16_t>(f.frame.id + 1), d.node, d.service, exchanges_end_});
+            Exchange e;
+            e.sent = f.micros;
+            e.request_id = f.frame.id;
+            e.node = d.node;
+            e.service = d.service;
+            exchanges_.push_back(e);
+            ++exchanges_end_;
+            if (exchanges_.size() > kKeptExchanges) exchanges_.pop_front();
         }
         return std::nullopt;
     }
@@ -127,6 +135,7 @@ std::optional<int64_t> BusStatistics::Pair(const TimedFrame& f, const Decoded& d
         ++answered_;
         const int64_t latency = f.micros - p.sent;
         if (latency > kAnswerDeadlineMicros) ++late_;
+        if (Exchange* e = Kept(p.exchange)) e->latency = latency;
         return latency;
     }
     return std::nullopt;
@@ -134,14 +143,26 @@ std::optional<int64_t> BusStatistics::Pair(const TimedFrame& f, const Decoded& d
 
 void BusStatistics::GiveUpBefore(int64_t now) {
     while (!pending_.empty() && (pending_.front().done || now - pending_.front().sent > kGiveUpMicros)) {
-        if (!pending_.front().done) ++unanswered_;
+        if (!pending_.front().done) {
+            ++unanswered_;
+            if (Exchange* e = Kept(pending_.front().exchange)) e->unanswered = true;
+        }
         pending_.pop_front();
     }
 }
 
 void BusStatistics::Finish() {
-    for (const Pending& p : pending_) unanswered_ += p.done ? 0 : 1;
+    for (const Pending& p : pending_) {
+        if (p.done) continue;
+        ++unanswered_;
+        if (Exchange* e = Kept(p.exchange)) e->unanswered = true;
+    }
     pending_.clear();
+}
+
+Exchange* BusStatistics::Kept(uint64_t number) {
+    const uint64_t first = exchanges_end_ - exchanges_.size();
+    return number >= first && number < exchanges_end_ ? &exchanges_[number - first] : nullptr;
 }
 
 double BusStatistics::Seconds() const { return frames_ > 0 ? double(last_ - first_) / 1e6 : 0; }

@@ -38,6 +38,19 @@ struct IdStats {
     double CycleMillis() const;
 };
 
+/// A node-service request and what became of it.
+struct Exchange {
+    int64_t sent = 0;
+    uint16_t request_id = 0;
+    uint8_t node = 0, service = 0;
+    std::optional<int64_t> latency;  ///< the answer's time since the request
+    bool unanswered = false;         ///< no answer within kGiveUpMicros, or none before the frames ended
+
+    bool late() const { return latency && *latency > kAnswerDeadlineMicros; }
+};
+/// The newest requests kept with what became of them.
+constexpr std::size_t kKeptExchanges = 1000;
+
 /// What one frame adds to what is known.
 struct FrameNote {
     uint32_t gap = 0;                      ///< messages of this identifier and node skipped before it
@@ -67,14 +80,18 @@ public:
 
     /// Every identifier and node seen, by identifier, then node.
     std::vector<IdStats> Ids() const;
+    /// The newest requests of services that are answered, oldest first.
+    const std::deque<Exchange>& exchanges() const { return exchanges_; }
 
 private:
     struct Pending {
         int64_t sent;
         uint16_t answer_id;
         uint8_t node, service;
+        uint64_t exchange;  ///< its number among all exchanges
         bool done = false;
     };
+    Exchange* Kept(uint64_t number);
     void GiveUpBefore(int64_t now);
     std::optional<int64_t> Pair(const TimedFrame& f, const Decoded& d);
 
@@ -86,6 +103,8 @@ private:
     uint64_t gaps_ = 0, late_ = 0, answered_ = 0, unanswered_ = 0;
     std::unordered_map<uint32_t, IdStats> ids_;
     std::deque<Pending> pending_;  ///< in the order sent
+    std::deque<Exchange> exchanges_;
+    uint64_t exchanges_end_ = 0;  ///< the number of the next exchange
 };
 
 }  // namespace can

@@ -17,15 +17,17 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-void BusCapture::Take(const can::TimedFrame& f) {
+std::optional<SeenModule> BusCapture::Take(const can::TimedFrame& f) {
     reader_.Take(f);
     log_.Add(f);
     newest_ = f.micros;
+    return modules_.Take(f);
 }
 
 void BusCapture::Clear() {
     reader_ = BusReader(reader_.stats().bitrate());
     log_.Clear();
+    modules_.Clear();
     newest_ = 0;
 }
 

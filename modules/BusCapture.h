@@ -9,6 +9,7 @@
 #include "bus/CanFilter.h"
 #include "bus/FrameLog.h"
 #include "modules/BusReading.h"
+#include "modules/ModuleList.h"
 
 namespace modules {
 
@@ -19,19 +20,21 @@ class BusCapture {
 public:
     explicit BusCapture(std::size_t kept = kKeptFrames, int64_t bitrate = 1000000) : reader_(bitrate), log_(kept) {}
 
-    /// Counts, decodes and keeps a frame; frames come in time order.
-    void Take(const can::TimedFrame& f);
+    /// Counts, decodes and keeps a frame; frames come in time order. A module it identifies for the first time.
+    std::optional<SeenModule> Take(const can::TimedFrame& f);
     /// Forgets every frame and count.
     void Clear();
 
     const BusReader& reader() const { return reader_; }
     const can::FrameLog& log() const { return log_; }
+    const ModuleList& modules() const { return modules_; }
     /// Time of the newest frame, 0 before the first.
     int64_t newest() const { return newest_; }
 
 private:
     BusReader reader_;
     can::FrameLog log_;
+    ModuleList modules_;
     int64_t newest_ = 0;
 };
 

@@ -188,4 +188,28 @@ TEST(FrameLog, KeepsTheNewestWithinItsBoundAndCountsWhatItLetGo) {
     EXPECT_EQ(none.let_go(), 1u);
 }
 
+TEST(BusStatistics, TheNewestRequestsAreKeptWithWhatBecameOfThem) {
+    can::BusStatistics s;
+    Take(s, At(1000000, 0x7D0, {5, 0, 12, 1, 0x11, 0x22, 0x33, 0x44}));
+    Take(s, At(1001500, 0x7D1, {5, 0, 12, 1, 0x55, 0x66, 0x77, 0x88}));
+    Take(s, At(2000000, 0x7D0, {6, 0, 7, 0, 0x11, 0x22, 0x33, 0x44}));  // STS: no answer is expected
+    Take(s, At(2000000, 0x7D0, {7, 0, 13, 2, 0x11, 0x22, 0x33, 0x44}));
+    Take(s, At(2150000, 0x7D1, {7, 0, 13, 2, 0x55, 0x66, 0x77, 0x88}));
+    Take(s, At(3000000, 0x80, {8, 0, 11, 0, 0x11, 0x22, 0x33, 0x44}));
+    s.Finish();
+    const auto& e = s.exchanges();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].node, 5);
+    EXPECT_EQ(e[0].latency, 1500);
+    EXPECT_FALSE(e[0].late());
+    EXPECT_EQ(e[1].service, 13);
+    EXPECT_TRUE(e[1].late());
+    EXPECT_EQ(e[2].request_id, 0x80);
+    EXPECT_TRUE(e[2].unanswered);
+    EXPECT_EQ(e[2].latency, std::nullopt);
+    for (int i = 0; i < 1005; ++i) Take(s, At(4000000 + i, 0x7D0, {9, 0, 12, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(s.exchanges().size(), can::kKeptExchanges);
+    EXPECT_EQ(s.exchanges().front().sent, 4000005);
+}
+
 }  // namespace

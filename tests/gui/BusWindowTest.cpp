@@ -3,6 +3,7 @@
 #include "ui/bus/BusWindow.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -15,6 +16,7 @@
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "sim/VirtualAdapter.h"
+#include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"
 #include "ui/bus/Views.h"
 
@@ -203,9 +205,46 @@ TEST_F(BusWindowTest, ABoundedLogSaysHowManyFramesItLetGo) {
     EXPECT_EQ(window->log_view()->Cell(0, LogView::kId), "708");  // the third frame: the first two were let go
     EXPECT_EQ(window->log_view()->note(), "3 of 3 frames kept shown; 2 older frames let go (3 are kept)");
     EXPECT_EQ(window->identifiers()->rows(), 4);  // the counts keep every frame
-    window->notebook()->SetSelection(2);
+    window->notebook()->SetSelection(3);          // Statistics
     window->OnTick();
     EXPECT_NE(window->statistics()->Text().find("5 frames in 0.002 s"), wxString::npos) << window->statistics()->Text();
+}
+
+TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTheirAnswers) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    bus.module(1).set_parameter(1, 42);  // the switch's offset
+    Open();
+    ModulesView* view = window->modules_view();
+    wxCommandEvent click(wxEVT_BUTTON, view->scan()->GetId());
+    click.SetEventObject(view->scan());
+    view->scan()->ProcessWindowEvent(click);
+    window->OnTick();  // the identifications, and a read of each offset sent
+    window->OnTick();  // the offsets
+    ASSERT_EQ(view->module_rows(), 6);
+    const auto row = [&](long r) {
+        return Row(r, ModulesView::kModuleColumns, [&](long rr, long c) { return view->ModuleCell(rr, c); });
+    };
+    EXPECT_EQ(row(0), (std::vector<std::string>{"encoder", "1", "708", "0", "0.0"}));
+    EXPECT_EQ(row(1), (std::vector<std::string>{"switch", "2", "710", "42", "0.0"}));
+    EXPECT_EQ(row(5), (std::vector<std::string>{"display", "6", "740", "-", "0.0"}));
+    EXPECT_EQ(Status(0), "Scanning: the modules that answer are listed on the Modules page");
+    EXPECT_EQ(view->request_rows(), 0);  // the adapter does not report what it sends itself
+
+    // Requests of another tool on the bus, answered in time, late and never.
+    adapter().ReceiveAt({0x7D0, {0x07, 0x00, 0x0C, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x01000000);
+    adapter().ReceiveAt({0x7D1, {0x07, 0x00, 0x0C, 0x01, 0x55, 0x66, 0x77, 0x88}}, 0x01000800);
+    adapter().ReceiveAt({0x7D0, {0x08, 0x00, 0x0D, 0x02, 0x11, 0x22, 0x33, 0x44}}, 0x01100000);
+    adapter().ReceiveAt({0x7D1, {0x08, 0x00, 0x0D, 0x02, 0x55, 0x66, 0x77, 0x88}}, 0x01130000);
+    adapter().ReceiveAt({0x7D0, {0x09, 0x00, 0x0B, 0x00, 0x11, 0x22, 0x33, 0x44}}, 0x01200000);
+    adapter().ReceiveAt({0x12C, {0x0A, 0x02, 0x00, 0x07, 0x42, 0xF6, 0xE9, 0x79}}, 0x01400000);
+    window->OnTick();
+    ASSERT_EQ(view->request_rows(), 3);
+    EXPECT_EQ(view->RequestCell(0, ModulesView::kAnswer), "never answered");  // newest first
+    EXPECT_EQ(view->RequestCell(0, ModulesView::kService), "NIS");
+    EXPECT_EQ(view->RequestCell(1, ModulesView::kAnswer), "late: 196.608 ms");
+    EXPECT_EQ(view->RequestCell(2, ModulesView::kAnswer), "2.048 ms");
+    EXPECT_EQ(view->RequestCell(2, ModulesView::kRequestNode), "7");
 }
 
 }  // namespace

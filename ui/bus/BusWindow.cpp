@@ -1,5 +1,6 @@
 #include "ui/bus/BusWindow.h"
 
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -15,6 +16,9 @@
 #include "bus/LogFormats.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
+#include "modules/Discovery.h"
+#include "modules/ModuleState.h"
+#include "modules/NodeServices.h"
 #include "ui/Dialogs.h"
 #include "ui/bus/Views.h"
 
@@ -57,9 +61,11 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept)
     notebook_ = new wxNotebook(this, wxID_ANY);
     identifiers_ = new IdentifiersView(notebook_);
     log_view_ = new LogView(notebook_);
+    modules_view_ = new ModulesView(notebook_);
     statistics_ = new StatisticsView(notebook_);
     notebook_->AddPage(identifiers_, "Identifiers", true);
     notebook_->AddPage(log_view_, "Log");
+    notebook_->AddPage(modules_view_, "Modules");
     notebook_->AddPage(statistics_, "Statistics");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(notebook_, 1, wxEXPAND);
@@ -69,6 +75,7 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept)
     const int widths[] = {-1, -1};
     GetStatusBar()->SetStatusWidths(2, widths);
     log_view_->Restart(capture_);
+    modules_view_->scan()->Bind(wxEVT_BUTTON, &BusWindow::OnScan, this);
     Connect();
 
     timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
@@ -118,7 +125,10 @@ void BusWindow::OnTick() {
         while (true) {
             const int length = usb::ReadInputReport();
             if (length == report::kSize) {
-                capture_.Take(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
+                const auto found = capture_.Take(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
+                if (found && scanning_ && found->type != modules::kDisplay) {
+                    Send(modules::ParameterRead(found->node, modules::kOffset));
+                }
             } else if (length < 0) {
                 lost_ = true;
                 SetStatusText(source_ + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects",
@@ -134,6 +144,7 @@ void BusWindow::OnTick() {
 
 void BusWindow::RefreshViews() {
     identifiers_->Show(capture_);
+    modules_view_->Show(capture_);
     log_view_->Follow(capture_);
     statistics_->Show(capture_, live_ ? usb::held_reports.Dropped() : 0);
     ShowCounts();
@@ -222,3 +233,20 @@ void BusWindow::OnSave(wxCommandEvent&) {
 }
 
 void BusWindow::OnConnect(wxCommandEvent&) { Connect(); }
+
+void BusWindow::OnScan(wxCommandEvent&) {
+    if (!live_ || lost_) {
+        SetStatusText("Scan needs the bus: Bus > Connect first", 0);
+        return;
+    }
+    scanning_ = Send(modules::DiscoveryRequest());
+    SetStatusText(scanning_ ? "Scanning: the modules that answer are listed on the Modules page"
+                            : source_ + " took no frame: Bus > Connect opens it again",
+                  0);
+}
+
+bool BusWindow::Send(const report::Frame& frame) {
+    uint8_t out[report::kSize];
+    report::BuildOutputReport(frame, out);
+    return usb::SendOutputReport(out);
+}

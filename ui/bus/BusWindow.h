@@ -15,6 +15,7 @@ class wxNotebook;
 class wxStatusBar;
 class IdentifiersView;
 class LogView;
+class ModulesView;
 class StatisticsView;
 
 class BusWindow : public wxFrame {
@@ -36,6 +37,7 @@ public:
     wxNotebook* notebook() const { return notebook_; }
     IdentifiersView* identifiers() const { return identifiers_; }
     LogView* log_view() const { return log_view_; }
+    ModulesView* modules_view() const { return modules_view_; }
     StatisticsView* statistics() const { return statistics_; }
     const modules::BusCapture& capture() const { return capture_; }
     /// The host's clock in microseconds since 1970, which times the first frame; tests set a fixed one.
@@ -50,6 +52,8 @@ private:
     void OnOpen(wxCommandEvent&);
     void OnSave(wxCommandEvent&);
     void OnConnect(wxCommandEvent&);
+    void OnScan(wxCommandEvent&);
+    bool Send(const report::Frame& frame);
     void RefreshViews();
 
     wxString source_;
@@ -61,6 +65,8 @@ private:
     wxNotebook* notebook_ = nullptr;
     IdentifiersView* identifiers_ = nullptr;
     LogView* log_view_ = nullptr;
+    ModulesView* modules_view_ = nullptr;
+    bool scanning_ = false;  ///< the user asked for a scan: found modules are asked for their offset
     StatisticsView* statistics_ = nullptr;
     wxTimer timer_;
 };

@@ -77,6 +77,29 @@ private:
     bool filter_refused_ = false;
 };
 
+/// Every module on the bus, found by Scan as tavrin-cli scan finds them, and the node-service requests with what
+/// became of them.
+class ModulesView : public wxPanel {
+public:
+    enum ModuleColumn { kType, kNode, kCanId, kOffset, kSeen, kModuleColumns };
+    enum RequestColumn { kSent, kRequest, kRequestNode, kService, kAnswer, kRequestColumns };
+    explicit ModulesView(wxWindow* parent);
+    void Show(const modules::BusCapture& capture);
+    wxString ModuleCell(long row, long column) const;
+    wxString RequestCell(long row, long column) const;
+    long module_rows() const { return static_cast<long>(modules_.size()); }
+    long request_rows() const { return static_cast<long>(exchanges_.size()); }
+    wxButton* scan() const { return scan_; }
+
+private:
+    wxButton* scan_;
+    VirtualList* modules_list_;
+    VirtualList* requests_list_;
+    std::vector<modules::SeenModule> modules_;
+    std::vector<can::Exchange> exchanges_;  ///< newest first
+    int64_t newest_ = 0;
+};
+
 /// The statistics as tavrin-cli stats prints them.
 class StatisticsView : public wxPanel {
 public:

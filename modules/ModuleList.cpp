@@ -1,0 +1,48 @@
+#include "modules/ModuleList.h"
+
+#include <algorithm>
+
+#include "bus/CanAerospace.h"
+#include "modules/Discovery.h"
+#include "modules/NodeServices.h"
+
+namespace modules {
+
+std::optional<SeenModule> ModuleList::Take(const can::TimedFrame& f) {
+    const uint8_t node = f.frame.data[0];
+    if (f.frame.id == can::kNodeServiceAnswerId && f.length == 8) {
+        for (SeenModule& m : modules_) {
+            if (m.node != node) continue;
+            m.last_seen = f.micros;
+            if (f.frame.data[2] == can::MIS && f.frame.data[3] == kOffset) m.offset = f.frame.data[4];
+        }
+        uint8_t report[report::kSize];
+        report::BuildOutputReport(f.frame, report);  // an input report's frame lies where an output report's does
+        const auto identified =
+            f.frame.data[2] == can::MIS && f.frame.data[3] == 0 ? IdentifyModule(report) : std::nullopt;
+        if (!identified) return std::nullopt;
+        const auto same = [&](const SeenModule& m) {
+            return m.type == identified->type && m.node == identified->module.node_id;
+        };
+        if (const auto it = std::find_if(modules_.begin(), modules_.end(), same); it != modules_.end()) {
+            it->can_id = identified->module.can_id;
+            return std::nullopt;
+        }
+        SeenModule m;
+        m.type = identified->type;
+        m.node = identified->module.node_id;
+        m.can_id = identified->module.can_id;
+        m.last_seen = f.micros;
+        const auto at = std::find_if(modules_.begin(), modules_.end(), [&](const SeenModule& other) {
+            return other.type != m.type ? other.type > m.type : other.node > m.node;
+        });
+        modules_.insert(at, m);
+        return m;
+    }
+    for (SeenModule& m : modules_) {
+        if (m.can_id == f.frame.id && m.node == node) m.last_seen = f.micros;
+    }
+    return std::nullopt;
+}
+
+}  // namespace modules

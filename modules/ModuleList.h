@@ -1,0 +1,34 @@
+// The modules a bus shows: each found by its answer to the discovery request, with its offset once it answers
+// the read of it, and when a frame of its own was last seen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bus/TimedFrame.h"
+
+namespace modules {
+
+struct SeenModule {
+    int type = 0;
+    uint8_t node = 0;
+    uint16_t can_id = 0;
+    std::optional<uint8_t> offset;
+    int64_t last_seen = 0;
+};
+
+class ModuleList {
+public:
+    /// Takes a frame: an identification adds its module (once) and returns it; a read of the offset answered
+    /// gives the module's offset; a module's own frames and answers mark it seen.
+    std::optional<SeenModule> Take(const can::TimedFrame& f);
+    /// The modules, by type and node.
+    const std::vector<SeenModule>& modules() const { return modules_; }
+    void Clear() { modules_.clear(); }
+
+private:
+    std::vector<SeenModule> modules_;
+};
+
+}  // namespace modules

@@ -1,0 +1,38 @@
+// The modules a bus window lists: found by their identification, given their offset, marked when last seen.
+#include "modules/ModuleList.h"
+
+#include <gtest/gtest.h>
+
+#include "modules/ModuleState.h"
+
+namespace {
+
+can::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data) { return {micros, {id, data}, 8}; }
+
+TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
+    modules::ModuleList list;
+    const auto encoder = list.Take(At(1, 0x7D1, {0x01, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0xA5, 0x5A}));
+    ASSERT_TRUE(encoder.has_value());
+    EXPECT_EQ(encoder->type, modules::kEncoder);
+    EXPECT_EQ(encoder->node, 1);
+    EXPECT_EQ(encoder->can_id, 0x708);
+    ASSERT_TRUE(list.Take(At(2, 0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x21, 0xA5, 0x5A})).has_value());
+    EXPECT_FALSE(list.Take(At(3, 0x7D1, {0x01, 0x0C, 0x0C, 0x00, 0x07, 0x09, 0xA5, 0x5A})).has_value());  // again
+    EXPECT_FALSE(list.Take(At(3, 0x7D1, {0x02, 0x0C, 0x0C, 0x00, 0x06, 0x10, 0xA5, 0x5A})).has_value());  // no 07
+    EXPECT_FALSE(list.Take(At(3, 0x7D1, {0x02, 0x0C, 0x0D, 0x00, 0x07, 0x10, 0xA5, 0x5A})).has_value());  // MCS
+    list.Take(At(4, 0x7D1, {0x01, 0x0A, 0x0C, 0x01, 0x2A, 0x00, 0x00, 0x00}));  // its offset, 42
+    list.Take(At(5, 0x709, {0x01, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}));  // its own frame
+    list.Take(At(6, 0x709, {0x02, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}));  // another node's
+    const auto& m = list.modules();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].type, modules::kEncoder);
+    EXPECT_EQ(m[0].can_id, 0x709);  // as its last identification says
+    EXPECT_EQ(m[0].offset, 42);
+    EXPECT_EQ(m[0].last_seen, 5);
+    EXPECT_EQ(m[1].type, modules::kKeyboard);
+    EXPECT_EQ(m[1].can_id, 0x721);
+    EXPECT_EQ(m[1].offset, std::nullopt);
+    EXPECT_EQ(m[1].last_seen, 2);
+}
+
+}  // namespace
