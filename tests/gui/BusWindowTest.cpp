@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -205,7 +206,7 @@ TEST_F(BusWindowTest, ABoundedLogSaysHowManyFramesItLetGo) {
     EXPECT_EQ(window->log_view()->Cell(0, LogView::kId), "708");  // the third frame: the first two were let go
     EXPECT_EQ(window->log_view()->note(), "3 of 3 frames kept shown; 2 older frames let go (3 are kept)");
     EXPECT_EQ(window->identifiers()->rows(), 4);  // the counts keep every frame
-    window->notebook()->SetSelection(3);          // Statistics
+    window->ShowView(window->statistics());
     window->OnTick();
     EXPECT_NE(window->statistics()->Text().find("5 frames in 0.002 s"), wxString::npos) << window->statistics()->Text();
 }
@@ -245,6 +246,30 @@ TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTh
     EXPECT_EQ(view->RequestCell(1, ModulesView::kAnswer), "late: 196.608 ms");
     EXPECT_EQ(view->RequestCell(2, ModulesView::kAnswer), "2.048 ms");
     EXPECT_EQ(view->RequestCell(2, ModulesView::kRequestNode), "7");
+}
+
+TEST_F(BusWindowTest, PlotFollowsTheValuesChosenWithTheirMinimumAndMaximum) {
+    Open();
+    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x01, 0x00, 0x10, 0x98, 0x58}}, 0x00100000);  // USHORT2 16, 39000
+    window->OnTick();
+    PlotView* plot = window->plot_view();
+    ASSERT_EQ(plot->values()->GetCount(), 2u);
+    EXPECT_EQ(plot->values()->GetString(1), "718 node 3 [1]");
+    plot->values()->SetSelection(1);
+    wxCommandEvent click(wxEVT_BUTTON, plot->add()->GetId());
+    click.SetEventObject(plot->add());
+    plot->add()->ProcessWindowEvent(click);
+    window->OnTick();
+    EXPECT_EQ(plot->Legend(0), "718 node 3 [1]: no value yet");  // from the frames after it was chosen
+    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x02, 0x00, 0x10, 0x00, 0x07}}, 0x00200000);
+    adapter().ReceiveAt({0x718, {0x04, 0x0D, 0x00, 0x02, 0x00, 0x10, 0xFF, 0xFF}}, 0x00280000);  // another node
+    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x03, 0x00, 0x11, 0x98, 0x58}}, 0x00300000);
+    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x04, 0x00, 0x12, 0x01, 0x00}}, 0x00400000);
+    window->ShowView(plot);  // drawn as it is shown
+    window->OnTick();
+    wxYield();
+    EXPECT_EQ(plot->Legend(0), "718 node 3 [1]: 7 to 39000, now 256");
+    EXPECT_EQ(plot->values()->GetString(plot->values()->GetSelection()), "718 node 3 [1]");  // kept while offered
 }
 
 }  // namespace

@@ -62,10 +62,12 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept)
     identifiers_ = new IdentifiersView(notebook_);
     log_view_ = new LogView(notebook_);
     modules_view_ = new ModulesView(notebook_);
+    plot_view_ = new PlotView(notebook_, plots_);
     statistics_ = new StatisticsView(notebook_);
     notebook_->AddPage(identifiers_, "Identifiers", true);
     notebook_->AddPage(log_view_, "Log");
     notebook_->AddPage(modules_view_, "Modules");
+    notebook_->AddPage(plot_view_, "Plot");
     notebook_->AddPage(statistics_, "Statistics");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(notebook_, 1, wxEXPAND);
@@ -109,6 +111,7 @@ void BusWindow::BuildMenu() {
 void BusWindow::Connect() {
     usb::CloseAdapter();
     capture_.Clear();
+    plots_.ClearPoints();
     clock_ = canlog::Clock();
     live_ = true;
     lost_ = false;
@@ -125,7 +128,9 @@ void BusWindow::OnTick() {
         while (true) {
             const int length = usb::ReadInputReport();
             if (length == report::kSize) {
-                const auto found = capture_.Take(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
+                const can::TimedFrame f = canlog::ReceivedFrame(clock_, InputReport, host_clock_());
+                plots_.Take(f);
+                const auto found = capture_.Take(f);
                 if (found && scanning_ && found->type != modules::kDisplay) {
                     Send(modules::ParameterRead(found->node, modules::kOffset));
                 }
@@ -145,6 +150,7 @@ void BusWindow::OnTick() {
 void BusWindow::RefreshViews() {
     identifiers_->Show(capture_);
     modules_view_->Show(capture_);
+    plot_view_->Show(capture_);
     log_view_->Follow(capture_);
     statistics_->Show(capture_, live_ ? usb::held_reports.Dropped() : 0);
     ShowCounts();
@@ -187,6 +193,8 @@ bool BusWindow::OpenLog(const wxString& path) {
     usb::CloseAdapter();
     live_ = false;
     capture_ = std::move(read);
+    plots_.ClearPoints();
+    for (uint64_t n = capture_.log().first(); n < capture_.log().end(); ++n) plots_.Take(capture_.log().at(n));
     wxString status;
     status.Printf("%s: %llu frames", path, static_cast<unsigned long long>(capture_.log().end()));
     if (bad > 0) status += wxString::Format(", %ld lines could not be read", bad);
@@ -216,6 +224,8 @@ bool BusWindow::SaveLog(const wxString& path) {
     SetStatusText(wxString::Format("%ld frames written to ", written) + path, 0);
     return true;
 }
+
+void BusWindow::ShowView(wxWindow* view) { notebook_->SetSelection(static_cast<size_t>(notebook_->FindPage(view))); }
 
 void BusWindow::OnTimer(wxTimerEvent&) { OnTick(); }
 

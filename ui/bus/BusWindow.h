@@ -10,12 +10,14 @@
 
 #include "bus/CanLog.h"
 #include "modules/BusCapture.h"
+#include "modules/Plots.h"
 
 class wxNotebook;
 class wxStatusBar;
 class IdentifiersView;
 class LogView;
 class ModulesView;
+class PlotView;
 class StatisticsView;
 
 class BusWindow : public wxFrame {
@@ -35,9 +37,12 @@ public:
     bool SaveLog(const wxString& path);
 
     wxNotebook* notebook() const { return notebook_; }
+    /// Shows the page of a view, as a click on its tab does.
+    void ShowView(wxWindow* view);
     IdentifiersView* identifiers() const { return identifiers_; }
     LogView* log_view() const { return log_view_; }
     ModulesView* modules_view() const { return modules_view_; }
+    PlotView* plot_view() const { return plot_view_; }
     StatisticsView* statistics() const { return statistics_; }
     const modules::BusCapture& capture() const { return capture_; }
     /// The host's clock in microseconds since 1970, which times the first frame; tests set a fixed one.
@@ -66,6 +71,8 @@ private:
     IdentifiersView* identifiers_ = nullptr;
     LogView* log_view_ = nullptr;
     ModulesView* modules_view_ = nullptr;
+    PlotView* plot_view_ = nullptr;
+    modules::Plots plots_;
     bool scanning_ = false;  ///< the user asked for a scan: found modules are asked for their offset
     StatisticsView* statistics_ = nullptr;
     wxTimer timer_;

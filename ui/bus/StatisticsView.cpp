@@ -15,9 +15,8 @@ StatisticsView::StatisticsView(wxWindow* parent) : wxPanel(parent) {
 
 void StatisticsView::Show(const modules::BusCapture& capture, std::size_t dropped) {
     if (!IsShownOnScreen() && !text_->IsEmpty()) return;  // the text is made only when it is looked at
-    can::BusStatistics stats = capture.reader().stats();  // a copy: finishing it counts waiting requests
-    stats.Finish();
-    const wxString text = wxString::FromUTF8(modules::StatsTable(stats, dropped));
+    // Requests still waiting count as unanswered once a second has passed, as on the status bar.
+    const wxString text = wxString::FromUTF8(modules::StatsTable(capture.reader().stats(), dropped));
     if (text != text_->GetValue()) text_->ChangeValue(text);
 }
 

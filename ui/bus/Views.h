@@ -9,8 +9,11 @@
 
 #include "bus/BusStatistics.h"
 #include "modules/BusCapture.h"
+#include "modules/Plots.h"
 
 class wxButton;
+class wxChoice;
+class wxListBox;
 class wxStaticText;
 class wxTextCtrl;
 class wxToggleButton;
@@ -98,6 +101,37 @@ private:
     std::vector<modules::SeenModule> modules_;
     std::vector<can::Exchange> exchanges_;  ///< newest first
     int64_t newest_ = 0;
+};
+
+/// Decoded values over the last seconds to minutes, several at once, each in a strip of its own with its minimum
+/// and maximum: for calibrating levers and spotting a noisy encoder.
+class PlotView : public wxPanel {
+public:
+    explicit PlotView(wxWindow* parent, modules::Plots& plots);
+    /// Offers the values the capture has seen, and draws the plots anew.
+    void Show(const modules::BusCapture& capture);
+    wxChoice* values() const { return values_; }
+    wxButton* add() const { return add_; }
+    wxButton* remove() const { return remove_; }
+    wxChoice* span() const { return span_; }
+    /// The legend of series i: "718 node 3 [0]: 7 to 256, now 256".
+    wxString Legend(std::size_t i) const;
+
+private:
+    void OnAdd(wxCommandEvent&);
+    void OnRemove(wxCommandEvent&);
+    void OnSpan(wxCommandEvent&);
+    void OnPaint(wxPaintEvent&);
+
+    modules::Plots& plots_;
+    std::vector<modules::PlotKey> offered_;
+    int64_t newest_ = 0;
+    wxChoice* values_;
+    wxButton* add_;
+    wxButton* remove_;
+    wxChoice* span_;
+    wxListBox* legend_;
+    wxPanel* canvas_;
 };
 
 /// The statistics as tavrin-cli stats prints them.

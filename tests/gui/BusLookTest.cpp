@@ -1,0 +1,116 @@
+// How the bus window looks under GTK3's default theme: a screenshot of each view on a virtual bus of one module of
+// each type, after a scan and some seconds of traffic.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include "Capture.h"
+#include "FrameFixture.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "sim/VirtualModules.h"
+#include "ui/bus/BusWindow.h"
+#include "ui/bus/Views.h"
+
+namespace {
+
+void Click(wxButton* button) {
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        wxYield();
+        wxMilliSleep(20);
+    }
+}
+
+TEST(BusLook, EachViewOnAVirtualBus) {
+    usb::ResetState();
+    sim::VirtualAdapter& adapter = sim::VirtualAdapter::Instance();
+    adapter.Reset();
+    sim::VirtualBus bus(adapter);
+    bus.AddOneOfEachType();
+    auto* window = new BusWindow("the demo bus");
+    window->timer().Stop();
+    window->SetHostClock([] { return int64_t{1734352645123456}; });
+    window->SetSize(1100, 560);
+    window->Show();
+    Click(window->modules_view()->scan());
+    window->OnTick();
+    window->OnTick();
+
+    // Four seconds of a cockpit: an analog lever swept, an encoder turned, airspeed and altitude, a late answer.
+    PlotView* plot = window->plot_view();
+    uint32_t t = 0x00200000;
+    const auto at = [&](uint32_t millis) { return t + millis * 1000; };
+    for (uint32_t ms = 0; ms <= 4000; ms += 20) {
+        const uint32_t lever = 2000 + 1800 * ((ms / 20) % 100 < 50 ? (ms / 20) % 50 : 50 - (ms / 20) % 50) / 50;
+        adapter.ReceiveAt({0x718, {0x03, 0x07, 0x00, uint8_t(ms / 20), uint8_t(lever >> 8), uint8_t(lever), 0, 0}},
+                          at(ms));
+        if (ms % 100 == 0) {
+            adapter.ReceiveAt({0x13B, {0x0A, 0x02, 0x00, uint8_t(ms / 100), 0x42, 0xF6, uint8_t(ms), 0x79}}, at(ms));
+            adapter.ReceiveAt({0x140, {0x0A, 0x02, 0x00, uint8_t(ms / 100), 0x45, 0x1C, uint8_t(ms / 4), 0x00}},
+                              at(ms) + 300);
+        }
+        if (ms % 500 == 0) {
+            adapter.ReceiveAt({0x708, {0x01, 0x0B, 0x03, uint8_t(ms / 500), uint8_t(1 << (ms / 500 % 8)), 0, 0, 0}},
+                              at(ms) + 600);
+        }
+        if (ms == 3000) adapter.ReceiveAt({0x7D0, {0x05, 0x00, 0x0C, 0x01, 0x11, 0x22, 0x33, 0x44}}, at(ms) + 700);
+        if (ms == 3140) adapter.ReceiveAt({0x7D1, {0x05, 0x00, 0x0C, 0x01, 0x2A, 0x00, 0x00, 0x00}}, at(ms) + 700);
+        if (ms == 3500) adapter.ReceiveAt({0x7D0, {0x09, 0x00, 0x0D, 0x02, 0x11, 0x22, 0x33, 0x44}}, at(ms) + 700);
+        if (ms % 100 == 0) window->OnTick();  // the adapter keeps only 63 reports waiting
+        if (ms == 100) {  // choose what to plot once the values are offered, over the last 10 s
+            for (const char* name : {"718 node 3 [0]", "13B node 10 [0]"}) {
+                plot->values()->SetStringSelection(name);
+                Click(plot->add());
+            }
+            plot->span()->SetSelection(0);
+            wxCommandEvent chosen(wxEVT_CHOICE, plot->span()->GetId());
+            chosen.SetInt(0);
+            chosen.SetEventObject(plot->span());
+            plot->span()->ProcessWindowEvent(chosen);
+        }
+    }
+    window->OnTick();
+
+    const std::pair<wxWindow*, const char*> views[] = {
+        {window->identifiers(), "bus-identifiers.png"}, {window->log_view(), "bus-log.png"},
+        {window->modules_view(), "bus-modules.png"},    {plot, "bus-plot.png"},
+        {window->statistics(), "bus-statistics.png"},
+    };
+    for (const auto& [view, name] : views) {
+        window->ShowView(view);
+        window->OnTick();
+        Settle();
+        const wxImage shot = CaptureWindow(window);
+        ASSERT_TRUE(shot.IsOk());
+        SaveScreenshot(shot, name);
+    }
+    // The plot draws both series in their colours.
+    window->ShowView(plot);
+    window->OnTick();
+    Settle();
+    const wxImage shot = CaptureWindow(window);
+    int blue = 0, red = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y) {
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            blue += shot.GetRed(x, y) == 31 && shot.GetGreen(x, y) == 119 && shot.GetBlue(x, y) == 180;
+            red += shot.GetRed(x, y) == 214 && shot.GetGreen(x, y) == 39 && shot.GetBlue(x, y) == 40;
+        }
+    }
+    EXPECT_GT(blue, 500);
+    EXPECT_GT(red, 500);
+    window->Destroy();
+    wxYield();
+    usb::CloseAdapter();
+    adapter.Reset();
+}
+
+}  // namespace
