@@ -13,7 +13,7 @@
 
 namespace modules {
 
-/// Frames a bus window keeps: about 26 MB at 26 bytes a frame, some 2 minutes of a full bus.
+/// Frames a bus window keeps: 24 MB at 24 bytes a frame, some 2 minutes of a full bus at 8000 frames a second.
 constexpr std::size_t kKeptFrames = 1000000;
 
 class BusCapture {

@@ -8,7 +8,8 @@ deb=$(./scripts/package.sh)
 echo "package: $deb"
 lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "lintian reports errors"; exit 1; }
-desktop-file-validate packaging/tavrin-config.desktop packaging/tavrin-config-demo.desktop
+desktop-file-validate packaging/tavrin-config.desktop packaging/tavrin-config-demo.desktop packaging/tavrin-bus.desktop \
+  packaging/tavrin-bus-demo.desktop
 appstreamcli validate --no-net build-package/packaging/org.tavrin.TavrinConfig.metainfo.xml
 
 root=$(mktemp -d)
@@ -35,6 +36,11 @@ echo "tavrin-config-demo shows its window"
 shows_window "$root/usr/bin/tavrin-config" "Alert" ||
   { echo "the unpacked tavrin-config did not show its \"not found\" box"; exit 1; }
 echo "tavrin-config without an adapter shows its \"Cannot find Mirelo!\" box"
+shows_window "$root/usr/bin/tavrin-bus-demo" "Tavrin Bus Monitor - the demo bus" ||
+  { echo "the unpacked tavrin-bus-demo did not show its window"; exit 1; }
+shows_window "$root/usr/bin/tavrin-bus" "Tavrin Bus Monitor - the adapter" ||
+  { echo "the unpacked tavrin-bus did not show its window"; exit 1; }
+echo "tavrin-bus and tavrin-bus-demo show their windows"
 
 # The command-line program from the package: --demo finds its helper in the unpacked libexec folder, the real bus
 # without an adapter ends with status 3, and the shell completion offers the commands and parameters.

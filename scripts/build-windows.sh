@@ -23,7 +23,7 @@ version=$(sed -n 's/^project(tavrin_config VERSION \([0-9.]*\).*/\1/p' CMakeList
 dist="$build/dist"
 rm -rf "$dist"
 mkdir -p "$dist/tavrin-config-$version"
-for program in tavrin-config tavrin-config-demo tavrin-cli tavrin-cli-demo; do
+for program in tavrin-config tavrin-config-demo tavrin-bus tavrin-bus-demo tavrin-cli tavrin-cli-demo; do
   find "$build" -name "$program.exe" -not -path "*/dist/*" -exec x86_64-w64-mingw32-strip -o \
     "$dist/tavrin-config-$version/$program.exe" {} \;
 done

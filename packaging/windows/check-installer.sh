@@ -27,17 +27,19 @@ gone_within() {  # gone_within SECONDS PATH: the uninstaller runs on from a copy
 rm -rf "$folder"
 "$wine" "$setup" /S >/dev/null 2>&1
 check "silent install ends with 0" test $? -eq 0
-for f in tavrin-config.exe tavrin-config-demo.exe tavrin-cli.exe tavrin-cli-demo.exe LICENSE.txt uninstall.exe; do
+for f in tavrin-config.exe tavrin-config-demo.exe tavrin-bus.exe tavrin-bus-demo.exe tavrin-cli.exe tavrin-cli-demo.exe \
+  LICENSE.txt uninstall.exe; do
   check "installs $f" test -f "$folder/$f"
 done
 check "installs nothing but the programs, the licence and the uninstaller" \
-  test "$(find "$folder" -type f | wc -l)" -eq 6
+  test "$(find "$folder" -type f | wc -l)" -eq 8
 check "  no cfgmgr32.dll among them" bash -c "! find '$folder' -iname cfgmgr32.dll | grep -q ."
-check "the zip holds the four programs and the licence, no DLL" bash -c \
-  "[ \$(unzip -Z1 '$zip' | grep -cE '/(tavrin-config|tavrin-config-demo|tavrin-cli|tavrin-cli-demo)[.]exe$|/LICENSE[.]txt$') -eq 5 ] &&
+check "the zip holds the six programs and the licence, no DLL" bash -c \
+  "[ \$(unzip -Z1 '$zip' | grep -cE '/(tavrin-config|tavrin-config-demo|tavrin-bus|tavrin-bus-demo|tavrin-cli|tavrin-cli-demo)[.]exe$|/LICENSE[.]txt$') -eq 7 ] &&
    ! unzip -Z1 '$zip' | grep -qi '[.]dll$'"
 check "registers itself under Apps" bash -c "'$wine' reg query '$uninstall_key' >/dev/null 2>&1"
-for link in "Tavrin Configuration Tool.lnk" "Tavrin Configuration Tool (demo).lnk" "tavrin-cli command prompt.lnk"; do
+for link in "Tavrin Configuration Tool.lnk" "Tavrin Configuration Tool (demo).lnk" "Tavrin Bus Monitor.lnk" \
+  "Tavrin Bus Monitor (demo).lnk" "tavrin-cli command prompt.lnk"; do
   check "Start menu: $link" test -f "$menu/$link"
 done
 out=$("$wine" "$folder/tavrin-cli.exe" --demo scan --wait 100 2>&1)
