@@ -66,7 +66,7 @@ TEST(BusLook, EachViewOnAVirtualBus) {
         if (ms == 3140) adapter.ReceiveAt({0x7D1, {0x05, 0x00, 0x0C, 0x01, 0x2A, 0x00, 0x00, 0x00}}, at(ms) + 700);
         if (ms == 3500) adapter.ReceiveAt({0x7D0, {0x09, 0x00, 0x0D, 0x02, 0x11, 0x22, 0x33, 0x44}}, at(ms) + 700);
         if (ms % 100 == 0) window->OnTick();  // the adapter keeps only 63 reports waiting
-        if (ms == 100) {  // choose what to plot once the values are offered, over the last 10 s
+        if (ms == 100) {                      // choose what to plot once the values are offered, over the last 10 s
             for (const char* name : {"718 node 3 [0]", "13B node 10 [0]"}) {
                 plot->values()->SetStringSelection(name);
                 Click(plot->add());

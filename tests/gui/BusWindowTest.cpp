@@ -272,4 +272,44 @@ TEST_F(BusWindowTest, PlotFollowsTheValuesChosenWithTheirMinimumAndMaximum) {
     EXPECT_EQ(plot->values()->GetString(plot->values()->GetSelection()), "718 node 3 [1]");  // kept while offered
 }
 
+TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {
+    const std::string asc = TempPath("replay.asc");
+    std::ofstream(asc) << "base hex  timestamps absolute\n"
+                          "   1.000000 1  708             Rx   d 8 01 0B 05 80 F0 3C A5 5A\n"
+                          "   1.020000 1  7D0             Rx   d 4 04 00 0C 01\n"
+                          "   1.040000 1  709             Rx   d 8 02 0B 06 81 0F C3 5A A5\n"
+                          "   1.041000 1  12C             Rx   d 8 0A 02 00 07 42 F6 E9 79\n";
+    Open();
+    ASSERT_TRUE(window->OpenLog(asc));
+    Type(window->log_view()->filter(), "12C~7FF");  // all but the NOD frame
+    window->StartReplay();
+    EXPECT_EQ(Status(0), "Replaying 3 frames onto the adapter");
+    const auto sent = [&] {
+        std::vector<std::string> frames;
+        for (const auto& f : adapter().SentFrames()) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%03X#%02X%02X%02X%02X%02X%02X%02X%02X", f.id, f.data[0], f.data[1],
+                          f.data[2], f.data[3], f.data[4], f.data[5], f.data[6], f.data[7]);
+            frames.push_back(text);
+        }
+        return frames;
+    };
+    window->ReplayUntil(19999);
+    EXPECT_EQ(sent(), std::vector<std::string>{"708#010B0580F03CA55A"});
+    window->ReplayUntil(40000);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"708#010B0580F03CA55A", "7D0#04000C0100000000",
+                                                "709#020B06810FC35AA5"}));  // padded to eight bytes
+    EXPECT_FALSE(window->replaying());
+    EXPECT_EQ(Status(0), "Replayed 3 frames");
+
+    window->StartReplay(1, true);
+    window->ReplayUntil(100000);
+    window->StopReplay();
+    EXPECT_EQ(Status(0), "Replay stopped after 8 frames");
+    adapter().Unplug();
+    window->StartReplay();
+    window->ReplayUntil(0);
+    EXPECT_EQ(Status(0), "the adapter took no frame: the replay stopped; Bus > Connect opens it again");
+}
+
 }  // namespace

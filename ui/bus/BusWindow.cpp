@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kTickMillis = 100;
 const long kIdConnect = wxNewId();
+const long kIdReplay = wxNewId();
+const long kIdStopReplay = wxNewId();
+constexpr int kReplayTickMillis = 5;
 
 int64_t HostMicros() {
     using namespace std::chrono;
@@ -82,10 +85,12 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept)
 
     timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
     timer_.Start(kTickMillis);
+    replay_timer_.Bind(wxEVT_TIMER, &BusWindow::OnReplayTimer, this);
 }
 
 BusWindow::~BusWindow() {
     timer_.Stop();
+    replay_timer_.Stop();
     usb::CloseAdapter();
 }
 
@@ -97,6 +102,8 @@ void BusWindow::BuildMenu() {
     file->Append(wxID_EXIT, "&Quit\tCtrl+Q");
     auto* bus = new wxMenu;
     bus->Append(kIdConnect, "&Connect\tCtrl+R", "Open the adapter again and start afresh");
+    bus->Append(kIdReplay, "Re&play the log\tCtrl+P", "Send the frames the Log view shows with their spacing");
+    bus->Append(kIdStopReplay, "S&top the replay");
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(bus, "&Bus");
@@ -105,10 +112,15 @@ void BusWindow::BuildMenu() {
     Bind(wxEVT_MENU, &BusWindow::OnSave, this, wxID_SAVE);
     Bind(wxEVT_MENU, &BusWindow::OnConnect, this, kIdConnect);
     Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { StartReplay(); }, kIdReplay);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { StopReplay(); }, kIdStopReplay);
+    Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
 }
 
 void BusWindow::Connect() {
+    StopReplay();
     usb::CloseAdapter();
     capture_.Clear();
     plots_.ClearPoints();
@@ -117,6 +129,7 @@ void BusWindow::Connect() {
     lost_ = false;
     const usb::OpenOutcome outcome = usb::OpenAdapter();
     lost_ = outcome != usb::OpenOutcome::Opened;
+    adapter_open_ = !lost_;
     SetTitle("Tavrin Bus Monitor - " + source_);
     SetStatusText(OpenOutcomeText(outcome) + (lost_ ? "" : source_), 0);
     log_view_->Restart(capture_);
@@ -124,6 +137,8 @@ void BusWindow::Connect() {
 }
 
 void BusWindow::OnTick() {
+    // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept.
+    while (!live_ && adapter_open_ && usb::ReadInputReport() > 0) continue;
     if (live_ && !lost_) {
         while (true) {
             const int length = usb::ReadInputReport();
@@ -191,6 +206,7 @@ bool BusWindow::OpenLog(const wxString& path) {
         if (l.kind == canlog::LogLine::Kind::Bad) ++bad;
     }
     usb::CloseAdapter();
+    adapter_open_ = false;
     live_ = false;
     capture_ = std::move(read);
     plots_.ClearPoints();
@@ -243,6 +259,57 @@ void BusWindow::OnSave(wxCommandEvent&) {
 }
 
 void BusWindow::OnConnect(wxCommandEvent&) { Connect(); }
+
+void BusWindow::StartReplay(double speed, bool loop) {
+    std::vector<can::TimedFrame> frames;
+    const modules::LogSelection& shown = log_view_->selection();
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        if (shown.at(row) >= capture_.log().first()) frames.push_back(capture_.log().at(shown.at(row)));
+    }
+    if (frames.empty()) {
+        SetStatusText("The Log view shows no frame to replay", 0);
+        return;
+    }
+    if (!adapter_open_) adapter_open_ = usb::OpenAdapter() == usb::OpenOutcome::Opened;
+    if (!adapter_open_) {
+        SetStatusText("No adapter to replay onto: plug it in and try again", 0);
+        return;
+    }
+    replay_.emplace(std::move(frames), speed, loop);
+    replay_start_ = std::chrono::steady_clock::now();
+    replay_timer_.Start(kReplayTickMillis);
+    SetStatusText(wxString::Format("Replaying %zu frames onto ", shown.size()) + source_, 0);
+}
+
+void BusWindow::StopReplay() {
+    if (!replay_) return;
+    replay_timer_.Stop();
+    SetStatusText(
+        wxString::Format("Replay stopped after %llu frames", static_cast<unsigned long long>(replay_->sent())), 0);
+    replay_.reset();
+}
+
+void BusWindow::ReplayUntil(int64_t elapsed_micros) {
+    if (!replay_) return;
+    for (const can::TimedFrame& f : replay_->Due(elapsed_micros)) {
+        if (!Send(f.frame)) {
+            replay_timer_.Stop();
+            replay_.reset();
+            SetStatusText(source_ + " took no frame: the replay stopped; Bus > Connect opens it again", 0);
+            return;
+        }
+    }
+    if (replay_->done()) {
+        replay_timer_.Stop();
+        SetStatusText(wxString::Format("Replayed %llu frames", static_cast<unsigned long long>(replay_->sent())), 0);
+        replay_.reset();
+    }
+}
+
+void BusWindow::OnReplayTimer(wxTimerEvent&) {
+    using namespace std::chrono;
+    ReplayUntil(duration_cast<microseconds>(steady_clock::now() - replay_start_).count());
+}
 
 void BusWindow::OnScan(wxCommandEvent&) {
     if (!live_ || lost_) {

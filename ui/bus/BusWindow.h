@@ -5,10 +5,13 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "bus/CanLog.h"
+#include "bus/Replay.h"
 #include "modules/BusCapture.h"
 #include "modules/Plots.h"
 
@@ -35,6 +38,13 @@ public:
     bool OpenLog(const wxString& path);
     /// Writes the frames the log view shows into a candump, ASC or TRC log (by the file's extension).
     bool SaveLog(const wxString& path);
+    /// Sends the frames the log view shows through the adapter with their spacing (opening it when a log was
+    /// read in place of the bus): the menu's Replay.
+    void StartReplay(double speed = 1, bool loop = false);
+    void StopReplay();
+    /// Sends the replayed frames due this long after the replay started; its timer calls it, tests too.
+    void ReplayUntil(int64_t elapsed_micros);
+    bool replaying() const { return replay_.has_value(); }
 
     wxNotebook* notebook() const { return notebook_; }
     /// Shows the page of a view, as a click on its tab does.
@@ -58,6 +68,7 @@ private:
     void OnSave(wxCommandEvent&);
     void OnConnect(wxCommandEvent&);
     void OnScan(wxCommandEvent&);
+    void OnReplayTimer(wxTimerEvent&);
     bool Send(const report::Frame& frame);
     void RefreshViews();
 
@@ -67,6 +78,7 @@ private:
     std::function<int64_t()> host_clock_;
     bool live_ = true;  ///< frames come from the adapter, not a log
     bool lost_ = false;
+    bool adapter_open_ = false;
     wxNotebook* notebook_ = nullptr;
     IdentifiersView* identifiers_ = nullptr;
     LogView* log_view_ = nullptr;
@@ -76,4 +88,7 @@ private:
     bool scanning_ = false;  ///< the user asked for a scan: found modules are asked for their offset
     StatisticsView* statistics_ = nullptr;
     wxTimer timer_;
+    std::optional<can::Replay> replay_;
+    std::chrono::steady_clock::time_point replay_start_;
+    wxTimer replay_timer_;
 };
