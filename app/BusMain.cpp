@@ -3,7 +3,11 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "link/Adapter.h"
 #include "ui/MireloFrame.h"
@@ -15,9 +19,36 @@
 #include "sim/VirtualModules.h"
 #endif
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tavrin-bus [--server HOST[:PORT]] [--bus NAME]\n"
+    "Shows the CAN bus of the Mirelo adapter, or with --server the bus NAME (default mirelo0) of a socketcand server\n"
+    "such as tavrin-cli serve (port 29536 unless given).\n";
+
+}  // namespace
+
 class BusApp : public wxApp {
 public:
     bool OnInit() override {
+        std::optional<ServerAddress> server;
+        std::string bus = "mirelo0";
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i].utf8_string();
+            const bool has_value = i + 1 < argc;
+            if (arg == "--server" && has_value) {
+                server = ReadServerAddress(argv[++i].utf8_string());
+                if (!server) return Refuse("--server takes HOST or HOST:PORT, 192.168.1.20:29536 or [::1]:29536");
+            } else if (arg == "--bus" && has_value) {
+                bus = argv[++i].utf8_string();
+            } else if (arg == "--help" || arg == "-h") {
+                std::fputs(kUsage, stdout);
+                std::exit(0);
+            } else {
+                return Refuse("unknown argument '" + arg + "'");
+            }
+        }
+        if (server) server->bus = bus;
         usb::SetBackgroundReading(true);
         SendIdleEventsOnlyWhereAsked();
 #ifdef TAVRIN_BUS_DEMO
@@ -31,7 +62,7 @@ public:
         activity_.Start(kActivityMillis);
         auto* window = new BusWindow("the demo bus");
 #else
-        auto* window = new BusWindow("the adapter");
+        auto* window = new BusWindow("the adapter", modules::kKeptFrames, server);
 #endif
         window->Show();
         SetTopWindow(window);
@@ -47,6 +78,11 @@ public:
     }
 
 private:
+    // Before any window exists: the message goes to the terminal that started the program, if any.
+    [[noreturn]] static bool Refuse(const std::string& why) {
+        std::fprintf(stderr, "tavrin-bus: %s\n%s", why.c_str(), kUsage);
+        std::exit(2);
+    }
 #ifdef TAVRIN_BUS_DEMO
     static constexpr int kActivityMillis = 250;
     std::unique_ptr<sim::VirtualBus> bus_;

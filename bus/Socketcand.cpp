@@ -43,13 +43,11 @@ std::optional<uint32_t> Hex(std::string_view word, std::size_t max_digits) {
     return value;
 }
 
-/// A word of decimal digits, up to a day in milliseconds.
+/// A word of decimal digits only, as an unsigned 32-bit number.
 std::optional<uint32_t> Decimal(std::string_view word) {
     uint32_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 10);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size() || value > 86400000) {
-        return std::nullopt;
-    }
+    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
 }
 
@@ -93,6 +91,42 @@ void CommandReader::Feed(std::string_view bytes, const Take& take) {
 std::string FormatFrame(int64_t host_micros, const report::Frame& frame) {
     return "< frame " + canlog::FormatId(frame) + " " + canlog::FormatTime(host_micros) + " " +
            canlog::FormatData(frame) + " >";
+}
+
+std::optional<can::TimedFrame> ReadFrame(std::string_view message) {
+    const std::vector<std::string_view> words = Words(message);
+    if ((words.size() != 3 && words.size() != 4) || words[0] != "frame") return std::nullopt;
+    const auto id = words[1].size() <= 3 ? Hex(words[1], 3) : std::nullopt;
+    const std::string_view time = words[2];
+    const std::size_t dot = time.find('.');
+    const auto seconds = Decimal(time.substr(0, dot));
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : time.substr(dot + 1);
+    const std::string_view data = words.size() == 4 ? words[3] : std::string_view();
+    if (!id || !seconds || fraction.size() > 6 || data.size() % 2 != 0 || data.size() > 2 * kDataBytes) {
+        return std::nullopt;
+    }
+    can::TimedFrame f;
+    f.frame.id = static_cast<uint16_t>(*id);
+    uint32_t micros = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (i < fraction.size() && (fraction[i] < '0' || fraction[i] > '9')) return std::nullopt;
+        micros = micros * 10 + (i < fraction.size() ? static_cast<uint32_t>(fraction[i] - '0') : 0);
+    }
+    f.micros = static_cast<int64_t>(*seconds) * 1000000 + micros;
+    for (std::size_t i = 0; i < data.size(); i += 2) {
+        const auto byte = Hex(data.substr(i, 2), 2);
+        if (!byte) return std::nullopt;
+        f.frame.data[i / 2] = static_cast<uint8_t>(*byte);
+    }
+    f.length = static_cast<uint8_t>(data.size() / 2);
+    return f;
+}
+
+std::string FormatSend(const report::Frame& frame) {
+    std::string text = "< send " + canlog::FormatId(frame) + " 8";
+    const std::string data = canlog::FormatData(frame);
+    for (std::size_t i = 0; i < data.size(); i += 2) text += " " + data.substr(i, 2);
+    return text + " >";
 }
 
 std::optional<report::Frame> ReadSend(std::string_view command, std::string& error) {
@@ -174,7 +208,8 @@ Outcome Session::Take(std::string_view command) {
     if (name == "statistics") {
         if (mode_ != Mode::Control) return Answer("< error statistics goes with controlmode >");
         const auto millis = words.size() == 2 ? Decimal(words[1]) : std::nullopt;
-        if (!millis) return Answer("< error statistics takes an interval in milliseconds, 0 to stop >");
+        if (!millis || *millis > 86400000)
+            return Answer("< error statistics takes an interval in milliseconds, 0 to stop >");
         Outcome outcome;  // socketcand answers nothing; the statistics follow
         outcome.statistics_millis = *millis == 0 ? 0 : std::max(*millis, kShortestStatisticsMillis);
         return outcome;

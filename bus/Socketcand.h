@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "bus/Reports.h"
+#include "bus/TimedFrame.h"
 
 namespace socketcand {
 
@@ -65,6 +66,12 @@ constexpr uint32_t kShortestStatisticsMillis = 100;
 
 /// A frame from the bus, its time in microseconds since 1970, data always eight bytes.
 std::string FormatFrame(int64_t host_micros, const report::Frame& frame);
+
+/// A frame a server sends, "< frame 7D1 1734352645.123456 040C0C0007080000 >", with its time and length; none for
+/// any other message, and for frames the adapter's bus cannot carry (extended identifiers, more than 8 bytes).
+std::optional<can::TimedFrame> ReadFrame(std::string_view message);
+/// What a client writes to send a frame: "< send 7D0 8 00 00 0C 00 00 00 00 00 >".
+std::string FormatSend(const report::Frame& frame);
 
 /// The frame of "< send ID LEN B0 ... >", padded with zeros to eight bytes; none, with the error to answer, when
 /// the adapter cannot carry it or the command is not well formed.

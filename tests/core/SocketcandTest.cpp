@@ -158,4 +158,30 @@ TEST(Socketcand, ControlModeAsksForStatisticsAtAnInterval) {
     EXPECT_EQ(interval("< rawmode >"), "< ok >");
 }
 
+TEST(Socketcand, FramesAServerSendsAreReadWithTheirTimeAndLength) {
+    const auto f = socketcand::ReadFrame("< frame 7D1 1734352645.123456 040C0C000708A9FE >");
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->micros, 1734352645123456);
+    EXPECT_EQ(f->frame.id, 0x7D1);
+    EXPECT_EQ(f->length, 8);
+    EXPECT_EQ(f->frame.data, (std::array<uint8_t, 8>{0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0xA9, 0xFE}));
+    const auto short_one = socketcand::ReadFrame("< frame 12 5.5 a1B2 >");  // lower case, a short fraction
+    ASSERT_TRUE(short_one.has_value());
+    EXPECT_EQ(short_one->micros, 5500000);
+    EXPECT_EQ(short_one->length, 2);
+    EXPECT_EQ(short_one->frame.data[1], 0xB2);
+    EXPECT_EQ(socketcand::ReadFrame("< frame 123 1.000000 >")->length, 0);
+    for (const char* other :
+         {"< ok >", "< frame 12345678 1.0 00 >", "< frame 123 1.0 0 >", "< frame 123 1.0 000102030405060708 >",
+          "< frame 123 x.0 00 >", "< frame 123 1.0000001 00 >", "< frame 123 1.0 0G >", "< frame 123 >"}) {
+        EXPECT_FALSE(socketcand::ReadFrame(other).has_value()) << other;
+    }
+    EXPECT_EQ(socketcand::FormatSend({0x7D0, {0x00, 0x00, 0x0C, 0x00, 0x11, 0x22, 0x33, 0x44}}),
+              "< send 7D0 8 00 00 0C 00 11 22 33 44 >");
+    std::string error;
+    const auto back = socketcand::ReadSend(socketcand::FormatSend({0x7D0, {1, 2, 3, 4, 5, 6, 7, 8}}), error);
+    ASSERT_TRUE(back.has_value()) << error;
+    EXPECT_EQ(back->data, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 }  // namespace

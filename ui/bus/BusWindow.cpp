@@ -44,7 +44,7 @@ canlog::Format FormatOfPath(const wxString& path) {
 
 wxString OpenOutcomeText(usb::OpenOutcome outcome) {
     switch (outcome) {
-        case usb::OpenOutcome::Opened: return "Reading ";
+        case usb::OpenOutcome::Opened: return "";
         case usb::OpenOutcome::InitFailed: return "The HID library cannot be started";
         case usb::OpenOutcome::NotFound:
             return "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect";
@@ -56,11 +56,12 @@ wxString OpenOutcomeText(usb::OpenOutcome outcome) {
 
 }  // namespace
 
-BusWindow::BusWindow(const wxString& source, std::size_t kept)
+BusWindow::BusWindow(const wxString& source, std::size_t kept, std::optional<ServerAddress> server)
     : wxFrame(nullptr, wxID_ANY, "Tavrin Bus Monitor - " + source, wxDefaultPosition, wxSize(1100, 640)),
-      source_(source),
+      source_(server ? wxString::FromUTF8("the socketcand server at " + server->Text()) : source),
       capture_(kept),
-      host_clock_(HostMicros) {
+      host_clock_(HostMicros),
+      server_address_(std::move(server)) {
     notebook_ = new wxNotebook(this, wxID_ANY);
     identifiers_ = new IdentifiersView(notebook_);
     log_view_ = new LogView(notebook_);
@@ -91,7 +92,7 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept)
 BusWindow::~BusWindow() {
     timer_.Stop();
     replay_timer_.Stop();
-    usb::CloseAdapter();
+    CloseAdapter();
 }
 
 void BusWindow::BuildMenu() {
@@ -121,34 +122,67 @@ void BusWindow::BuildMenu() {
 
 void BusWindow::Connect() {
     StopReplay();
-    usb::CloseAdapter();
+    CloseAdapter();
+    server_.reset();
     capture_.Clear();
     plots_.ClearPoints();
     clock_ = canlog::Clock();
     live_ = true;
-    lost_ = false;
-    const usb::OpenOutcome outcome = usb::OpenAdapter();
-    lost_ = outcome != usb::OpenOutcome::Opened;
-    adapter_open_ = !lost_;
+    lost_ = !OpenSource();
     SetTitle("Tavrin Bus Monitor - " + source_);
-    SetStatusText(OpenOutcomeText(outcome) + (lost_ ? "" : source_), 0);
+    if (!lost_) SetStatusText("Reading " + source_, 0);
     log_view_->Restart(capture_);
     RefreshViews();
+}
+
+void BusWindow::CloseAdapter() {
+    // Only the adapter this window opened: with a server, another part of the program may be using it.
+    if (adapter_open_) usb::CloseAdapter();
+    adapter_open_ = false;
+}
+
+bool BusWindow::OpenSource() {
+    if (server_address_) {
+        auto server = std::make_unique<ServerSource>(*server_address_);
+        std::string why;
+        if (!server->Connect(why)) {
+            SetStatusText(wxString::FromUTF8(why) + ": Bus > Connect tries again", 0);
+            return false;
+        }
+        server_ = std::move(server);
+        return true;
+    }
+    const usb::OpenOutcome outcome = usb::OpenAdapter();
+    adapter_open_ = outcome == usb::OpenOutcome::Opened;
+    if (!adapter_open_) SetStatusText(OpenOutcomeText(outcome), 0);
+    return adapter_open_;
+}
+
+void BusWindow::TakeFrame(const can::TimedFrame& f) {
+    plots_.Take(f);
+    const auto found = capture_.Take(f);
+    if (found && scanning_ && found->type != modules::kDisplay) {
+        Send(modules::ParameterRead(found->node, modules::kOffset));
+    }
 }
 
 void BusWindow::OnTick() {
     // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept.
     while (!live_ && adapter_open_ && usb::ReadInputReport() > 0) continue;
-    if (live_ && !lost_) {
+    std::string gone;
+    if (!live_ && server_ && !server_->Poll([](const can::TimedFrame&) {}, gone)) server_.reset();
+    if (live_ && !lost_ && server_) {
+        std::string why;
+        if (!server_->Poll([this](const can::TimedFrame& f) { TakeFrame(f); }, why)) {
+            lost_ = true;
+            server_.reset();
+            SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
+        }
+    } else if (live_ && !lost_) {
         while (true) {
             const int length = usb::ReadInputReport();
             if (length == report::kSize) {
-                const can::TimedFrame f = canlog::ReceivedFrame(clock_, InputReport, host_clock_());
-                plots_.Take(f);
-                const auto found = capture_.Take(f);
-                if (found && scanning_ && found->type != modules::kDisplay) {
-                    Send(modules::ParameterRead(found->node, modules::kOffset));
-                }
+                TakeFrame(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
             } else if (length < 0) {
                 lost_ = true;
                 SetStatusText(source_ + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects",
@@ -205,8 +239,8 @@ bool BusWindow::OpenLog(const wxString& path) {
         if (l.kind == canlog::LogLine::Kind::Frame) read.Take(l.frame);
         if (l.kind == canlog::LogLine::Kind::Bad) ++bad;
     }
-    usb::CloseAdapter();
-    adapter_open_ = false;
+    CloseAdapter();
+    server_.reset();
     live_ = false;
     capture_ = std::move(read);
     plots_.ClearPoints();
@@ -270,11 +304,7 @@ void BusWindow::StartReplay(double speed, bool loop) {
         SetStatusText("The Log view shows no frame to replay", 0);
         return;
     }
-    if (!adapter_open_) adapter_open_ = usb::OpenAdapter() == usb::OpenOutcome::Opened;
-    if (!adapter_open_) {
-        SetStatusText("No adapter to replay onto: plug it in and try again", 0);
-        return;
-    }
+    if (!adapter_open_ && !server_ && !OpenSource()) return;
     replay_.emplace(std::move(frames), speed, loop);
     replay_start_ = std::chrono::steady_clock::now();
     replay_timer_.Start(kReplayTickMillis);
@@ -323,6 +353,7 @@ void BusWindow::OnScan(wxCommandEvent&) {
 }
 
 bool BusWindow::Send(const report::Frame& frame) {
+    if (server_address_) return server_ && server_->Send(frame);
     uint8_t out[report::kSize];
     report::BuildOutputReport(frame, out);
     return usb::SendOutputReport(out);

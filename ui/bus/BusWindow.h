@@ -14,6 +14,7 @@
 #include "bus/Replay.h"
 #include "modules/BusCapture.h"
 #include "modules/Plots.h"
+#include "ui/bus/ServerSource.h"
 
 class wxNotebook;
 class wxStatusBar;
@@ -25,8 +26,10 @@ class StatisticsView;
 
 class BusWindow : public wxFrame {
 public:
-    /// Where the frames come from: "the adapter" or "the demo bus", for the title and the status bar.
-    BusWindow(const wxString& source, std::size_t kept = modules::kKeptFrames);
+    /// Where the frames come from: "the adapter" or "the demo bus", for the title and the status bar; with a
+    /// server, a socketcand server in place of the adapter.
+    BusWindow(const wxString& source, std::size_t kept = modules::kKeptFrames,
+              std::optional<ServerAddress> server = std::nullopt);
     ~BusWindow() override;
 
     /// Takes every frame the adapter has reported since the last tick and shows what changed. The timer calls it
@@ -69,6 +72,10 @@ private:
     void OnConnect(wxCommandEvent&);
     void OnScan(wxCommandEvent&);
     void OnReplayTimer(wxTimerEvent&);
+    void TakeFrame(const can::TimedFrame& f);
+    /// Opens the adapter, or connects to the server; false, with the reason in the status bar, when it cannot.
+    bool OpenSource();
+    void CloseAdapter();
     bool Send(const report::Frame& frame);
     void RefreshViews();
 
@@ -79,6 +86,8 @@ private:
     bool live_ = true;  ///< frames come from the adapter, not a log
     bool lost_ = false;
     bool adapter_open_ = false;
+    std::optional<ServerAddress> server_address_;
+    std::unique_ptr<ServerSource> server_;  ///< connected to the server, when there is one
     wxNotebook* notebook_ = nullptr;
     IdentifiersView* identifiers_ = nullptr;
     LogView* log_view_ = nullptr;
