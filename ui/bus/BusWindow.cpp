@@ -29,6 +29,8 @@ const long kIdConnect = wxNewId();
 const long kIdReplay = wxNewId();
 const long kIdStopReplay = wxNewId();
 constexpr int kReplayTickMillis = 5;
+/// Modules that answer the discovery request this long after Scan are asked for their offset.
+constexpr auto kScanAnswers = std::chrono::seconds(2);
 
 int64_t HostMicros() {
     using namespace std::chrono;
@@ -167,33 +169,43 @@ void BusWindow::TakeFrame(const can::TimedFrame& f) {
 }
 
 void BusWindow::OnTick() {
-    // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept.
-    while (!live_ && adapter_open_ && usb::ReadInputReport() > 0) continue;
-    std::string gone;
-    if (!live_ && server_ && !server_->Poll([](const can::TimedFrame&) {}, gone)) server_.reset();
-    if (live_ && !lost_ && server_) {
-        std::string why;
-        if (!server_->Poll([this](const can::TimedFrame& f) { TakeFrame(f); }, why)) {
-            lost_ = true;
-            server_.reset();
-            SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
-        }
-    } else if (live_ && !lost_) {
-        while (true) {
-            const int length = usb::ReadInputReport();
-            if (length == report::kSize) {
-                TakeFrame(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
-            } else if (length < 0) {
-                lost_ = true;
-                SetStatusText(source_ + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects",
-                              0);
-                break;
-            } else if (length == 0) {
-                break;
-            }
-        }
+    if (scanning_ && std::chrono::steady_clock::now() > scan_ends_) scanning_ = false;
+    if (!live_) {
+        DrainSource();
+    } else if (!lost_ && server_) {
+        ReadServer();
+    } else if (!lost_) {
+        ReadAdapter();
     }
     RefreshViews();
+}
+
+void BusWindow::DrainSource() {
+    // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept.
+    while (adapter_open_ && usb::ReadInputReport() > 0) continue;
+    std::string gone;
+    if (server_ && !server_->Poll([](const can::TimedFrame&) {}, gone)) server_.reset();
+}
+
+void BusWindow::ReadServer() {
+    std::string why;
+    if (server_->Poll([this](const can::TimedFrame& f) { TakeFrame(f); }, why)) return;
+    lost_ = true;
+    server_.reset();
+    SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
+}
+
+void BusWindow::ReadAdapter() {
+    while (true) {
+        const int length = usb::ReadInputReport();
+        if (length == 0) return;
+        if (length == report::kSize) TakeFrame(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
+        if (length < 0) {
+            lost_ = true;
+            SetStatusText(source_ + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects", 0);
+            return;
+        }
+    }
 }
 
 void BusWindow::RefreshViews() {
@@ -347,6 +359,7 @@ void BusWindow::OnScan(wxCommandEvent&) {
         return;
     }
     scanning_ = Send(modules::DiscoveryRequest());
+    scan_ends_ = std::chrono::steady_clock::now() + kScanAnswers;
     SetStatusText(scanning_ ? "Scanning: the modules that answer are listed on the Modules page"
                             : source_ + " took no frame: Bus > Connect opens it again",
                   0);

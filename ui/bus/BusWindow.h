@@ -73,6 +73,10 @@ private:
     void OnScan(wxCommandEvent&);
     void OnReplayTimer(wxTimerEvent&);
     void TakeFrame(const can::TimedFrame& f);
+    void ReadAdapter();
+    void ReadServer();
+    /// With a log shown in place of the bus: takes what the adapter or server opened for a replay sends, unkept.
+    void DrainSource();
     /// Opens the adapter, or connects to the server; false, with the reason in the status bar, when it cannot.
     bool OpenSource();
     void CloseAdapter();
@@ -95,6 +99,7 @@ private:
     PlotView* plot_view_ = nullptr;
     modules::Plots plots_;
     bool scanning_ = false;  ///< the user asked for a scan: found modules are asked for their offset
+    std::chrono::steady_clock::time_point scan_ends_;
     StatisticsView* statistics_ = nullptr;
     wxTimer timer_;
     std::optional<can::Replay> replay_;
