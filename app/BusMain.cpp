@@ -15,8 +15,6 @@
 
 #ifdef TAVRIN_BUS_DEMO
 #include "sim/DemoBus.h"
-#include "sim/VirtualAdapter.h"
-#include "sim/VirtualModules.h"
 #endif
 
 namespace {
@@ -52,13 +50,8 @@ public:
         usb::SetBackgroundReading(true);
         SendIdleEventsOnlyWhereAsked();
 #ifdef TAVRIN_BUS_DEMO
-        sim::VirtualAdapter& adapter = sim::VirtualAdapter::Instance();
-        sim::PrepareDemoAdapter(adapter);
-        bus_ = std::make_unique<sim::VirtualBus>(adapter);
-        bus_->AddOneOfEachType();
-        sim::GiveDemoStartingState(*bus_);
-        activity_steps_ = std::make_unique<sim::DemoActivity>(*bus_);
-        activity_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { activity_steps_->Step(); });
+        demo_ = std::make_unique<sim::WindowDemoBus>();
+        activity_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { demo_->Step(); });
         activity_.Start(kActivityMillis);
         auto* window = new BusWindow("the demo bus");
 #else
@@ -85,8 +78,7 @@ private:
     }
 #ifdef TAVRIN_BUS_DEMO
     static constexpr int kActivityMillis = 250;
-    std::unique_ptr<sim::VirtualBus> bus_;
-    std::unique_ptr<sim::DemoActivity> activity_steps_;
+    std::unique_ptr<sim::WindowDemoBus> demo_;
     wxTimer activity_;
 #endif
 };

@@ -17,12 +17,7 @@ constexpr int kActivityMillis = 1500;
 class DemoApp : public MireloApp {
 public:
     bool OnInit() override {
-        sim::VirtualAdapter& adapter = sim::VirtualAdapter::Instance();
-        sim::PrepareDemoAdapter(adapter);
-        bus_ = std::make_unique<sim::VirtualBus>(adapter);
-        bus_->AddOneOfEachType();
-        sim::GiveDemoStartingState(*bus_);
-        activity_steps_ = std::make_unique<sim::DemoActivity>(*bus_);
+        demo_ = std::make_unique<sim::WindowDemoBus>();
         activity_.Bind(wxEVT_TIMER, &DemoApp::OnActivity, this);
         activity_.Start(kActivityMillis);
         if (!MireloApp::OnInit()) return false;
@@ -38,16 +33,15 @@ public:
 private:
     void ShowDisplayWindow() {
         wxWindow* main = GetTopWindow();
-        auto* window = new VirtualDisplayWindow(main, bus_->module(5));
+        auto* window = new VirtualDisplayWindow(main, demo_->bus().module(5));
         const wxRect r = main->GetScreenRect();
         window->Move(r.GetRight() + 8, r.GetTop());
         window->Show();
     }
 
-    void OnActivity(wxTimerEvent&) { activity_steps_->Step(); }
+    void OnActivity(wxTimerEvent&) { demo_->Step(); }
 
-    std::unique_ptr<sim::VirtualBus> bus_;
-    std::unique_ptr<sim::DemoActivity> activity_steps_;
+    std::unique_ptr<sim::WindowDemoBus> demo_;
     wxTimer activity_;
 };
 

@@ -105,6 +105,21 @@ void PrepareDemoAdapter(VirtualAdapter& adapter) {
     });
 }
 
+namespace {
+
+VirtualAdapter& PreparedDemoAdapter() {
+    VirtualAdapter& adapter = VirtualAdapter::Instance();
+    PrepareDemoAdapter(adapter);
+    return adapter;
+}
+
+}  // namespace
+
+WindowDemoBus::WindowDemoBus() : bus_(PreparedDemoAdapter()), activity_(bus_) {
+    bus_.AddOneOfEachType();
+    GiveDemoStartingState(bus_);
+}
+
 void GiveDemoStartingState(VirtualBus& bus) {
     for (size_t i = 0; i < bus.size(); ++i) {
         VirtualModule& m = bus.module(i);

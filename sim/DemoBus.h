@@ -30,6 +30,19 @@ private:
     int pressed_ = 1;
 };
 
+/// The demo bus of the window programs: the demo adapter with one module of each type in its starting state, and
+/// their traffic a step at a time.
+class WindowDemoBus {
+public:
+    WindowDemoBus();
+    VirtualBus& bus() { return bus_; }
+    void Step() { activity_.Step(); }
+
+private:
+    VirtualBus bus_;
+    DemoActivity activity_;
+};
+
 /// The modules of the bus (type, node-ID, identifier and memory) as text.
 std::string SaveBus(VirtualBus& bus);
 /// Puts the saved modules on an empty bus; false, with nothing added, when the text is no saved bus.

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "CliFixture.h"
-#include "tests/SharedText.h"
+#include "tests/ServeThread.h"
 #include "tests/Waiting.h"
 
 namespace {
@@ -73,40 +73,17 @@ private:
 class ServeTest : public CliTest {
 protected:
     void TearDown() override {
-        if (server_.joinable()) Stop();
+        if (serve_.running()) Stop();
         CliTest::TearDown();
     }
 
     /// Starts the server at a free port of 127.0.0.1 and waits for its first line.
     void Start(const std::vector<std::string>& more = {}) {
-        // The flag that Ctrl-C sets is set on the server's own thread, as a signal handler sets it in the program.
-        const auto idle = [this] {
-            if (stop_asked_) stop_ = 1;
-        };
-        io_ = std::make_unique<cli::Io>(cli::Io{out_stream_, err_stream_, [] { return kWallClock; }, idle, &stop_});
-        std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
-        args.insert(args.end(), more.begin(), more.end());
-        server_ = std::thread([this, args] { status_ = cli::Run(args, *io_); });
-        ASSERT_TRUE(waiting::Until("the line that says where the server listens",
-                                   [&] { return out_.Text().find('\n') != std::string::npos; }));
-        std::smatch match;
-        const std::string first = out_.Text();
-        ASSERT_TRUE(std::regex_search(first, match, std::regex("^serving mirelo0 at 127\\.0\\.0\\.1:(\\d+) ")))
-            << first;
-        port_ = static_cast<uint16_t>(std::stoi(match[1]));
+        ASSERT_TRUE(serve_.Start(more, kWallClock));
+        port_ = serve_.port();
     }
-    /// Ends the server as Ctrl-C does; its exit status.
-    int Stop() {
-        stop_asked_ = true;
-        server_.join();
-        return status_;
-    }
-    /// Waits for the server's thread to end by itself; its exit status.
-    int Ended() {
-        const bool ended = waiting::Until("the server to end", [&] { return status_ >= 0; });
-        server_.join();
-        return ended ? status_.load() : -1;
-    }
+    int Stop() { return serve_.Stop(); }
+    int Ended() { return serve_.Ended(); }
     /// A client in raw mode.
     std::unique_ptr<Client> RawClient(int receive_buffer = 0) {
         auto c = std::make_unique<Client>(port_, receive_buffer);
@@ -115,13 +92,7 @@ protected:
         return c;
     }
 
-    SharedText out_, err_;
-    std::ostream out_stream_{&out_}, err_stream_{&err_};
-    volatile std::sig_atomic_t stop_ = 0;
-    std::atomic<bool> stop_asked_{false};
-    std::unique_ptr<cli::Io> io_;
-    std::thread server_;
-    std::atomic<int> status_{-1};
+    ServeThread serve_;
     uint16_t port_ = 0;
 };
 
@@ -152,10 +123,10 @@ TEST_F(ServeTest, BusFramesReachEveryRawClientAndASentFrameReachesTheAdapterAndT
     EXPECT_EQ(opened.received(), "< hi >< ok >< echo >");
 
     EXPECT_EQ(Stop(), cli::kDone);
-    EXPECT_NE(out_.Text().find("serve mirelo0: 1 frames from the bus, 1 from clients to the bus, 9 clients served, "
-                               "0 frames refused, 0 lost\n"),
+    EXPECT_NE(serve_.Out().find("serve mirelo0: 1 frames from the bus, 1 from clients to the bus, 9 clients served, "
+                                "0 frames refused, 0 lost\n"),
               std::string::npos)
-        << out_.Text();
+        << serve_.Out();
 }
 
 TEST_F(ServeTest, AClientInControlModeGetsTheBusCountsAtItsInterval) {
@@ -193,7 +164,7 @@ TEST_F(ServeTest, JunkOverlongAndSplitCommandsAreAnsweredAndWhatCannotGoIsRefuse
               "< error remote frames cannot go through the adapter >< echo >");
     EXPECT_EQ(SentFrames(), (std::vector<std::string>{"123#0102000000000000"}));
     EXPECT_EQ(Stop(), cli::kDone);
-    EXPECT_NE(out_.Text().find(", 2 frames refused, "), std::string::npos) << out_.Text();
+    EXPECT_NE(serve_.Out().find(", 2 frames refused, "), std::string::npos) << serve_.Out();
 }
 
 TEST_F(ServeTest, AClientThatNeverReadsIsClosedAndTheOthersGoOn) {
@@ -215,13 +186,13 @@ TEST_F(ServeTest, AClientThatNeverReadsIsClosedAndTheOthersGoOn) {
                                               std::chrono::steady_clock::now() + waiting::kPatience));
     }
     reader.join();
-    ASSERT_TRUE(all_read) << err_.Text();
+    ASSERT_TRUE(all_read) << serve_.Err();
     EXPECT_EQ(reading->Count("< frame "), static_cast<size_t>(kFrames) + 1);
     EXPECT_TRUE(stalled->ReadUntilClosed());
-    EXPECT_TRUE(std::regex_search(err_.Text(),
+    EXPECT_TRUE(std::regex_search(serve_.Err(),
                                   std::regex("^tavrin-cli: client 127\\.0\\.0\\.1:\\d+ fell 10000 frames behind and "
                                              "was closed\n$")))
-        << err_.Text();
+        << serve_.Err();
     EXPECT_EQ(Stop(), cli::kDone);
 }
 
@@ -234,13 +205,13 @@ TEST_F(ServeTest, AClientThatAsksForMoreAnswersThanItReadsIsClosedBetweenTwoOfIt
     asking->WriteUntilClosed(echoes);
     // Read only once it is closed: a reader would make room for the answers.
     ASSERT_TRUE(waiting::Until("the server to close the client",
-                               [&] { return err_.Text().find("closed") != std::string::npos; }));
+                               [&] { return serve_.Err().find("closed") != std::string::npos; }));
     EXPECT_TRUE(asking->ReadUntilClosed());
     adapter().ReceiveAt({0x7D1, {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}}, 0);
     EXPECT_TRUE(reading->ReadUntil("< frame 7D1 1734352645.123456 1032547698BADCFE >"));
-    EXPECT_TRUE(std::regex_search(err_.Text(), std::regex("^tavrin-cli: client 127\\.0\\.0\\.1:\\d+ fell 10000 frames "
-                                                          "behind and was closed\n$")))
-        << err_.Text();
+    EXPECT_TRUE(std::regex_search(serve_.Err(), std::regex("^tavrin-cli: client 127\\.0\\.0\\.1:\\d+ fell 10000 frames "
+                                                           "behind and was closed\n$")))
+        << serve_.Err();
     EXPECT_EQ(Stop(), cli::kDone);
 }
 
@@ -252,7 +223,7 @@ TEST_F(ServeTest, AnUnpluggedAdapterClosesEveryClientAndEndsWithStatusThree) {
     EXPECT_EQ(Ended(), cli::kNoAdapter);
     EXPECT_TRUE(a->ReadUntilClosed());
     EXPECT_TRUE(b->ReadUntilClosed());
-    EXPECT_EQ(err_.Text(), "tavrin-cli: the adapter was unplugged: every client was closed\n");
+    EXPECT_EQ(serve_.Err(), "tavrin-cli: the adapter was unplugged: every client was closed\n");
 }
 
 TEST_F(ServeTest, TheBeaconNamesTheBusAndWhereTheServerListens) {

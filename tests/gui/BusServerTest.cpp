@@ -5,17 +5,11 @@
 #include <wx/button.h>
 #include <wx/statusbr.h>
 
-#include <atomic>
-#include <csignal>
-#include <regex>
-#include <thread>
-
-#include "cli/Cli.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
-#include "tests/SharedText.h"
+#include "tests/ServeThread.h"
 #include "tests/Waiting.h"
 #include "ui/bus/BusWindow.h"
 #include "ui/bus/Views.h"
@@ -33,7 +27,7 @@ protected:
     void TearDown() override {
         if (window != nullptr) window->Destroy();
         wxYield();
-        if (server_.joinable()) StopServer();
+        if (serve_.running()) serve_.Stop();
         bus_.reset();
         adapter().Reset();
     }
@@ -41,24 +35,10 @@ protected:
 
     /// tavrin-cli serve at a free port of 127.0.0.1; its port.
     uint16_t StartServer() {
-        const auto idle = [this] {
-            if (stop_asked_) stop_ = 1;  // as Ctrl-C sets it, on the server's own thread
-        };
-        io_ = std::make_unique<cli::Io>(
-            cli::Io{out_stream_, err_stream_, [] { return int64_t{1734352645123456}; }, idle, &stop_});
-        server_ = std::thread([this] { status_ = cli::Run({"serve", "--listen", "127.0.0.1:0"}, *io_); });
-        EXPECT_TRUE(waiting::Until("the line that says where the server listens",
-                                   [&] { return out_.Text().find('\n') != std::string::npos; }));
-        std::smatch match;
-        const std::string first = out_.Text();
-        EXPECT_TRUE(std::regex_search(first, match, std::regex("at 127\\.0\\.0\\.1:(\\d+) "))) << first;
-        return static_cast<uint16_t>(std::stoi(match[1]));
+        EXPECT_TRUE(serve_.Start({}, 1734352645123456));
+        return serve_.port();
     }
-    int StopServer() {
-        stop_asked_ = true;
-        server_.join();
-        return status_;
-    }
+    int StopServer() { return serve_.Stop(); }
     /// Ticks the window until `done` holds.
     ::testing::AssertionResult TickUntil(const std::string& what, const std::function<bool()>& done) {
         return waiting::Until(what, [&] {
@@ -72,13 +52,7 @@ protected:
 
 private:
     std::unique_ptr<sim::VirtualBus> bus_;
-    SharedText out_, err_;
-    std::ostream out_stream_{&out_}, err_stream_{&err_};
-    volatile std::sig_atomic_t stop_ = 0;
-    std::atomic<bool> stop_asked_{false};
-    std::unique_ptr<cli::Io> io_;
-    std::thread server_;
-    std::atomic<int> status_{-1};
+    ServeThread serve_;
 };
 
 TEST_F(BusServerTest, FramesScanAndTheServerGoingAway) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "FrameFixture.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "sim/VirtualAdapter.h"
@@ -286,19 +287,14 @@ TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {
     EXPECT_EQ(Status(0), "Replaying 3 frames onto the adapter");
     const auto sent = [&] {
         std::vector<std::string> frames;
-        for (const auto& f : adapter().SentFrames()) {
-            char text[40];
-            std::snprintf(text, sizeof text, "%03X#%02X%02X%02X%02X%02X%02X%02X%02X", f.id, f.data[0], f.data[1],
-                          f.data[2], f.data[3], f.data[4], f.data[5], f.data[6], f.data[7]);
-            frames.push_back(text);
-        }
+        for (const auto& f : adapter().SentFrames()) frames.push_back(FrameText(f));
         return frames;
     };
     window->ReplayUntil(19999);
-    EXPECT_EQ(sent(), std::vector<std::string>{"708#010B0580F03CA55A"});
+    EXPECT_EQ(sent(), std::vector<std::string>{"708: 01 0B 05 80 F0 3C A5 5A"});
     window->ReplayUntil(40000);
-    EXPECT_EQ(sent(), (std::vector<std::string>{"708#010B0580F03CA55A", "7D0#04000C0100000000",
-                                                "709#020B06810FC35AA5"}));  // padded to eight bytes
+    EXPECT_EQ(sent(), (std::vector<std::string>{"708: 01 0B 05 80 F0 3C A5 5A", "7D0: 04 00 0C 01 00 00 00 00",
+                                                "709: 02 0B 06 81 0F C3 5A A5"}));  // padded to eight bytes
     EXPECT_FALSE(window->replaying());
     EXPECT_EQ(Status(0), "Replayed 3 frames");
 
