@@ -5,8 +5,12 @@
 //   (c) frames lost at 1000 frames/s with a paced send (keyboard Store, whole-screen send) every few seconds, on an
 //       idle machine and with both cores kept busy by two other processes
 //   (d) the highest rate the loop keeps without losing a frame
+//   (e) the bus window (tavrin-bus) at a full bus for some minutes: frames counted against those that arrived, the
+//       longest wait between two of its ticks, its memory against the bound of its log, and its CPU against the
+//       configuration window's at 1000 frames/s
 // A frame is lost to the user when the adapter's queue of 63 dropped it or when it was delivered but never shown.
-// bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S]
+// bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S] [--bus-window S]
+//               [--bus-fps F]
 // (seconds of each run; 0 leaves a part out; --paced-fps sets the rate of (c), 1000 unless given)
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -50,6 +54,7 @@
 #include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"
 #include "ui/MireloFrame.h"
+#include "ui/bus/BusWindow.h"
 
 namespace {
 
@@ -454,16 +459,105 @@ void FindHighestRate(int seconds) {
     std::printf("highest rate kept  %d frames/s\n", kept);
 }
 
+// --- the bus window ---
+
+struct BusWindowFigures {
+    uint64_t arrived = 0;        ///< frames that reached the adapter
+    uint64_t queue_dropped = 0;  ///< of them, dropped by its full queue
+    uint64_t held_dropped = 0;   ///< dropped by the background reader's full hold
+    uint64_t counted = 0;        ///< counted by the window
+    double longest_gap_ms = 0;   ///< between two ticks: how long the window may take to answer
+    double cpu_percent = 0;
+    long start_kib = 0, peak_kib = 0;
+};
+
+/// The bus window for some seconds while frames of 200 identifiers arrive at a rate, its real 100 ms timer running.
+BusWindowFigures BusWindowRun(int seconds, int frames_per_second) {
+    ResetLink();
+    auto* window = new BusWindow("the adapter");
+    window->Show();
+    Pump();
+    BusWindowFigures f;
+    f.start_kib = f.peak_kib = ResidentKiB();
+    auto last_tick = Clock::now();
+    long ticks = 0;
+    window->timer().Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
+        const auto now = Clock::now();
+        if (ticks++ > 0) {
+            f.longest_gap_ms =
+                std::max(f.longest_gap_ms, std::chrono::duration<double, std::milli>(now - last_tick).count());
+        }
+        last_tick = now;
+        if (ticks % 10 == 0) f.peak_kib = std::max(f.peak_kib, ResidentKiB());
+        event.Skip();
+    });
+    const auto epoch = Clock::now();
+    adapter().UseClockSource([epoch] {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count());
+    });
+    adapter().FeedAtRate(frames_per_second, [](uint64_t n) {
+        return sim::BusFrame{static_cast<uint16_t>(300 + n % 200),
+                             {static_cast<uint8_t>(1 + n % 20), 2, 0, static_cast<uint8_t>(n / 200), 0x3F,
+                              static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), 0x5A}};
+    });
+    const double cpu_before = CpuSeconds();
+    const auto wall_before = Clock::now();
+    RunLoopFor(seconds * 1000, [&] {
+        f.arrived = adapter().StopFeeding();
+        window->timer().Stop();
+    });
+    f.cpu_percent = 100.0 * (CpuSeconds() - cpu_before) / Seconds(Clock::now() - wall_before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the background reader takes the last ones
+    window->OnTick();
+    f.queue_dropped = adapter().DroppedReports();
+    f.held_dropped = usb::held_reports.Dropped();
+    f.counted = window->capture().reader().stats().frames();
+    f.peak_kib = std::max(f.peak_kib, ResidentKiB());
+    Destroy(window);
+    return f;
+}
+
+/// CPU of the configuration window in the same conditions: its 1 ms timer, frames at a rate.
+double ConfigWindowCpu(int seconds, int frames_per_second) {
+    MireloFrame* frame = NewFrame();
+    const double cpu_before = CpuSeconds();
+    const auto wall_before = Clock::now();
+    LiveRun(frame, seconds, std::max(1, frames_per_second / 1000), nullptr);
+    const double percent = 100.0 * (CpuSeconds() - cpu_before) / Seconds(Clock::now() - wall_before);
+    Destroy(frame);
+    return percent;
+}
+
+void MeasureBusWindow(int seconds, int frames_per_second) {
+    std::printf("\n(e) the bus window, %d frames/s for %d s\n", frames_per_second, seconds);
+    const BusWindowFigures f = BusWindowRun(seconds, frames_per_second);
+    std::printf("arrived %llu, dropped by the adapter's queue %llu, by the hold %llu, counted %llu, lost %llu\n",
+                static_cast<unsigned long long>(f.arrived), static_cast<unsigned long long>(f.queue_dropped),
+                static_cast<unsigned long long>(f.held_dropped), static_cast<unsigned long long>(f.counted),
+                static_cast<unsigned long long>(f.arrived - f.counted));
+    std::printf("longest wait between two ticks %.0f ms; CPU %.1f %% of a core\n", f.longest_gap_ms, f.cpu_percent);
+    std::printf("RSS %.1f MiB at the start, %.1f MiB at the most (the log keeps %zu frames of %zu bytes)\n",
+                static_cast<double>(f.start_kib) / 1024.0, static_cast<double>(f.peak_kib) / 1024.0,
+                modules::kKeptFrames, sizeof(can::TimedFrame));
+    const int compare_seconds = std::min(seconds, 20);
+    const BusWindowFigures bus = BusWindowRun(compare_seconds, 1000);
+    const double config = ConfigWindowCpu(compare_seconds, 1000);
+    std::printf("at 1000 frames/s for %d s: CPU of the bus window %.1f %%, of the configuration window %.1f %%\n",
+                compare_seconds, bus.cpu_percent, config);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::map<std::string, int> options = {{"--frames", 2000}, {"--idle", 10},        {"--paced", 600},
-                                          {"--busy", 300},    {"--paced-fps", 1000}, {"--rate", 60}};
+    std::map<std::string, int> options = {{"--frames", 2000},   {"--idle", 10},        {"--paced", 600},
+                                          {"--busy", 300},      {"--paced-fps", 1000}, {"--rate", 60},
+                                          {"--bus-window", 60}, {"--bus-fps", 8000}};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (options.count(argv[i]) == 0) {
             std::fprintf(stderr,
                          "usage: bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] "
-                         "[--rate S]\n");
+                         "[--rate S] [--bus-window S] [--bus-fps F]\n");
             return 2;
         }
         options[argv[i]] = std::atoi(argv[i + 1]);
@@ -489,6 +583,7 @@ int main(int argc, char** argv) {
         MeasurePacedSends(options["--paced"], options["--busy"], options["--paced-fps"]);
     }
     if (options["--rate"] > 0) FindHighestRate(options["--rate"]);
+    if (options["--bus-window"] > 0) MeasureBusWindow(options["--bus-window"], options["--bus-fps"]);
     usb::CloseAdapter();
     wxEntryCleanup();
     return 0;
