@@ -9,7 +9,8 @@
 # (scripts/build-windows.sh builds it). Its defaults take about 32 minutes: 2000 ticks per monitor size, nine starts
 # and 10 s idle of each window, 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with
 # both cores busy, 60 s for each rate tried, a minute of the bus window at 8000 frames/s and 20 s of each window at
-# 1000 frames/s. The second is tavrin-cli monitor, with no display: about 3 minutes with its defaults (10 s for each rate tried, idle and busy, and a reader stalled for 4 s). The third is
+# 1000 frames/s. The second is tavrin-cli monitor, with no display: about 3 minutes with its defaults (10 s for
+# each rate tried, idle and busy, and a reader stalled for 4 s). The third is
 # tavrin-cli serve with socketcand clients on this machine: about 1.5 minutes (10 s for each rate tried, 100000
 # frames sent by a client, 20 s with a client that never reads). The fourth is the bus reading: decoding and
 # statistics a frame, and tavrin-cli stats at 8000 frames/s idle and busy, about half a minute.
