@@ -1,7 +1,9 @@
 #include "modules/BusReading.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
 #include "bus/CanLog.h"
 #include "modules/ModuleState.h"
@@ -101,13 +103,17 @@ std::string ReadingJson(const BusReading& r) {
 }
 
 std::string StatsTable(const can::BusStatistics& s, std::size_t dropped) {
-    std::string table =
-        "id   node  class  meaning                         count        Hz   cycle ms  last data         gaps\n";
-    for (const can::IdStats& id : s.Ids()) {
-        char line[256];
+    const std::vector<can::IdStats> ids = s.Ids();
+    int width = 28;  // the meaning column, as wide as its longest meaning
+    for (const can::IdStats& id : ids) width = std::max(width, static_cast<int>(MeaningOf(id.id, id.node).size()));
+    char line[320];
+    std::snprintf(line, sizeof line, "id   node  class  %-*s %8s  %8s  %9s  %-16s  %4s\n", width, "meaning", "count",
+                  "Hz", "cycle ms", "last data", "gaps");
+    std::string table = line;
+    for (const can::IdStats& id : ids) {
         const std::string meaning = MeaningOf(id.id, id.node);
-        std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-28s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n", id.id,
-                      id.node, can::ClassName(can::ClassOf(id.id)), meaning.c_str(), id.count,
+        std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-*s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n", id.id,
+                      id.node, can::ClassName(can::ClassOf(id.id)), width, meaning.c_str(), id.count,
                       id.count > 1 ? Fixed(id.Hz(), 1).c_str() : "-",
                       id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(), id.gaps);
         table += line;
