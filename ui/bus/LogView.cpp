@@ -60,10 +60,13 @@ void LogView::Follow(const modules::BusCapture& capture) {
 
 void LogView::Apply() {
     if (capture_ == nullptr) return;
+    // The text, not IsEmpty(): where the system cannot show a hint itself, wx writes the hint into the box, and
+    // IsEmpty() is then false while GetValue() is empty.
+    const std::string text = filter_->GetValue().utf8_string();
     std::string why;
-    const auto filter = can::FilterSet::Parse(filter_->GetValue().utf8_string(), why);
-    filter_refused_ = !filter_->IsEmpty() && !filter;
-    selection_.Set(filter_->IsEmpty() || !filter ? can::FilterSet() : *filter, search_->GetValue().utf8_string(),
+    const auto filter = can::FilterSet::Parse(text, why);
+    filter_refused_ = !text.empty() && !filter;
+    selection_.Set(text.empty() || !filter ? can::FilterSet() : *filter, search_->GetValue().utf8_string(),
                    capture_->log());
     list_->SetItemCount(rows());
     if (rows() > 0) list_->RefreshItems(0, rows() - 1);
