@@ -378,6 +378,27 @@ LogLine LogReader::ReadTrc(std::string_view line) {
     return out;
 }
 
+bool ReadLog(std::istream& in, const std::function<bool(const can::TimedFrame&)>& take,
+             const std::function<void(long line, const std::string& why)>& bad, const std::function<bool()>& stop) {
+    std::optional<LogReader> reader;
+    std::string text;
+    long number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        if (!reader) {
+            if (Trim(text).empty()) continue;
+            const auto format = DetectFormat(text);
+            if (!format) return false;
+            reader.emplace(*format);
+        }
+        const LogLine line = reader->Read(text);
+        if (line.kind == LogLine::Kind::Bad) bad(number, line.why);
+        if (line.kind == LogLine::Kind::Frame && take(line.frame)) break;
+        if (stop && stop()) break;
+    }
+    return true;
+}
+
 std::string AscDate(int64_t micros) {
     const int64_t seconds = micros >= 0 ? micros / kMicros : (micros - kMicros + 1) / kMicros;
     const std::tm t = LocalFields(seconds);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -48,6 +50,12 @@ private:
     std::vector<char> columns_;  ///< one letter a column, as ;$COLUMNS names them
     int version_ = 0;            ///< 11, 20 or 21 once ;$FILEVERSION was read
 };
+
+/// Reads a whole log in whichever of the three formats its first line that is not blank shows: every frame to take
+/// until it returns true or stop does, every line that cannot be read to bad with its number and why. False, with
+/// nothing read, when that first line shows none of them.
+bool ReadLog(std::istream& in, const std::function<bool(const can::TimedFrame&)>& take,
+             const std::function<void(long line, const std::string& why)>& bad, const std::function<bool()>& stop = {});
 
 /// Local time of a log's date lines: "Mon Dec 16 12:37:25.123 pm 2024" as CANalyzer writes it, and back.
 std::string AscDate(int64_t micros);

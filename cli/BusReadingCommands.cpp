@@ -37,27 +37,16 @@ int Commands::ReadLogFile(const std::string& path, bool name_bad_lines,
                           const std::function<bool(const can::TimedFrame&)>& take) {
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) return Usage("cannot read " + path + ": check its name and access rights");
-    std::optional<canlog::LogReader> reader;
-    std::string line;
-    long number = 0, bad = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!reader) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            const auto format = canlog::DetectFormat(line);
-            if (!format) return Usage(path + " is not a candump, ASC or TRC log: its first line is not one");
-            reader.emplace(*format);
-        }
-        const canlog::LogLine read = reader->Read(line);
-        if (read.kind == canlog::LogLine::Kind::Bad) {
+    long bad = 0;
+    const bool read = canlog::ReadLog(
+        in, take,
+        [&](long line, const std::string& why) {
             if (++bad <= kMostBadLinesShown && name_bad_lines) {
-                io_.err << "tavrin-cli: " << path << ":" << number << ": " << read.why << '\n';
+                io_.err << "tavrin-cli: " << path << ":" << line << ": " << why << '\n';
             }
-            continue;
-        }
-        if (read.kind == canlog::LogLine::Kind::Frame && take(read.frame)) break;
-        if (io_.interrupted != nullptr && *io_.interrupted) break;
-    }
+        },
+        [&] { return io_.interrupted != nullptr && *io_.interrupted; });
+    if (!read) return Usage(path + " is not a candump, ASC or TRC log: its first line is not one");
     if (bad > kMostBadLinesShown && name_bad_lines) {
         io_.err << "tavrin-cli: " << path << ": " << bad - kMostBadLinesShown << " more lines could not be read\n";
     }

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "bus/LogFormats.h"
-#include "modules/ModuleState.h"
 
 namespace modules {
 
@@ -31,13 +30,7 @@ void BusCapture::Clear() {
     newest_ = 0;
 }
 
-std::string SearchText(const can::TimedFrame& f) {
-    BusReading r;
-    r.frame = f;
-    r.decoded = can::Decode(f.frame, f.length);
-    r.module = ModuleOfId(f.frame.id);
-    return canlog::CandumpLine(f) + "  " + ReadingText(r);
-}
+std::string SearchText(const can::TimedFrame& f) { return canlog::CandumpLine(f) + "  " + ReadingText(ReadingOf(f)); }
 
 void LogSelection::Set(const can::FilterSet& filter, const std::string& search, const can::FrameLog& log) {
     filter_ = filter;

@@ -56,11 +56,16 @@ std::string MeaningOf(uint16_t id, uint8_t node) {
     return can::MeaningOf(id);
 }
 
-BusReading BusReader::Take(const can::TimedFrame& f) {
+BusReading ReadingOf(const can::TimedFrame& f) {
     BusReading r;
     r.frame = f;
     r.decoded = can::Decode(f.frame, f.length);
     r.module = ModuleOfId(f.frame.id);
+    return r;
+}
+
+BusReading BusReader::Take(const can::TimedFrame& f) {
+    BusReading r = ReadingOf(f);
     r.note = stats_.Take(f, r.decoded);
     return r;
 }

@@ -18,6 +18,8 @@ struct BusReading {
     can::FrameNote note;
 };
 
+/// A frame read on its own, without what the frames before it tell (no gap, no latency).
+BusReading ReadingOf(const can::TimedFrame& f);
 /// What an identifier and node stand for: "encoder node 1", "channel 100 request", "navigation", ...
 std::string MeaningOf(uint16_t id, uint8_t node);
 

@@ -233,23 +233,18 @@ bool BusWindow::OpenLog(const wxString& path) {
         SetStatusText("Cannot read " + path + ": the frames shown before are kept", 0);
         return false;
     }
-    std::string line;
-    std::optional<canlog::LogReader> reader;
     modules::BusCapture read(capture_.log().capacity());
     long bad = 0;
-    while (std::getline(in, line)) {
-        if (!reader) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            const auto format = canlog::DetectFormat(line);
-            if (!format) {
-                SetStatusText(path + " is not a candump, ASC or TRC log: the frames shown before are kept", 0);
-                return false;
-            }
-            reader.emplace(*format);
-        }
-        const canlog::LogLine l = reader->Read(line);
-        if (l.kind == canlog::LogLine::Kind::Frame) read.Take(l.frame);
-        if (l.kind == canlog::LogLine::Kind::Bad) ++bad;
+    const bool known = canlog::ReadLog(
+        in,
+        [&](const can::TimedFrame& f) {
+            read.Take(f);
+            return false;
+        },
+        [&](long, const std::string&) { ++bad; });
+    if (!known) {
+        SetStatusText(path + " is not a candump, ASC or TRC log: the frames shown before are kept", 0);
+        return false;
     }
     CloseAdapter();
     server_.reset();

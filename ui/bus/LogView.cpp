@@ -6,7 +6,6 @@
 
 #include "bus/CanLog.h"
 #include "modules/BusReading.h"
-#include "modules/ModuleState.h"
 #include "ui/bus/Views.h"
 
 LogView::LogView(wxWindow* parent) : wxPanel(parent) {
@@ -107,13 +106,7 @@ wxString LogView::Cell(long row, long column) const {
             }
             return data;
         }
-        case kReading: {
-            modules::BusReading r;
-            r.frame = f;
-            r.decoded = can::Decode(f.frame, f.length);
-            r.module = modules::ModuleOfId(f.frame.id);
-            return modules::ReadingText(r);
-        }
+        case kReading: return modules::ReadingText(modules::ReadingOf(f));
         default: return "";
     }
 }
