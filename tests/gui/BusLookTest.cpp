@@ -9,6 +9,7 @@
 
 #include "Capture.h"
 #include "FrameFixture.h"
+#include "Toolkit.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "sim/VirtualModules.h"
@@ -36,6 +37,7 @@ TEST(BusLook, EachViewOnAVirtualBus) {
     adapter.Reset();
     sim::VirtualBus bus(adapter);
     bus.AddOneOfEachType();
+    GtkWarnings().clear();
     auto* window = new BusWindow("the demo bus");
     window->timer().Stop();
     window->SetHostClock([] { return int64_t{1734352645123456}; });
@@ -107,6 +109,7 @@ TEST(BusLook, EachViewOnAVirtualBus) {
     }
     EXPECT_GT(blue, 500);
     EXPECT_GT(red, 500);
+    EXPECT_EQ(GtkWarnings(), std::vector<std::string>{}) << "shown, and every view";
     window->Destroy();
     wxYield();
     usb::CloseAdapter();

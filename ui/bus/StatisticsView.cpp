@@ -5,7 +5,9 @@
 #include "ui/bus/Views.h"
 
 StatisticsView::StatisticsView(wxWindow* parent) : wxPanel(parent) {
-    text_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+    // Sized from the start: GTK complains of a scrolled text first given less room than its scroll bars take, before
+    // the notebook gives its page the room it has.
+    text_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(400, 300),
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     text_->SetFont(wxFont(wxFontInfo().Family(wxFONTFAMILY_TELETYPE)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
