@@ -1,5 +1,7 @@
 // The demo program: the same window on a virtual bus, with one virtual module of each type that now and then
-// turns an encoder, flips a switch or moves an analog input, and a window that shows the simulated display.
+// turns an encoder, flips a switch or moves an analog input, and a window that shows the simulated display. With
+// --bus-monitor the bus window shows the same bus beside them: every frame the configuration window's link takes
+// off the demo adapter, and what it sends itself.
 #include <wx/timer.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "sim/DemoBus.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
+#include "ui/bus/BusWindow.h"
 
 namespace {
 constexpr int kActivityMillis = 1500;
@@ -22,6 +25,9 @@ public:
         activity_.Start(kActivityMillis);
         if (!MireloApp::OnInit()) return false;
         ShowDisplayWindow();
+        for (int i = 1; i < argc; ++i) {
+            if (argv[i] == "--bus-monitor") ShowBusWindow();
+        }
         return true;
     }
 
@@ -36,6 +42,14 @@ private:
         auto* window = new VirtualDisplayWindow(main, demo_->bus().module(5));
         const wxRect r = main->GetScreenRect();
         window->Move(r.GetRight() + 8, r.GetTop());
+        window->Show();
+    }
+
+    void ShowBusWindow() {
+        wxWindow* main = GetTopWindow();
+        BusWindow* window = BusWindow::Beside(main, "the demo bus");
+        const wxRect r = main->GetScreenRect();
+        window->Move(r.GetLeft(), r.GetBottom() + 8);
         window->Show();
     }
 

@@ -39,12 +39,18 @@ struct ReaderThread {
     }
 } reader;
 
+/// Every report taken off the adapter passes here: copied for a second reader in the program, while it taps.
+void Taken(const HeldReport& report) {
+    if (Tapping()) tapped_reports.Hold(report);
+}
+
 void ReadInBackground(hid_device* device) {
     while (!reader_stop) {
         HeldReport held{};
         held.length = hid_read_timeout(device, held.bytes.data(), held.bytes.size(), kReaderWaitMillis);
         if (held.length == 0) continue;
         held_reports.Hold(held);
+        Taken(held);
         if (held.length < 0) {  // handed on once; from then on the polling loop reads, and fails, itself
             reader_active = false;
             return;
@@ -139,7 +145,13 @@ int ReadInputReport() {
     }
     if (reader_feeds) return 0;
     if (CAN_FD_Device == nullptr) return -1;
-    return hid_read(CAN_FD_Device, InputReport, report::kSize);
+    const int length = hid_read(CAN_FD_Device, InputReport, report::kSize);
+    if (length != 0) {
+        HeldReport taken{length, {}};
+        std::copy(std::begin(InputReport), std::end(InputReport), taken.bytes.begin());
+        Taken(taken);
+    }
+    return length;
 }
 
 void PauseHoldingReports(int millis) {
@@ -152,6 +164,7 @@ void PauseHoldingReports(int millis) {
             held.length = hid_read(CAN_FD_Device, held.bytes.data(), held.bytes.size());
             if (held.length == 0) break;
             held_reports.Hold(held);
+            Taken(held);
             readable = held.length != -1;  // the failure is handed on once; the polling loop reports it
         }
         const auto now = Clock::now();

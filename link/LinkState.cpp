@@ -1,6 +1,7 @@
 #include "link/LinkState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 hid_device* CAN_FD_Device = nullptr;
@@ -17,6 +18,18 @@ int OutputReportNode = -1;
 namespace usb {
 
 HeldReports held_reports;
+HeldReports tapped_reports;
+
+namespace {
+std::atomic<bool> tapping{false};
+}  // namespace
+
+void SetTapping(bool on) {
+    tapping = on;
+    if (!on) tapped_reports.Drop();
+}
+
+bool Tapping() { return tapping; }
 
 bool HeldReports::Hold(const HeldReport& report) {
     std::lock_guard lock(mutex_);
@@ -75,6 +88,7 @@ void ResetState() {
     OutputReportNode = -1;
     held_reports.Drop();
     held_reports.SetCapacity(HeldReports::kDefaultCapacity);
+    SetTapping(false);
 }
 
 }  // namespace usb

@@ -57,6 +57,14 @@ private:
 };
 extern HeldReports held_reports;
 
+/// A copy of every report taken off the adapter, while tapping is on: a second reader in the same program (a bus
+/// window beside the configuration window on the demo bus) gets them as a second open handle on the adapter gets
+/// them from the system.
+extern HeldReports tapped_reports;
+/// Turning it off drops what was copied.
+void SetTapping(bool on);
+bool Tapping();
+
 /// Forgets the adapter (without closing it), zeroes every buffer and gives the hold its default capacity.
 void ResetState();
 

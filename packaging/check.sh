@@ -17,18 +17,19 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
 # Starts a program from the unpacked package under its own X server and waits up to 20 s for a window with this
-# name; the program is ended either way.
+# name; the program is ended either way. Further words are the program's arguments.
 shows_window() {
   local program=$1 name=$2
+  shift 2
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
-    "$1" >/dev/null 2>&1 &
+    "$1" "${@:3}" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 100); do
       if xwininfo -root -tree | grep -q -- "\"$2\""; then kill $pid; exit 0; fi
       sleep 0.2
     done
     kill $pid 2>/dev/null
-    exit 1' _ "$program" "$name"
+    exit 1' _ "$program" "$name" "$@"
 }
 shows_window "$root/usr/bin/tavrin-config-demo" "Tavrin - Configuration Tool - V $(dpkg-deb -f "$deb" Version)" ||
   { echo "the unpacked tavrin-config-demo did not show its window"; exit 1; }
@@ -41,6 +42,9 @@ shows_window "$root/usr/bin/tavrin-bus-demo" "Tavrin Bus Monitor - the demo bus"
 shows_window "$root/usr/bin/tavrin-bus" "Tavrin Bus Monitor - the adapter" ||
   { echo "the unpacked tavrin-bus did not show its window"; exit 1; }
 echo "tavrin-bus and tavrin-bus-demo show their windows"
+shows_window "$root/usr/bin/tavrin-config-demo" "Tavrin Bus Monitor - the demo bus" --bus-monitor ||
+  { echo "the unpacked tavrin-config-demo --bus-monitor did not show the bus window"; exit 1; }
+echo "tavrin-config-demo --bus-monitor shows the bus window beside its own"
 
 # The command-line program from the package: --demo finds its helper in the unpacked libexec folder, the real bus
 # without an adapter ends with status 3, and the shell completion offers the commands and parameters.

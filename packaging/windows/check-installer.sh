@@ -39,7 +39,8 @@ check "the zip holds the six programs and the licence, no DLL" bash -c \
    ! unzip -Z1 '$zip' | grep -qi '[.]dll$'"
 check "registers itself under Apps" bash -c "'$wine' reg query '$uninstall_key' >/dev/null 2>&1"
 for link in "Tavrin Configuration Tool.lnk" "Tavrin Configuration Tool (demo).lnk" "Tavrin Bus Monitor.lnk" \
-  "Tavrin Bus Monitor (demo).lnk" "tavrin-cli command prompt.lnk"; do
+  "Tavrin Bus Monitor (demo).lnk" "Tavrin Configuration Tool with the Bus Monitor (demo).lnk" \
+  "tavrin-cli command prompt.lnk"; do
   check "Start menu: $link" test -f "$menu/$link"
 done
 out=$("$wine" "$folder/tavrin-cli.exe" --demo scan --wait 100 2>&1)

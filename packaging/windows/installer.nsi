@@ -44,6 +44,8 @@ Section "Install"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} (demo).lnk" "$INSTDIR\tavrin-config-demo.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Tavrin Bus Monitor.lnk" "$INSTDIR\tavrin-bus.exe"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\Tavrin Bus Monitor (demo).lnk" "$INSTDIR\tavrin-bus-demo.exe"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} with the Bus Monitor (demo).lnk" \
+    "$INSTDIR\tavrin-config-demo.exe" "--bus-monitor"
   ; A command prompt in the user's folder with tavrin-cli on its PATH.
   SetOutPath "$PROFILE"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}\tavrin-cli command prompt.lnk" "$SYSDIR\cmd.exe" \
@@ -68,6 +70,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT} (demo).lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Tavrin Bus Monitor.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Tavrin Bus Monitor (demo).lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT} with the Bus Monitor (demo).lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
   Delete "$INSTDIR\tavrin-config.exe"
   Delete "$INSTDIR\tavrin-config-demo.exe"

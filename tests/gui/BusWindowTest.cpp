@@ -19,6 +19,7 @@
 #include "link/LinkState.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
+#include "tests/Waiting.h"
 #include "ui/Dialogs.h"
 #include "ui/bus/Views.h"
 
@@ -181,7 +182,7 @@ TEST_F(BusWindowTest, AnUnplugKeepsTheFramesSoFarAndConnectStartsAfresh) {
     window->OnTick();
     adapter().Unplug();
     window->OnTick();
-    EXPECT_EQ(Status(0), "the adapter stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects");
+    EXPECT_EQ(Status(0), "The adapter stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects");
     EXPECT_EQ(window->identifiers()->rows(), 4);
     adapter().Plug();
     adapter().WhenOpened([] {
@@ -305,7 +306,62 @@ TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {
     adapter().Unplug();
     window->StartReplay();
     window->ReplayUntil(0);
-    EXPECT_EQ(Status(0), "the adapter took no frame: the replay stopped; Bus > Connect opens it again");
+    EXPECT_EQ(Status(0), "The adapter took no frame: the replay stopped; Bus > Connect opens it again");
 }
+
+// The demo program's bus window beside its configuration window, which opens the adapter: both see every frame,
+// read by the polling loop itself or held by the background reader, and the bus window's requests go out through the
+// configuration window's adapter.
+class BesideTheConfigurationWindow : public FrameFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        usb::SetBackgroundReading(GetParam());
+        StartUp();
+        frame->ClearMonitor();
+        beside = BusWindow::Beside(frame, "the demo bus");
+        beside->timer().Stop();
+        beside->SetHostClock([] { return int64_t{1734352645123456}; });
+        beside->Show();
+    }
+    void TearDown() override {
+        FrameFixture::TearDown();
+        usb::SetBackgroundReading(false);
+    }
+    std::string BusStatus() { return beside->GetStatusBar()->GetStatusText(0).utf8_string(); }
+
+    BusWindow* beside = nullptr;
+};
+
+TEST_P(BesideTheConfigurationWindow, BothSeeEveryFrameAndItClosesWithIt) {
+    EXPECT_EQ(BusStatus(), "Reading the demo bus");
+    EXPECT_EQ(beside->GetTitle(), "Tavrin Bus Monitor - the demo bus");
+    adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x80, 0xF0, 0x3C, 0xA5, 0x5A}}, 0x00100000);
+    adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x00, 0x07, 0x42, 0xF6, 0xE9, 0x79}}, 0x00100800);
+    ASSERT_TRUE(waiting::Until("the configuration window to show both frames", [&] {
+        Tick();
+        return MonitorLines().size() == 2;
+    }));
+    EXPECT_EQ(MonitorLines()[0].substr(0, 29), "708  01 0B 05 80  F0 3C A5 5A");
+    EXPECT_EQ(MonitorLines()[1].substr(0, 29), "13B  0A 02 00 07  42 F6 E9 79");
+    beside->OnTick();
+    LogView* log = beside->log_view();
+    ASSERT_EQ(log->rows(), 2);
+    EXPECT_EQ(log->Cell(0, LogView::kData), "01 0B 05 80 F0 3C A5 5A");
+    EXPECT_EQ(log->Cell(1, LogView::kData), "0A 02 00 07 42 F6 E9 79");
+    EXPECT_EQ(log->Cell(0, LogView::kTime), "1734352645.123456");
+    EXPECT_EQ(log->Cell(1, LogView::kTime), "1734352645.125504") << "the adapter's clock, 2048 us after the first";
+
+    Click(beside->modules_view()->scan());
+    EXPECT_EQ(SentFrames(), std::vector<std::string>{"7D0: 00 00 0C 00 00 00 00 00"});
+    EXPECT_EQ(BusStatus(), "Scanning: the modules that answer are listed on the Modules page");
+
+    frame->Destroy();  // the bus window goes with it, and with it the copies
+    frame = nullptr;
+    Pump();
+    EXPECT_FALSE(usb::Tapping());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadByTheLoopAndHeldByTheReader, BesideTheConfigurationWindow, ::testing::Bool());
 
 }  // namespace

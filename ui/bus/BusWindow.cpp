@@ -37,6 +37,9 @@ int64_t HostMicros() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+/// The source's name at the start of a status line: "The adapter stopped".
+wxString AtStart(const wxString& text) { return text.Left(1).Upper() + text.Mid(1); }
+
 canlog::Format FormatOfPath(const wxString& path) {
     const wxString lower = path.Lower();
     if (lower.EndsWith(".asc")) return canlog::Format::Asc;
@@ -59,10 +62,14 @@ wxString OpenOutcomeText(usb::OpenOutcome outcome) {
 }  // namespace
 
 BusWindow::BusWindow(const wxString& source, std::size_t kept, std::optional<ServerAddress> server)
-    : wxFrame(nullptr, wxID_ANY, "Tavrin Bus Monitor - " + source, wxDefaultPosition, wxSize(1100, 640)),
+    : BusWindow(nullptr, source, kept, std::move(server)) {}
+
+BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, std::optional<ServerAddress> server)
+    : wxFrame(owner, wxID_ANY, "Tavrin Bus Monitor - " + source, wxDefaultPosition, wxSize(1100, 640)),
       source_(server ? wxString::FromUTF8("the socketcand server at " + server->Text()) : source),
       capture_(kept),
       host_clock_(HostMicros),
+      beside_(owner != nullptr),
       server_address_(std::move(server)) {
     notebook_ = new wxNotebook(this, wxID_ANY);
     identifiers_ = new IdentifiersView(notebook_);
@@ -89,6 +96,10 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept, std::optional<Ser
     timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
     timer_.Start(kTickMillis);
     replay_timer_.Bind(wxEVT_TIMER, &BusWindow::OnReplayTimer, this);
+}
+
+BusWindow* BusWindow::Beside(wxWindow* owner, const wxString& source) {
+    return new BusWindow(owner, source, modules::kKeptFrames, std::nullopt);
 }
 
 BusWindow::~BusWindow() {
@@ -138,9 +149,11 @@ void BusWindow::Connect() {
 }
 
 void BusWindow::CloseAdapter() {
-    // Only the adapter this window opened: with a server, another part of the program may be using it.
+    // Only the adapter this window opened: with a server, or beside another window, another part of the program
+    // may be using it.
     if (adapter_open_) usb::CloseAdapter();
     adapter_open_ = false;
+    if (beside_) usb::SetTapping(false);
 }
 
 bool BusWindow::OpenSource() {
@@ -152,6 +165,10 @@ bool BusWindow::OpenSource() {
             return false;
         }
         server_ = std::move(server);
+        return true;
+    }
+    if (beside_) {
+        usb::SetTapping(true);
         return true;
     }
     const usb::OpenOutcome outcome = usb::OpenAdapter();
@@ -182,7 +199,8 @@ void BusWindow::OnTick() {
 
 void BusWindow::DrainSource() {
     // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept.
-    while (adapter_open_ && usb::ReadInputReport() > 0) continue;
+    unsigned char report[report::kSize];
+    while ((adapter_open_ || beside_) && NextReport(report) > 0) continue;
     std::string gone;
     if (server_ && !server_->Poll([](const can::TimedFrame&) {}, gone)) server_.reset();
 }
@@ -195,14 +213,33 @@ void BusWindow::ReadServer() {
     SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
 }
 
+int BusWindow::NextReport(unsigned char* report) {
+    if (beside_) {
+        const auto taken = usb::tapped_reports.TakeOldest();
+        if (!taken) return 0;
+        std::copy(taken->bytes.begin(), taken->bytes.end(), report);
+        return taken->length;
+    }
+    const int length = usb::ReadInputReport();
+    std::copy(std::begin(InputReport), std::end(InputReport), report);
+    return length;
+}
+
+std::size_t BusWindow::Dropped() const {
+    if (!live_) return 0;
+    return beside_ ? usb::tapped_reports.Dropped() : usb::held_reports.Dropped();
+}
+
 void BusWindow::ReadAdapter() {
+    unsigned char report[report::kSize];
     while (true) {
-        const int length = usb::ReadInputReport();
+        const int length = NextReport(report);
         if (length == 0) return;
-        if (length == report::kSize) TakeFrame(canlog::ReceivedFrame(clock_, InputReport, host_clock_()));
+        if (length == report::kSize) TakeFrame(canlog::ReceivedFrame(clock_, report, host_clock_()));
         if (length < 0) {
             lost_ = true;
-            SetStatusText(source_ + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects", 0);
+            SetStatusText(
+                AtStart(source_) + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects", 0);
             return;
         }
     }
@@ -213,7 +250,7 @@ void BusWindow::RefreshViews() {
     modules_view_->Show(capture_);
     plot_view_->Show(capture_);
     log_view_->Follow(capture_);
-    statistics_->Show(capture_, live_ ? usb::held_reports.Dropped() : 0);
+    statistics_->Show(capture_, Dropped());
     ShowCounts();
 }
 
@@ -221,9 +258,8 @@ void BusWindow::ShowCounts() {
     const can::BusStatistics& s = capture_.reader().stats();
     wxString counts;
     counts.Printf("%.0f frames/s, load %.1f %%, %zu dropped, %llu gaps, %llu late, %llu unanswered",
-                  s.FramesPerSecond(), s.BusLoadPercent(), live_ ? usb::held_reports.Dropped() : std::size_t{0},
-                  static_cast<unsigned long long>(s.gaps()), static_cast<unsigned long long>(s.late_answers()),
-                  static_cast<unsigned long long>(s.unanswered()));
+                  s.FramesPerSecond(), s.BusLoadPercent(), Dropped(), static_cast<unsigned long long>(s.gaps()),
+                  static_cast<unsigned long long>(s.late_answers()), static_cast<unsigned long long>(s.unanswered()));
     SetStatusText(counts, 1);
 }
 
@@ -332,7 +368,7 @@ void BusWindow::ReplayUntil(int64_t elapsed_micros) {
         if (!Send(f.frame)) {
             replay_timer_.Stop();
             replay_.reset();
-            SetStatusText(source_ + " took no frame: the replay stopped; Bus > Connect opens it again", 0);
+            SetStatusText(AtStart(source_) + " took no frame: the replay stopped; Bus > Connect opens it again", 0);
             return;
         }
     }
@@ -356,7 +392,7 @@ void BusWindow::OnScan(wxCommandEvent&) {
     scanning_ = Send(modules::DiscoveryRequest());
     scan_ends_ = std::chrono::steady_clock::now() + kScanAnswers;
     SetStatusText(scanning_ ? "Scanning: the modules that answer are listed on the Modules page"
-                            : source_ + " took no frame: Bus > Connect opens it again",
+                            : AtStart(source_) + " took no frame: Bus > Connect opens it again",
                   0);
 }
 

@@ -30,6 +30,9 @@ public:
     /// server, a socketcand server in place of the adapter.
     BusWindow(const wxString& source, std::size_t kept = modules::kKeptFrames,
               std::optional<ServerAddress> server = std::nullopt);
+    /// Beside another window of the program that opens and closes the adapter: this one reads a copy of every report
+    /// that window's link takes off it, and sends through it; it closes with that window.
+    static BusWindow* Beside(wxWindow* owner, const wxString& source);
     ~BusWindow() override;
 
     /// Takes every frame the adapter has reported since the last tick and shows what changed. The timer calls it
@@ -64,6 +67,7 @@ public:
     wxTimer& timer() { return timer_; }
 
 private:
+    BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, std::optional<ServerAddress> server);
     void BuildMenu();
     void ShowCounts();
     void OnTimer(wxTimerEvent&);
@@ -74,6 +78,10 @@ private:
     void OnReplayTimer(wxTimerEvent&);
     void TakeFrame(const can::TimedFrame& f);
     void ReadAdapter();
+    /// The next report off the adapter, or its copy beside another window, into report: its length as
+    /// usb::ReadInputReport gives it.
+    int NextReport(unsigned char* report);
+    std::size_t Dropped() const;
     void ReadServer();
     /// With a log shown in place of the bus: takes what the adapter or server opened for a replay sends, unkept.
     void DrainSource();
@@ -90,6 +98,7 @@ private:
     bool live_ = true;  ///< frames come from the adapter, not a log
     bool lost_ = false;
     bool adapter_open_ = false;
+    bool beside_ = false;  ///< reads the copies of the reports another window takes off the adapter
     std::optional<ServerAddress> server_address_;
     std::unique_ptr<ServerSource> server_;  ///< connected to the server, when there is one
     wxNotebook* notebook_ = nullptr;
