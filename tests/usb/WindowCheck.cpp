@@ -16,28 +16,19 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
-#ifndef _WIN32
-#include "Capture.h"
-#endif
-#include "Toolkit.h"
+#include "CheckKit.h"
 #include "link/Adapter.h"
 #include "ui/Dialogs.h"
 #include "ui/MireloFrame.h"
 
 namespace {
 
-int failures = 0;
+using usbcheck::Pump;
+using usbcheck::Write;
 constexpr int kEncoderPage = 1;
 constexpr int kDigitalPage = 5;
 
@@ -53,17 +44,7 @@ wxString Identity() { return "Korvane\nMirelo CAN-USB\nVM0001\n"; }
 bool Opened(const wxString& status) { return status == "Success opening Mirelo CAN-USB"; }
 #endif
 
-void Check(const std::string& what, bool passed) {
-    std::printf("%s  window: %s\n", passed ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!passed) ++failures;
-}
-
-void Pump() {
-    wxTheApp->ProcessPendingEvents();
-    DispatchToolkitEvents();
-    wxTheApp->ProcessIdle();
-}
+void Check(const std::string& what, bool passed) { usbcheck::Check("window", what, passed); }
 
 void Tick(MireloFrame& frame) {
     wxTimerEvent tick(frame.Timer1);
@@ -73,41 +54,13 @@ void Tick(MireloFrame& frame) {
 
 /// Ticks the polling loop as its 1 ms timer would, until the condition holds or the time is up.
 bool TickUntil(MireloFrame& frame, const std::function<bool()>& condition, int millis) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-    while (std::chrono::steady_clock::now() < deadline) {
-        Tick(frame);
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
+    return usbcheck::TickUntil([&frame] { Tick(frame); }, condition, millis);
 }
 
 void TickFor(MireloFrame& frame, int millis) {
     TickUntil(
         frame, [] { return false; }, millis);
 }
-
-#ifdef _WIN32
-// Wine opens a file for the C++ library's writing with truncation, which the kernel's configfs refuses: the UDC file
-// is opened as it is.
-bool Write(const std::string& path, const std::string& text) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const std::string line = text + "\n";
-    DWORD written = 0;
-    const bool ok =
-        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size();
-    CloseHandle(file);
-    return ok;
-}
-#else
-bool Write(const std::string& path, const std::string& text) {
-    std::ofstream file(path);
-    file << text << '\n';
-    return static_cast<bool>(file.flush());
-}
-#endif
 
 wxString Status(MireloFrame& frame) { return frame.GetStatusBar()->GetStatusText(0); }
 
@@ -129,36 +82,6 @@ void ShowPage(MireloFrame& frame, int page) {
     frame.Notebook1->SetSelection(page);  // showing a module's page starts its search
     Pump();
 }
-
-void Drawn() {
-    for (int i = 0; i < 50; ++i) {  // also under emulation
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-#ifdef _WIN32
-// Wine draws its windows on the X server, where Windows' own screen reading does not find them: the script that
-// runs the check takes the screenshot from the X server when asked, and the check waits for the file.
-void Screenshot(MireloFrame& frame, const std::string& path) {
-    Drawn();
-    const wxRect area = frame.GetScreenRect();
-    // "end": the line may reach the file in pieces, when the output's buffer fills in the middle of it.
-    std::printf("screenshot wanted: %dx%d+%d+%d end\n", area.width, area.height, area.x, area.y);
-    std::fflush(stdout);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && std::chrono::steady_clock::now() < deadline) {
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    Check("screenshot " + path, GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES);
-}
-#else
-void Screenshot(MireloFrame& frame, const std::string& path) {
-    Drawn();
-    Check("screenshot " + path, CaptureWindow(&frame).SaveFile(path, wxBITMAP_TYPE_PNG));
-}
-#endif
 
 }  // namespace
 
@@ -197,7 +120,7 @@ int main(int argc, char** argv) {
     Check("the monitor shows the encoder's frames",
           TickUntil(
               *frame, [&] { return monitor().Contains("\n708  01 0B"); }, 5000));
-    Screenshot(*frame, screenshot);
+    usbcheck::Screenshot("window", frame, screenshot);
 
     ShowPage(*frame, kDigitalPage);
     Check("the Digital page finds the digital module",
@@ -227,5 +150,5 @@ int main(int argc, char** argv) {
     Pump();
     usb::CloseAdapter();
     wxEntryCleanup();
-    return failures;
+    return usbcheck::Failures();
 }

@@ -90,6 +90,23 @@ stop_gadget() {
 
 contains() { grep -q -F -- "$2" "$1"; }
 
+# until_true SECONDS COMMAND...: polls the command every 100 ms until it holds; false when it never did
+until_true() {
+    local deadline=$(($(date +%s) + $1))
+    shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+lines_in() { if [ -f "$1" ]; then grep -c -- "$2" "$1"; else echo 0; fi; }
+has_lines() { [ "$(lines_in "$1" "$2")" -ge "$3" ]; }
+
+# The numbers of the gadget's numbered stream (identifier 123, data bytes 0-3) in monitor's output, a line each; and
+# how many of such numbers do not follow the one before.
+stream_numbers() { tr -d '\r' <"$1" | grep -o ' mirelo0 123#[0-9A-F]\{8\}' | cut -c14-21 | sed 's/^/0x/' | xargs -r printf '%d\n'; }
+out_of_order() { awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$1"; }
+
 key_file() {  # key k on usage 0x3A + k % 12, modifier 2, as the window saves them
     echo '{"name": "Tavrin key assignments", "keys": ['
     for k in $(seq 24); do

@@ -12,7 +12,7 @@ cli="$build/cli/tavrin-cli"
 gadget_program="$build/sim/tavrin-gadget"
 work=/run/usb-test
 mkdir -p "$work"
-for program in "$cli" "$gadget_program" "$build/tests/usb/usb-window-check"; do
+for program in "$cli" "$gadget_program" "$build/tests/usb/usb-window-check" "$build/tests/usb/usb-bus-check"; do
     [ -x "$program" ] || { echo "guest.sh: $program is missing inside the virtual machine: is $build the build folder?"; exit 1; }
 done
 . "$(dirname "$(readlink -f "$0")")/gadget.sh"
@@ -96,13 +96,12 @@ throughput() {  # throughput RATE SECONDS: numbered frames from the gadget, coun
     start_gadget --stream "$rate" --seconds "$seconds"
     wait "$monitor"
     stop_gadget
-    grep -o ' mirelo0 123#[0-9A-F]\{8\}' "$work/stream" | cut -c14-21 | sed 's/^/0x/' |
-        xargs -r printf '%d\n' >"$work/numbers"
+    stream_numbers "$work/stream" >"$work/numbers"
     local fed arrived out_of_order late ran
     fed=$(sed -n 's/^streamed //p' "$work/gadget.out")
     late=$(sed -n 's/^stream late at most //p' "$work/gadget.out")
     arrived=$(wc -l <"$work/numbers")
-    out_of_order=$(awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$work/numbers")
+    out_of_order=$(out_of_order "$work/numbers")
     ran=$(grep ' mirelo0 123#' "$work/stream" | cut -d' ' -f1 | tr -d '()' |
         awk 'NR == 1 { first = $1 } { last = $1 } END { printf "%.1f", last - first }')
     local carried
@@ -128,19 +127,50 @@ stalled_reader() {  # a reader of monitor's output that stalls for 4 s at 1000 f
     wait "$pipeline"
     stop_gadget
     local arrived out_of_order
-    grep -o ' mirelo0 123#[0-9A-F]\{8\}' "$work/stalled" | cut -c14-21 | sed 's/^/0x/' |
-        xargs -r printf '%d\n' >"$work/stalled-numbers"
+    stream_numbers "$work/stalled" >"$work/stalled-numbers"
     arrived=$(wc -l <"$work/stalled-numbers")
-    out_of_order=$(awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$work/stalled-numbers")
+    out_of_order=$(out_of_order "$work/stalled-numbers")
     echo "figure $shape: a reader stalled for 4 s at 1000 frames/s: sent $fed, arrived $arrived, out of order $out_of_order"
     check "a reader stalled for 4 s: every frame of $fed, in order, status $(cat "$work/stalled.status")" \
         test "${fed:-0}" -gt 0 -a "$arrived" -eq "${fed:-0}" -a "$out_of_order" -eq 0 -a "$(cat "$work/stalled.status")" -eq 0
     start_gadget
 }
 
-window() {  # the real window under Xvfb; its screenshot goes to the host
+# Two programs reading the one adapter: hidraw gives each open node a queue of its own, and every input report goes
+# to every queue.
+two_readers() {
+    stop_gadget
+    local fed=2000 i readers=()
+    for i in 1 2; do
+        (timeout 120 "$cli" monitor --count "$fed" >"$work/reader$i" 2>/dev/null; echo $? >"$work/reader$i.status") &
+        readers+=($!)
+    done
+    sleep 1  # both have the node open: hidraw queues nothing for a reader before its open
+    start_gadget --stream 500 --seconds 4  # the stream is the only traffic: each monitor ends at its last frame
+    wait "${readers[@]}"
+    stop_gadget
+    local arrived disorder
+    for i in 1 2; do
+        stream_numbers "$work/reader$i" >"$work/reader$i-numbers"
+        arrived=$(wc -l <"$work/reader$i-numbers")
+        disorder=$(out_of_order "$work/reader$i-numbers")
+        echo "figure $shape: reader $i of two at 500 frames/s: sent $fed, arrived $arrived, out of order $disorder"
+        check "two programs read the adapter: reader $i has every frame of $fed, in order (status $(cat "$work/reader$i.status"))" \
+            test "$arrived" -eq "$fed" -a "$disorder" -eq 0 -a "$(cat "$work/reader$i.status")" -eq 0
+    done
+    start_gadget
+}
+
+# The real windows under Xvfb, each a program of its own on the one adapter: the bus window first, then, once it
+# reads, the configuration window, whose check unplugs the adapter and plugs it in again. Their screenshots go to the
+# host.
+window() {
     stop_gadget
     start_gadget --activity 300
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/usb/usb-bus-check" \
+        "${TAVRIN_OUT:-$work}/bus-window-$shape.png" >"$work/bus-window" 2>&1 &
+    local bus=$!
+    check "the bus window reads the adapter" until_true 120 grep -q '^reading$' "$work/bus-window"
     xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/usb/usb-window-check" "$gadget/UDC" "$(udc)" \
         "${TAVRIN_OUT:-$work}/window-$shape.png" >"$work/window" 2>&1
     local status=$?
@@ -148,6 +178,10 @@ window() {  # the real window under Xvfb; its screenshot goes to the host
     check "the window on the real stack (status $status)" test "$status" -eq 0
     check "  and its Digital toggle reached the module byte for byte" \
         contains "$work/received" "01 07 28 05 0B 03 00 02 00 00 00 00 00 00 00"
+    wait "$bus"
+    status=$?
+    sed -n 's/^\(ok  \|FAIL\)/&/p' "$work/bus-window"
+    check "the bus window beside it (status $status)" test "$status" -eq 0
     stop_gadget
     start_gadget
 }
@@ -318,6 +352,7 @@ run_shape() {
     unplug_during_store
     throughput 1000 "$seconds"
     stalled_reader
+    two_readers
     [ "$shape" = interrupt-out ] && bridge "$seconds"
     for rate in 2000 4000 8000; do throughput "$rate" 3; done  # how far past USB's 1000 reports/s the stack goes
     window

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
-cmake --build "$build" -j "$(nproc)" --target tavrin-cli tavrin-gadget usb-window-check
+cmake --build "$build" -j "$(nproc)" --target tavrin-cli tavrin-gadget usb-window-check usb-bus-check
 export TAVRIN_VM_OUT="$build/usb-test"
 exec ./tests/usb/vm.sh --share "source=$PWD" --share "build=$build" \
   /run/tavrin/source/tests/usb/guest.sh /run/tavrin/build "${TAVRIN_USB_SECONDS:-30}"

@@ -23,36 +23,25 @@ programs=/tmp/windows-programs
 mkdir -p "$work" "$programs"
 cd "$work"  # files are named as both systems read them: relative to the working folder
 for file in "$gadget_program" "$linux_cli" "$windows_build/cli/tavrin-cli.exe" \
-    "$windows_build/tests/usb/usb-window-check.exe" "$windows_build/tests/usb/cfgmgr32.dll"; do
+    "$windows_build/tests/usb/usb-window-check.exe" "$windows_build/tests/usb/usb-bus-check.exe" \
+    "$windows_build/tests/usb/cfgmgr32.dll"; do
     [ -f "$file" ] || { echo "windows-guest.sh: $file is missing inside the virtual machine"; exit 1; }
 done
 cp "$windows_build/cli/tavrin-cli.exe" "$windows_build/tests/usb/usb-window-check.exe" \
-    "$windows_build/tests/usb/cfgmgr32.dll" "$programs/"
+    "$windows_build/tests/usb/usb-bus-check.exe" "$windows_build/tests/usb/cfgmgr32.dll" "$programs/"
 . "$(dirname "$(readlink -f "$0")")/gadget.sh"
 
 wine=/usr/lib/wine/wine64
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
 # The programs as commands that timeout and kill can take: the stand-in is loaded by them only, while Wine's own
 # services, started before, keep Wine's.
-for program in tavrin-cli usb-window-check; do
+for program in tavrin-cli usb-window-check usb-bus-check; do
     printf '#!/bin/sh\nWINEDLLOVERRIDES="mscoree,mshtml=;cfgmgr32=n,b" exec %s %s "$@"\n' \
         "$wine" "$programs/$program.exe" >"$programs/$program"
     chmod +x "$programs/$program"
 done
 cli_exe=$programs/tavrin-cli
 millis() { echo $(($(date +%s%N) / 1000000)); }
-
-# until_true SECONDS COMMAND...: polls the command every 100 ms until it holds; false when it never did
-until_true() {
-    local deadline=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        [ "$(date +%s)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-lines_in() { if [ -f "$1" ]; then grep -c -- "$2" "$1"; else echo 0; fi; }
-has_lines() { [ "$(lines_in "$1" "$2")" -ge "$3" ]; }
 
 start_wine() {
     mkdir -p /tmp/prefix-changes /tmp/prefix-work /tmp/prefix
@@ -61,7 +50,7 @@ start_wine() {
     export WINEPREFIX=/tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # Wine's HID bus learns of an adapter plugged in while it runs from udev's events.
     SYSTEMD_IGNORE_CHROOT=1 /lib/systemd/systemd-udevd --daemon --resolve-names=never || return 1
-    Xvfb :9 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb :9 -screen 0 2200x1024x24  # wide enough for both windows side by side -nolisten tcp >/dev/null 2>&1 &
     export DISPLAY=:9
     until_true 30 test -S /tmp/.X11-unix/X9 || return 1
     local began
@@ -235,11 +224,18 @@ screenshot_when_asked() {
     import -display "$DISPLAY" -window root -crop "$place" +repage "$2.part.png" && mv "$2.part.png" "$2"
 }
 
+# The windows, each a program of its own on the one adapter: the bus window first, then, once it reads, the
+# configuration window, whose check unplugs the adapter and plugs it in again.
 window() {
     stop_gadget
     start_gadget --activity 300
-    local screenshot="${TAVRIN_OUT:-$work}/window-$shape.png"
-    rm -f "$screenshot"
+    local screenshot="${TAVRIN_OUT:-$work}/window-$shape.png" bus_screenshot="${TAVRIN_OUT:-$work}/bus-window-$shape.png"
+    rm -f "$screenshot" "$bus_screenshot" "$work/bus-window"
+    "$programs/usb-bus-check" "$(winpath "$bus_screenshot")" >"$work/bus-window" 2>&1 &
+    local bus=$!
+    screenshot_when_asked "$work/bus-window" "$bus_screenshot" &
+    local bus_shot=$!
+    check "the bus window reads the adapter" until_true 300 grep -q '^reading' "$work/bus-window"
     "$programs/usb-window-check" "$(winpath "$gadget/UDC")" "$(udc)" "$(winpath "$screenshot")" >"$work/window" 2>&1 &
     local window=$!
     screenshot_when_asked "$work/window" "$screenshot"
@@ -249,7 +245,43 @@ window() {
     check "the window on Wine's HID stack (status $status)" test "$status" -eq 0
     check "  and its Digital toggle reached the module byte for byte" \
         contains "$work/received" "01 07 28 05 0B 03 00 02 00 00 00 00 00 00 00"
+    wait "$bus"
+    status=$?
+    wait "$bus_shot"
+    tr -d '\r' <"$work/bus-window" | sed -n 's/^\(ok  \|FAIL\)/&/p'
+    check "the bus window beside it (status $status)" test "$status" -eq 0
     stop_gadget
+    start_gadget
+}
+
+# Two programs reading the one adapter: Windows' HID class driver, and Wine's, give each open handle a queue of its
+# own, and every input report goes to every queue.
+two_readers() {
+    stop_gadget
+    start_gadget --activity 100
+    local i readers=()
+    for i in 1 2; do
+        "$cli_exe" monitor --seconds 120 >"$work/reader$i" 2>/dev/null &
+        readers+=($!)
+    done
+    # The stream starts once both show the modules' traffic: both have the adapter open.
+    check "two monitors are reading" until_true 60 bash -c "grep -q mirelo0 '$work/reader1' && grep -q mirelo0 '$work/reader2'"
+    stop_gadget
+    start_gadget --stream 50 --seconds 10
+    local fed=500 arrived disorder
+    until_true 60 bash -c "[ \$(grep -c ' mirelo0 123#' '$work/reader1') -ge $fed ] && [ \$(grep -c ' mirelo0 123#' '$work/reader2') -ge $fed ]"
+    sleep 1  # what would come after the last one
+    kill "${readers[@]}" 2>/dev/null
+    wait "${readers[@]}"
+    stop_gadget
+    for i in 1 2; do
+        stream_numbers "$work/reader$i" >"$work/reader$i-numbers"
+        arrived=$(wc -l <"$work/reader$i-numbers")
+        disorder=$(out_of_order "$work/reader$i-numbers")
+        echo "figure $shape: reader $i of two at 50 frames/s: sent $fed, arrived $arrived, out of order $disorder"
+        check "two programs read the adapter: reader $i has every frame of $fed, in order" \
+            test "$arrived" -eq "$fed" -a "$disorder" -eq 0
+    done
     start_gadget
 }
 
@@ -261,6 +293,7 @@ run_shape() {
     check "Windows lists the adapter" wait_listed
     commands
     monitor_stream
+    two_readers
     unplugs
     window
     stop_gadget

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 linux=$(realpath "${1:-build}")
 windows=$(realpath "${2:-build-windows}")
 cmake --build "$linux" -j "$(nproc)" --target tavrin-cli tavrin-gadget
-cmake --build "$windows" -j "$(nproc)" --target tavrin-cli usb-window-check wine-cfgmgr32
+cmake --build "$windows" -j "$(nproc)" --target tavrin-cli usb-window-check usb-bus-check wine-cfgmgr32
 prefix=$(./tests/usb/wine-prefix.sh)
 export TAVRIN_VM_OUT="$windows/usb-test"
 exec ./tests/usb/vm.sh --share "source=$PWD" --share "linux=$linux" --share "windows=$windows" --share "prefix=$prefix" \

@@ -1,0 +1,30 @@
+// What the checks of the real windows inside the virtual machine share: a line per check, the toolkit's events
+// handled, ticking until something holds, the unplug through the gadget's UDC file, and the screenshot.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class wxWindow;
+
+namespace usbcheck {
+
+/// Prints "ok  " or "FAIL", the subject and what was checked; each failure is counted.
+void Check(const std::string& subject, const std::string& what, bool passed);
+/// The number of failed checks so far: the program's exit status.
+int Failures();
+
+/// Handles what wx and the toolkit have queued, without waiting for more.
+void Pump();
+/// Calls tick, then handles the events, every millisecond until the condition holds or the time is up.
+bool TickUntil(const std::function<void()>& tick, const std::function<bool()>& condition, int millis);
+
+/// Writes a line into a file as it is (a configfs file refuses truncation): the gadget's UDC file, to unplug it
+/// (empty text) and plug it in again (the UDC's name).
+bool Write(const std::string& path, const std::string& text);
+
+/// Saves the window as it is drawn. Under Wine the script that runs the check takes it from the X server when asked
+/// ("screenshot wanted: WxH+X+Y end"), and the check waits for the file.
+void Screenshot(const std::string& subject, wxWindow* window, const std::string& path);
+
+}  // namespace usbcheck
