@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -23,24 +24,27 @@ public:
         if (thread_.joinable()) Stop();
     }
 
-    /// Starts serve with --listen 127.0.0.1:0 and these arguments, its wall clock at wall_clock_micros, and waits for
-    /// the line that says where it listens.
-    ::testing::AssertionResult Start(const std::vector<std::string>& more, int64_t wall_clock_micros) {
+    /// Starts serve with --listen 127.0.0.1:0 (or the address given, or none) and these arguments, its wall clock at
+    /// wall_clock_micros, and waits for the line that says where it listens.
+    ::testing::AssertionResult Start(const std::vector<std::string>& more, int64_t wall_clock_micros,
+                                     const std::optional<std::string>& listen = "127.0.0.1:0") {
         // The flag that Ctrl-C sets is set on the server's own thread, as a signal handler sets it in the program.
         const auto idle = [this] {
             if (stop_asked_) stop_ = 1;
         };
         io_ = std::make_unique<cli::Io>(
             cli::Io{out_stream_, err_stream_, [wall_clock_micros] { return wall_clock_micros; }, idle, &stop_});
-        std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
+        std::vector<std::string> args{"serve"};
+        if (listen) args.insert(args.end(), {"--listen", *listen});
         args.insert(args.end(), more.begin(), more.end());
         thread_ = std::thread([this, args] { status_ = cli::Run(args, *io_); });
         auto started = waiting::Until("the line that says where the server listens",
-                                      [&] { return out_.Text().find('\n') != std::string::npos; });
+                                      [&] { return out_.Text().find('\n') != std::string::npos || status_ >= 0; });
         if (!started) return started;
+        if (status_ >= 0) return ::testing::AssertionFailure() << "serve ended with " << status_ << ": " << err_.Text();
         std::smatch match;
         const std::string first = out_.Text();
-        if (!std::regex_search(first, match, std::regex("^serving mirelo0 at 127\\.0\\.0\\.1:(\\d+) "))) {
+        if (!std::regex_search(first, match, std::regex("^serving mirelo0 at \\S+:(\\d+) "))) {
             return ::testing::AssertionFailure() << "the server's first line: " << first;
         }
         port_ = static_cast<uint16_t>(std::stoi(match[1]));

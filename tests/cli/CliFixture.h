@@ -52,6 +52,10 @@ protected:
         bool has_timeout = false;
         for (const auto& a : args) has_timeout |= a.rfind("--timeout", 0) == 0;
         if (!has_timeout) args.insert(args.begin(), {"--timeout", "60"});
+        return RunAsTyped(args);
+    }
+    /// The command line after "tavrin-cli" as a user types it: the defaults of every option it leaves out.
+    CliResult RunAsTyped(const std::vector<std::string>& args) {
         std::ostringstream out, err;
         cli::Io io{out, err, [] { return kWallClock; }, {}, nullptr};
         const int status = cli::Run(args, io);

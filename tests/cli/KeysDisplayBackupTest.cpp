@@ -217,4 +217,33 @@ TEST_F(CliTest, RestoreRefusesABackupWithAValueAModuleCannotTake) {
     std::remove(path.c_str());
 }
 
+// A refused option beside a real file: status 2 and why, nothing sent, the file as it was.
+TEST_F(CliTest, ARefusedOptionBesideARealFileSendsNothingAndLeavesTheFile) {
+    bus->AddOneOfEachType();
+    const std::string path = TempPath("kept.json");
+    ASSERT_EQ(Run({"backup", path, "--wait", "60"}).status, 0);
+    const std::string kept = ReadAll(path);
+    const std::size_t sent = SentFrames().size();
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"restore", path, "--json"}, "restore takes no --json: see tavrin-cli restore --help"},
+        {{"restore", path, "--wait", "0"}, "--wait takes milliseconds, 1 to 60000"},
+        {{"backup", path, "--dry-run"}, "backup takes no --dry-run: see tavrin-cli backup --help"},
+        {{"backup", path, "--wait", "60001"}, "--wait takes milliseconds, 1 to 60000"},
+        {{"scan", path}, "wrong number of arguments: see tavrin-cli scan --help"},
+        {{"scan", "--wait", "x"}, "--wait takes milliseconds, 1 to 60000"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = RunAsTyped(c.args);
+        EXPECT_EQ(r.status, cli::kUsage) << c.err;
+        EXPECT_EQ(r.err, "tavrin-cli: " + c.err + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(SentFrames().size(), sent) << c.err;
+        EXPECT_EQ(ReadAll(path), kept) << c.err;
+    }
+    std::remove(path.c_str());
+}
+
 }  // namespace

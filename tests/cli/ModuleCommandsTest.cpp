@@ -1,4 +1,6 @@
 // scan, get, set, set-node, set-can and send on buses with one, several and silent modules.
+#include <chrono>
+
 #include "CliFixture.h"
 
 namespace {
@@ -91,6 +93,27 @@ TEST_F(CliTest, AModuleThatNeverAnswersEndsWithOneAndSaysWhatToDo) {
     EXPECT_EQ(r.err,
               "tavrin-cli: no encoder module answered within 60 ms: check the bus and its power, or name the "
               "module with --node\n");
+}
+
+// What a user gets without --timeout or --wait: half a second for the answers, said in the message.
+TEST_F(CliTest, WithoutTimeoutOrWaitACommandWaitsHalfASecondForItsAnswers) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"scan"}, "no module answered within 500 ms: check the bus and its power"},
+        {{"get", "encoder", "offset"},
+         "no encoder module answered within 500 ms: check the bus and its power, or name the module with --node"},
+        {{"get", "encoder", "offset", "--node", "5"},
+         "no answer from encoder node 5 within 500 ms: check the node-ID with 'tavrin-cli scan'"},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const CliResult r = RunAsTyped(c.args);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << c.args[0];
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.err, "tavrin-cli: " + c.err + "\n");
+    }
 }
 
 TEST_F(CliTest, AnAnswerFromAnotherNodeOrServiceIsNotTaken) {

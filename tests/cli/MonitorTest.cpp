@@ -212,6 +212,17 @@ TEST_F(Monitor, FramesLostPastWhatItHoldsAreCountedAndFailTheRun) {
     EXPECT_EQ(output.Text(), expected);
 }
 
+TEST_F(Monitor, AnUnplugEndsItWithThreeAfterTheFramesThatCameBefore) {
+    adapter().WhenOpened([] {
+        adapter().ReceiveAt({0x123, {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x11, 0x22, 0x33}}, 0x00000010);
+        adapter().Unplug();
+    });
+    const CliResult r = RunAsTyped({"monitor"});
+    EXPECT_EQ(r.status, cli::kNoAdapter);
+    EXPECT_EQ(r.out, "(1734352645.123456) mirelo0 123#DEADBEEF00112233\n");
+    EXPECT_EQ(r.err, "tavrin-cli: the adapter stopped working (unplugged?): plug it in and try again\n");
+}
+
 TEST_F(Monitor, EndsAfterItsSecondsAndWhenInterrupted) {
     std::ostringstream out, err;
     volatile std::sig_atomic_t interrupted = 1;

@@ -244,6 +244,54 @@ TEST_F(ServeTest, TheBeaconNamesTheBusAndWhereTheServerListens) {
                                                std::to_string(port_) + "</URL><Bus name=\"mirelo0\"/></CANBeacon>");
 }
 
+// What a user gets without --listen: socketcand's port, for this machine only, and no warning. The warning comes
+// with an address other machines reach.
+TEST_F(ServeTest, ByDefaultItListensAtSocketcandsPortForThisMachineOnly) {
+    {
+        asio::io_context io;
+        asio::ip::tcp::acceptor probe(io, asio::ip::tcp::v4());
+        std::error_code taken;
+        probe.bind({asio::ip::make_address("127.0.0.1"), 29536}, taken);
+        if (taken) GTEST_SKIP() << "another program holds 127.0.0.1:29536";
+    }
+    ASSERT_TRUE(serve_.Start({}, kWallClock, std::nullopt));
+    port_ = serve_.port();
+    EXPECT_EQ(port_, 29536);
+    const auto client = RawClient();
+    ASSERT_TRUE(
+        waiting::Until("the client's line", [&] { return serve_.Out().find(" connected\n") != std::string::npos; }));
+    const std::string out = serve_.Out();
+    EXPECT_EQ(out.substr(0, out.find("client ")),
+              "serving mirelo0 at 127.0.0.1:29536 to socketcand clients in raw mode, until Ctrl-C\n");
+    EXPECT_EQ(Stop(), 0);
+
+    ServeThread everyone;
+    ASSERT_TRUE(everyone.Start({}, kWallClock, "0.0.0.0:0"));
+    const std::string where = "0.0.0.0:" + std::to_string(everyone.port());
+    ASSERT_TRUE(waiting::Until("the warning", [&] { return everyone.Out().find("trust\n") != std::string::npos; }));
+    EXPECT_EQ(everyone.Out(), "serving mirelo0 at " + where + " to socketcand clients in raw mode, until Ctrl-C\n" +
+                                  "whoever can reach " + where +
+                                  " can send on the bus: listen there only on a network you trust\n");
+    EXPECT_EQ(everyone.Stop(), 0);
+}
+
+// A new raw client's first frame comes at least 50 ms after its rawmode: python-can reads the answer with one receive
+// and takes a frame that came with it for an error. The time is taken before the command is sent, so the bound
+// holds however late this thread runs.
+TEST_F(ServeTest, ANewRawClientsFirstFrameComesFiftyMillisecondsAfterItsRawmode) {
+    Start();
+    Client client(port_);
+    client.Write("< open mirelo0 >");
+    ASSERT_TRUE(client.ReadUntil("< hi >< ok >"));
+    const auto asked = std::chrono::steady_clock::now();
+    client.Write("< rawmode >");
+    ASSERT_TRUE(client.ReadUntil("< hi >< ok >< ok >"));
+    adapter().ReceiveAt({0x123, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}}, 0x00100000);
+    ASSERT_TRUE(client.ReadUntil(" 1122334455667788 >"));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+    EXPECT_NE(client.received().find("< ok >< frame 123 "), std::string::npos) << client.received();
+}
+
 TEST_F(CliTest, ServeRefusesAPortThatIsTakenAndAnAddressThatIsNotThisMachines) {
     asio::io_context io;
     asio::ip::tcp::acceptor taken(io, {asio::ip::make_address("127.0.0.1"), 0});
