@@ -16,16 +16,33 @@ std::function<PortOpening(const std::string&)> port_opener;
 struct BridgeCounts {
     long to_port = 0;
     long to_adapter = 0;
-    long skipped = 0;  ///< frames the adapter cannot carry: extended, remote, CAN FD, or identifiers past 11 bits
-    long lost = 0;     ///< frames the interface would not take
+    long skipped = 0;       ///< frames the adapter cannot carry: extended, remote, CAN FD, or identifiers past 11 bits
+    long port_refused = 0;  ///< frames the interface would not take
+    long adapter_refused = 0;  ///< frames the adapter would not take
+    long port_dropped = 0;     ///< frames the system dropped before the bridge read them from the interface
+    long held_lost = 0;        ///< frames the background reader dropped because nobody took them for too long
+
+    long lost() const { return port_refused + adapter_refused + port_dropped + held_lost; }
 };
 
-/// `held_lost`: frames the background reader dropped because nobody took them for too long.
-std::string Summary(const std::string& name, const BridgeCounts& c, std::size_t held_lost) {
+std::string Summary(const std::string& name, const BridgeCounts& c) {
     return "bridge " + name + ": " + std::to_string(c.to_port) + " frames to " + name + ", " +
            std::to_string(c.to_adapter) + " to the adapter, " + std::to_string(c.skipped) +
-           " skipped (extended, remote or CAN FD), " + std::to_string(c.lost + static_cast<long>(held_lost)) +
-           " lost\n";
+           " skipped (extended, remote or CAN FD), " + std::to_string(c.lost()) + " lost\n";
+}
+
+/// Where the lost frames went: "3 dropped by the system before the bridge read them from vcan0, 1 the adapter did
+/// not take".
+std::string LostWhere(const std::string& name, const BridgeCounts& c) {
+    std::string where;
+    const auto add = [&](long count, const std::string& what) {
+        if (count > 0) where += (where.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+    };
+    add(c.port_dropped, "dropped by the system before the bridge read them from " + name);
+    add(c.adapter_refused, "the adapter did not take");
+    add(c.port_refused, name + " did not take");
+    add(c.held_lost, "from the adapter waited too long to be written to " + name);
+    return where;
 }
 
 bool AdapterCarries(const PortFrame& f) { return !f.extended && !f.remote && !f.fd && f.length <= 8; }
@@ -56,14 +73,19 @@ int Commands::Bridge() {
         out.id = f.id;
         out.length = 8;
         std::copy(f.data.begin(), f.data.end(), out.data.begin());
-        ++(port.Transmit(out) ? counts.to_port : counts.lost);
+        ++(port.Transmit(out) ? counts.to_port : counts.port_refused);
         return false;
+    };
+    const auto summary = [&] {
+        counts.port_dropped = static_cast<long>(port.Dropped());
+        counts.held_lost = static_cast<long>(link_.DroppedFrames());
+        io_.out << Summary(name, counts);
     };
     while (true) {
         PortFrame in;
         const auto received = port.Receive(kPortWaitMillis, in);
         if (received == CanPort::Received::Failed) {
-            io_.out << Summary(name, counts, link_.DroppedFrames());
+            summary();
             return Fail(kNoAdapter, name + " went down or away: 'ip link show " + name + "'");
         }
         if (received == CanPort::Received::Frame && !AdapterCarries(in)) {
@@ -72,15 +94,16 @@ int Commands::Bridge() {
             report::Frame out;
             out.id = static_cast<uint16_t>(in.id);
             std::copy(in.data.begin(), in.data.begin() + in.length, out.data.begin());  // zeros after the last
-            if (link_.Send(out)) ++counts.to_adapter;
+            ++(link_.Send(out) ? counts.to_adapter : counts.adapter_refused);
         }
         const BusLink::End end = link_.lost() ? BusLink::End::Lost : link_.Pump(BusLink::Clock::now(), to_port);
         if (end == BusLink::End::Interrupted) {
-            io_.out << Summary(name, counts, link_.DroppedFrames());
-            return kDone;
+            summary();
+            if (counts.lost() == 0) return kDone;
+            return Fail(kNoAnswer, std::to_string(counts.lost()) + " frames were lost: " + LostWhere(name, counts));
         }
         if (end == BusLink::End::Lost) {
-            io_.out << Summary(name, counts, link_.DroppedFrames());
+            summary();
             return Fail(kNoAdapter, "the adapter was unplugged");
         }
     }

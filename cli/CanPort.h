@@ -29,6 +29,9 @@ public:
     virtual Received Receive(int millis, PortFrame& frame) = 0;
     /// Writes a frame onto the interface, for every other program on it; false when the interface would not take it.
     virtual bool Transmit(const PortFrame& frame) = 0;
+    /// Frames of other programs that the system dropped before the port read them (its queue was full), as far as
+    /// it has told so far.
+    virtual uint64_t Dropped() const { return 0; }
 };
 
 struct PortOpening {

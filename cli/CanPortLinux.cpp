@@ -33,7 +33,22 @@ public:
         const int ready = poll(&waiting, 1, millis);
         if (ready == 0 || (ready < 0 && errno == EINTR)) return Received::Nothing;
         canfd_frame in{};
-        const ssize_t length = read(socket_, &in, sizeof in);
+        // The socket's count of the frames it dropped comes with each frame read (SO_RXQ_OVFL), as candump -d shows it.
+        char control[CMSG_SPACE(sizeof(uint32_t))];
+        iovec data{&in, sizeof in};
+        msghdr message{};
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t length = recvmsg(socket_, &message, 0);
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); length >= 0 && c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL) {
+                uint32_t dropped = 0;
+                std::memcpy(&dropped, CMSG_DATA(c), sizeof dropped);
+                dropped_ = dropped;
+            }
+        }
         if (length < 0) return errno == EINTR || errno == EAGAIN ? Received::Nothing : Received::Failed;
         if (length != CAN_MTU && length != CANFD_MTU) return Received::Nothing;
         frame.fd = length == CANFD_MTU;
@@ -59,8 +74,11 @@ public:
         return false;
     }
 
+    uint64_t Dropped() const override { return dropped_; }
+
 private:
     int socket_;
+    uint64_t dropped_ = 0;
 };
 
 PortOpening Refused(int status, const std::string& why) { return {nullptr, status, why}; }
@@ -102,6 +120,7 @@ PortOpening OpenCanPort(const std::string& name) {
     const int on = 1, off = 0;
     setsockopt(s, SOL_CAN_RAW, CAN_RAW_FD_FRAMES, &on, sizeof on);  // to see CAN FD frames, and count them skipped
     setsockopt(s, SOL_CAN_RAW, CAN_RAW_RECV_OWN_MSGS, &off, sizeof off);  // what the bridge writes never comes back
+    setsockopt(s, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);               // and what the system drops is counted
     sockaddr_can address{};
     address.can_family = AF_CAN;
     address.can_ifindex = static_cast<int>(index);

@@ -162,7 +162,8 @@ cansniffer, Wireshark or python-can see the bus live. Every frame the adapter re
 every classic frame with an 11-bit identifier that another program sends on IFACE goes out through the adapter,
 padded with zeros to eight bytes as send does. Extended (29-bit), remote and CAN FD frames cannot go through the
 adapter: they are counted as skipped. No frame comes back to where it came from. Runs until Ctrl-C or SIGTERM,
-then prints how many frames went each way, were skipped and were lost (the interface would not take them).
+then prints how many frames went each way, were skipped and were lost (dropped by the system before the bridge
+read them, or not taken by the adapter or the interface); the status is then 1 when any was lost.
 A virtual interface to try it on:
   sudo modprobe vcan && sudo ip link add dev vcan0 type vcan && sudo ip link set vcan0 up
 Exit status 2 when IFACE is missing, down or not CAN, 3 when the adapter is unplugged or IFACE goes away.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -19,9 +20,12 @@ struct TestInterface {
     std::deque<cli::PortFrame> to_read;
     std::vector<cli::PortFrame> written;
     size_t writes_tried = 0;
+    size_t reads = 0;
     size_t expected = 0;
     bool fail_reads = false;
     bool refuse_writes = false;
+    uint64_t dropped = 0;                   ///< what the system says it dropped before the bridge read it
+    size_t unplug_before_frame = SIZE_MAX;  ///< the adapter is unplugged just before this frame is read
     volatile std::sig_atomic_t* interrupted = nullptr;
     std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + waiting::kPatience;
 };
@@ -33,6 +37,7 @@ public:
         std::lock_guard lock(i_.mutex);
         if (i_.fail_reads) return Received::Failed;
         if (!i_.to_read.empty()) {
+            if (i_.reads++ == i_.unplug_before_frame) sim::VirtualAdapter::Instance().Unplug();
             frame = i_.to_read.front();
             i_.to_read.pop_front();
             return Received::Frame;
@@ -47,6 +52,10 @@ public:
         if (i_.refuse_writes) return false;
         i_.written.push_back(frame);
         return true;
+    }
+    uint64_t Dropped() const override {
+        std::lock_guard lock(i_.mutex);
+        return i_.dropped;
     }
 
 private:
@@ -148,15 +157,33 @@ TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderWithAllItsBytes) {
               "0 lost\n");
 }
 
-TEST_F(Bridge, FramesTheInterfaceRefusesAreCountedLost) {
+// Frames lost on the way, whichever way: counted in the summary, said where, and the run ends with 1.
+TEST_F(Bridge, FramesTheSystemDroppedOrTheInterfaceRefusedAreLostAndFailTheRun) {
     interface_.refuse_writes = true;
+    interface_.dropped = 3;
     interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0})};
     interface_.expected = 1;
     const CliResult r = RunBridge();
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "bridge vcan0: 0 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
-              "1 lost\n");
+              "4 lost\n");
+    EXPECT_EQ(r.err,
+              "tavrin-cli: 4 frames were lost: 3 dropped by the system before the bridge read them from vcan0, 1 "
+              "vcan0 did not take\n");
+}
+
+TEST_F(Bridge, AFrameTheAdapterDidNotTakeIsCountedLost) {
+    interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0}), Classic(0x7D0, {2, 0, 12, 0, 0, 0, 0, 0})};
+    interface_.unplug_before_frame = 1;
+    interface_.expected = 1000;  // never: the unplug ends it
+    const CliResult r = RunBridge();
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(SentFrames(), std::vector<std::string>{"7D0#01000C0000000000"});
+    EXPECT_EQ(r.out.substr(r.out.find(" to the adapter") - 1),
+              "1 to the adapter, 0 skipped (extended, remote or CAN FD), 1 lost\n")
+        << r.out;
+    EXPECT_EQ(r.err, "tavrin-cli: the adapter was unplugged\n");
 }
 
 TEST_F(Bridge, UnpluggedAdapterOrAGoneInterfaceEndIt) {
