@@ -61,6 +61,20 @@ bool Among(std::string_view word, std::initializer_list<std::string_view> names)
     return false;
 }
 
+std::string XmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
 }  // namespace
 
 void CommandReader::Feed(std::string_view bytes, const Take& take) {
@@ -220,6 +234,11 @@ Outcome Session::Take(std::string_view command) {
             "< error only raw and control mode are served: rawmode, controlmode, statistics, send and echo >");
     }
     return Answer("< error unknown command >");
+}
+
+std::string BeaconText(const std::string& host, const std::string& where, const std::string& bus) {
+    return "<CANBeacon name=\"" + XmlEscaped(host) + "\" type=\"adapter\" description=\"Mirelo USB adapter\">" +
+           "<URL>can://" + where + "</URL><Bus name=\"" + XmlEscaped(bus) + "\"/></CANBeacon>";
 }
 
 }  // namespace socketcand

@@ -20,6 +20,15 @@ constexpr uint16_t kDefaultPort = 29536;
 /// The longest command taken, '<' to '>': "< send 00000123 8 11 22 33 44 55 66 77 88 >" is 44 bytes, and clients
 /// may put more blanks between the words.
 constexpr std::size_t kLongestCommand = 256;
+/// The answer to a longer one.
+constexpr const char* kOverlong = "< error command longer than 256 bytes >";
+/// The discovery beacon: a UDP datagram to this port, this often, for SavvyCAN and Kayak.
+constexpr uint16_t kBeaconPort = 42000;
+constexpr int kBeaconSeconds = 2;
+
+/// The beacon's text: the machine's name, where the server listens ("192.168.1.20:29536", an IPv6 address in
+/// brackets) and the bus.
+std::string BeaconText(const std::string& host, const std::string& where, const std::string& bus);
 
 /// Commands out of a byte stream. Bytes between commands are passed over; a command split across reads is joined;
 /// one longer than kLongestCommand is dropped whole (up to its '>') and reported, so the reader never holds more.

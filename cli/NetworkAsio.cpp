@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <map>
 
+#include "bus/Socketcand.h"
 #include "cli/Network.h"
 
 namespace net {
@@ -17,27 +18,11 @@ constexpr std::size_t kReadBytes = 4096;
 /// The system's send buffer of each connection, fixed: left to grow, it would hold megabytes for a client that does
 /// not read, out of sight of the bounded queue that decides when a client is too far behind.
 constexpr int kSendBufferBytes = 64 * 1024;
-constexpr uint16_t kBeaconPort = 42000;
-constexpr auto kBeaconInterval = std::chrono::seconds(2);
 
 std::string Text(const asio::ip::tcp::endpoint& endpoint) {
     const asio::ip::address a = endpoint.address();
     const std::string address = a.is_v6() ? "[" + a.to_string() + "]" : a.to_string();
     return address + ":" + std::to_string(endpoint.port());
-}
-
-std::string XmlEscaped(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
-        }
-    }
-    return escaped;
 }
 
 }  // namespace
@@ -206,25 +191,23 @@ Beacon::Beacon(const std::string& address, uint16_t port, const std::string& bus
         asio::ip::udp::socket probe(state_->io);
         probe.open(asio::ip::udp::v4(), error);
         if (!error) probe.set_option(asio::socket_base::broadcast(true), error);
-        if (!error) probe.connect({asio::ip::address_v4::broadcast(), kBeaconPort}, error);
+        if (!error) probe.connect({asio::ip::address_v4::broadcast(), socketcand::kBeaconPort}, error);
         const asio::ip::udp::endpoint from = probe.local_endpoint(error);
         if (!error && !from.address().is_unspecified()) own = from.address();
     }
     const bool local = own.is_loopback();
     state_->to = asio::ip::udp::endpoint(local ? asio::ip::address_v4::loopback() : asio::ip::address_v4::broadcast(),
-                                         kBeaconPort);
+                                         socketcand::kBeaconPort);
     state_->socket.open(asio::ip::udp::v4(), error);
     if (!error && !local) state_->socket.set_option(asio::socket_base::broadcast(true), error);
     const std::string url = own.is_v6() ? "[" + own.to_string() + "]" : own.to_string();
-    state_->text = "<CANBeacon name=\"" + XmlEscaped(host) + "\" type=\"adapter\" description=\"Mirelo USB adapter\">" +
-                   "<URL>can://" + url + ":" + std::to_string(port) + "</URL><Bus name=\"" + XmlEscaped(bus) +
-                   "\"/></CANBeacon>";
+    state_->text = socketcand::BeaconText(host, url + ":" + std::to_string(port), bus);
 }
 
 Beacon::~Beacon() = default;
 
 void Beacon::SendWhenDue(std::chrono::steady_clock::time_point now) {
-    if (now - state_->last < kBeaconInterval) return;
+    if (now - state_->last < std::chrono::seconds(socketcand::kBeaconSeconds)) return;
     state_->last = now;
     std::error_code ignored;  // a network without a route for it: the server serves all the same
     state_->socket.send_to(asio::buffer(state_->text), state_->to, 0, ignored);

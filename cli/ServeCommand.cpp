@@ -22,7 +22,6 @@ constexpr std::size_t kMostWaitingBytes = kMostWaitingFrames * kLongestFrameLine
 /// Frames reach a client this long after the answer to its rawmode, not before: clients such as python-can 4.1 read
 /// that answer with one receive and take it for an error when a frame came with it.
 constexpr auto kFirstFrameDelay = std::chrono::milliseconds(50);
-constexpr const char* kOverlong = "< error command longer than 256 bytes >";
 
 struct Client {
     std::string peer;
@@ -103,7 +102,7 @@ private:
 
     void Take(net::ConnectionId id, Client& client, std::optional<std::string_view> command) {
         if (client.closed) return;  // by an earlier command of the same read
-        if (!command) return Write(id, client, kOverlong);
+        if (!command) return Write(id, client, socketcand::kOverlong);
         const socketcand::Mode before = client.session.mode();
         const socketcand::Outcome outcome = client.session.Take(*command);
         if (outcome.refused) ++counts_.refused;

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "bus/Reports.h"
+#include "bus/Socketcand.h"
 #include "bus/TimedFrame.h"
 
 struct ServerAddress {
     std::string host;
-    uint16_t port = 29536;
-    std::string bus = "mirelo0";
+    uint16_t port = socketcand::kDefaultPort;
+    std::string bus = socketcand::kBusName;
     /// "HOST:PORT", the IPv6 address in brackets.
     std::string Text() const;
 };
