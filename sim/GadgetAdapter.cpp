@@ -2,15 +2,18 @@
 // through its own USB and HID stack. Each output report the host sends becomes a frame on a virtual bus with the
 // virtual modules; each frame on that bus goes back as a 15-byte input report with the adapter's 32-bit big-endian
 // microsecond timestamp.
-//   tavrin-gadget [--device PATH] [--modules N] [--stream RATE --seconds S] [--activity MS] [--received FILE]
-//                 [--bus FILE] [--sent FILE]
-// --stream sends numbered frames (identifier 0x123, data bytes 0-3 the number, high byte first) at RATE per second
+//   tavrin-gadget [--device PATH] [--modules N] [--stream RATE --seconds S [--paced-by FILE]] [--activity MS]
+//                 [--received FILE] [--bus FILE] [--sent FILE]
+// --stream sends numbered frames (identifier 0x123, data bytes 0-3 the number, high byte first, bytes 4-7 those
+// four inverted, so that every byte of a frame tells when it was lost or moved) at RATE per second
 // for S seconds, each when it is due or as soon after as the host takes it (none is dropped, so what the host misses
-// is the host's), then goes on serving; --activity turns an encoder, flips a switch or moves an analog input every MS
-// milliseconds, as the demo programs do; --received writes every output report received, one hex line each, as it
-// comes; --sent writes every input report that the host took (the stream's too), the same way; --bus writes the
-// modules (type, node, identifier and memory) when the program ends (SIGTERM or SIGINT). A summary goes to standard
-// output at the end.
+// is the host's), then goes on serving; --paced-by keeps the stream at most 32 frames ahead of the lines a reader on
+// the host has written to FILE, one a frame it got, so that no queue on the way (hidraw's holds 64) overflows
+// however the machine is loaded: what is then lost, the program under test lost; --activity turns an encoder, flips a
+// switch or moves an analog input every MS milliseconds, as the demo programs do; --received writes every output report
+// received, one hex line each, as it comes; --sent writes every input report that the host took (the stream's too), the
+// same way; --bus writes the modules (type, node, identifier and memory) when the program ends (SIGTERM or SIGINT). A
+// summary goes to standard output at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -62,6 +65,36 @@ struct Options {
     std::string received_path;
     std::string bus_path;
     std::string sent_path;
+    std::string paced_by;
+};
+
+/// The stream may run this far ahead of what the pacing reader got: half of the 64 reports hidraw keeps waiting.
+constexpr uint64_t kAhead = 32;
+
+/// How many lines a reader on the host has written to its file so far; none while the file is not there yet.
+class ReaderProgress {
+public:
+    explicit ReaderProgress(std::string path) : path_(std::move(path)) {}
+    ~ReaderProgress() {
+        if (file_ >= 0) close(file_);
+    }
+    ReaderProgress(const ReaderProgress&) = delete;
+    ReaderProgress& operator=(const ReaderProgress&) = delete;
+
+    uint64_t Lines() {
+        if (file_ < 0) file_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[65536];
+        ssize_t length = 0;
+        while (file_ >= 0 && (length = read(file_, buffer, sizeof buffer)) > 0) {
+            lines_ += static_cast<uint64_t>(std::count(buffer, buffer + length, '\n'));
+        }
+        return lines_;
+    }
+
+private:
+    std::string path_;
+    int file_ = -1;
+    uint64_t lines_ = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -85,6 +118,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.bus_path = value;
         } else if (name == "--sent") {
             o.sent_path = value;
+        } else if (name == "--paced-by") {
+            o.paced_by = value;
         } else {
             return false;
         }
@@ -92,20 +127,21 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     return o.modules >= 0 && o.modules <= 40 && o.stream_rate >= 0;
 }
 
-/// Input report n of a stream: identifier 0x123, the number in data bytes 0-3, high byte first, and the adapter's
-/// 32-bit big-endian microsecond timestamp.
+/// Input report n of a stream: identifier 0x123, the number in data bytes 0-3, high byte first, in bytes 4-7 the
+/// same inverted, and the adapter's 32-bit big-endian microsecond timestamp.
 void NumberedReport(uint64_t n, uint32_t micros, uint8_t* report) {
+    const auto number = static_cast<uint32_t>(n);
     const uint8_t bytes[15] = {1,
                                0x01,
                                0x23,
-                               static_cast<uint8_t>(n >> 24),
-                               static_cast<uint8_t>(n >> 16),
-                               static_cast<uint8_t>(n >> 8),
-                               static_cast<uint8_t>(n),
-                               0xA5,
-                               0x5A,
-                               0,
-                               0,
+                               static_cast<uint8_t>(number >> 24),
+                               static_cast<uint8_t>(number >> 16),
+                               static_cast<uint8_t>(number >> 8),
+                               static_cast<uint8_t>(number),
+                               static_cast<uint8_t>(~number >> 24),
+                               static_cast<uint8_t>(~number >> 16),
+                               static_cast<uint8_t>(~number >> 8),
+                               static_cast<uint8_t>(~number),
                                static_cast<uint8_t>(micros >> 24),
                                static_cast<uint8_t>(micros >> 16),
                                static_cast<uint8_t>(micros >> 8),
@@ -136,7 +172,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: tavrin-gadget [--device PATH] [--modules N] [--stream RATE --seconds S] "
+                     "usage: tavrin-gadget [--device PATH] [--modules N] [--stream RATE --seconds S [--paced-by FILE]] "
                      "[--activity MS] [--received FILE] [--bus FILE] [--sent FILE]\n");
         return 2;
     }
@@ -172,8 +208,10 @@ int main(int argc, char** argv) {
     uint64_t streamed = 0;
     const uint64_t stream_total = static_cast<uint64_t>(options.stream_rate * options.stream_seconds);
     double late_millis = 0;  // how far behind its time the stream fell at most
+    ReaderProgress pacing(options.paced_by);
     while (!stop_requested) {
         while (streamed < stream_total && !stop_requested) {
+            if (!options.paced_by.empty() && streamed >= pacing.Lines() + kAhead) break;
             const auto due =
                 start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(static_cast<double>(streamed) / options.stream_rate));

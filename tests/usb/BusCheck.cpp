@@ -5,17 +5,14 @@
 //   usb-bus-check SCREENSHOT.png
 // Prints one line per check; the exit status is the number of failed checks. Under Wine the screenshot is asked for
 // as by usb-window-check.
-#include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
+#include <wx/frame.h>
 #include <wx/statusbr.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "CheckKit.h"
-#include "link/Adapter.h"
-#include "ui/MireloFrame.h"
 #include "ui/bus/BusWindow.h"
 #include "ui/bus/Views.h"
 
@@ -54,18 +51,13 @@ int main(int argc, char** argv) {
         return 100;
     }
     const std::string screenshot = argv[1];
-    usb::SetBackgroundReading(true);  // as the program reads the adapter
-    wxApp::SetInstance(new wxApp());
-    int wx_argc = 1;
-    if (!wxEntryStart(wx_argc, argv)) return 100;
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-    SendIdleEventsOnlyWhereAsked();
+    if (!usbcheck::StartWx(argv)) return 100;
 
     auto* window = new BusWindow("the adapter");
     window->timer().Stop();  // the check ticks it itself
 #ifdef _WIN32
-    // Under Wine both windows share the X server, where the screenshots are cut out: this one to the right.
+    // Under Wine both windows share the X server, where the screenshots are cut out: this one to the right of the
+    // configuration window.
     window->Move(kBesideX, 0);
 #endif
     window->Show();
@@ -105,7 +97,5 @@ int main(int argc, char** argv) {
 
     window->Destroy();
     usbcheck::Pump();
-    usb::CloseAdapter();
-    wxEntryCleanup();
-    return usbcheck::Failures();
+    return usbcheck::Finish();
 }

@@ -1,6 +1,8 @@
 #include "CheckKit.h"
 
 #include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
 #include <wx/window.h>
 
 #ifdef _WIN32
@@ -15,6 +17,8 @@
 #include <thread>
 
 #include "Toolkit.h"
+#include "link/Adapter.h"
+#include "ui/MireloFrame.h"
 
 namespace usbcheck {
 namespace {
@@ -28,13 +32,28 @@ void Drawn() {
 }
 }  // namespace
 
+bool StartWx(char** argv) {
+    usb::SetBackgroundReading(true);  // as the programs read the adapter
+    wxApp::SetInstance(new wxApp());
+    int wx_argc = 1;
+    if (!wxEntryStart(wx_argc, argv)) return false;
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    SendIdleEventsOnlyWhereAsked();
+    return true;
+}
+
+int Finish() {
+    usb::CloseAdapter();
+    wxEntryCleanup();
+    return failures;
+}
+
 void Check(const std::string& subject, const std::string& what, bool passed) {
     std::printf("%s  %s: %s\n", passed ? "ok  " : "FAIL", subject.c_str(), what.c_str());
     std::fflush(stdout);
     if (!passed) ++failures;
 }
-
-int Failures() { return failures; }
 
 void Pump() {
     wxTheApp->ProcessPendingEvents();

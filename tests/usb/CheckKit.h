@@ -9,10 +9,14 @@ class wxWindow;
 
 namespace usbcheck {
 
+/// Starts wx as the programs do: the adapter read in the background, image handlers, idle events only where asked.
+/// False when wx cannot start.
+bool StartWx(char** argv);
+/// Closes the adapter and ends wx; the number of failed checks, the program's exit status.
+int Finish();
+
 /// Prints "ok  " or "FAIL", the subject and what was checked; each failure is counted.
 void Check(const std::string& subject, const std::string& what, bool passed);
-/// The number of failed checks so far: the program's exit status.
-int Failures();
 
 /// Handles what wx and the toolkit have queued, without waiting for more.
 void Pump();

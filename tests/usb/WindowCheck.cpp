@@ -8,8 +8,6 @@
 // on the X server): the check goes on once the file is there.
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -91,13 +89,7 @@ int main(int argc, char** argv) {
         return 100;
     }
     const std::string udc_file = argv[1], udc_name = argv[2], screenshot = argv[3];
-    usb::SetBackgroundReading(true);  // as the program reads the adapter
-    wxApp::SetInstance(new wxApp());
-    int wx_argc = 1;
-    if (!wxEntryStart(wx_argc, argv)) return 100;
-    wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
-    SendIdleEventsOnlyWhereAsked();
+    if (!usbcheck::StartWx(argv)) return 100;
     dialogs::SetMessageBoxHandler([](const dialogs::Message& box) {
         std::printf("       message box: %s\n", box.text.utf8_str().data());
         return wxOK;
@@ -105,6 +97,10 @@ int main(int argc, char** argv) {
 
     auto* frame = new MireloFrame(nullptr, -1);
     frame->Timer1.Stop();  // the checks tick the loop themselves
+#ifdef _WIN32
+    // Under Wine, which centres a new window, the bus window's check shares the X server: this one to the left.
+    frame->Move(0, 0);
+#endif
     frame->Show();
     Pump();
     const auto monitor = [frame] { return frame->TextCtrl1->GetValue(); };
@@ -148,7 +144,5 @@ int main(int argc, char** argv) {
 
     frame->Destroy();
     Pump();
-    usb::CloseAdapter();
-    wxEntryCleanup();
-    return usbcheck::Failures();
+    return usbcheck::Finish();
 }

@@ -102,10 +102,38 @@ until_true() {
 lines_in() { if [ -f "$1" ]; then grep -c -- "$2" "$1"; else echo 0; fi; }
 has_lines() { [ "$(lines_in "$1" "$2")" -ge "$3" ]; }
 
-# The numbers of the gadget's numbered stream (identifier 123, data bytes 0-3) in monitor's output, a line each; and
-# how many of such numbers do not follow the one before.
-stream_numbers() { tr -d '\r' <"$1" | grep -o ' mirelo0 123#[0-9A-F]\{8\}' | cut -c14-21 | sed 's/^/0x/' | xargs -r printf '%d\n'; }
-out_of_order() { awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$1"; }
+# until_settled FILE PATTERN COUNT: waits until FILE has COUNT lines that match, or until no new one came for 5 s;
+# false then
+until_settled() {
+    local last=-1 now since
+    since=$(date +%s)
+    while true; do
+        now=$(lines_in "$1" "$2")
+        [ "$now" -ge "$3" ] && return 0
+        [ "$now" != "$last" ] && { last=$now; since=$(date +%s); }
+        [ $(($(date +%s) - since)) -lt 5 ] || return 1
+        sleep 0.2
+    done
+}
+
+# readers_open N: at least N programs have the adapter's hidraw node open
+readers_open() { [ "$(find /proc/[0-9]*/fd -lname '/dev/hidraw*' 2>/dev/null | cut -d/ -f3 | sort -u | wc -l)" -ge "$1" ]; }
+
+# start_pacer: a second reader of the adapter's node that a stream is paced by (tests/usb/pacer.py): the gadget then
+# streams with --paced-by "$work/paced"
+pacer_pid=
+start_pacer() {
+    rm -f "$work/paced"
+    /usr/bin/python3 "$usb_tests/pacer.py" "$(ls /dev/hidraw* | head -1)" "$work/paced" &
+    pacer_pid=$!
+    until_true 30 test -e "$work/paced"
+}
+stop_pacer() { kill "$pacer_pid" 2>/dev/null && wait "$pacer_pid" 2>/dev/null; }
+
+# stream_figures FILE [--sent SENT] [--id ID]: "WHOLE OUT_OF_ORDER DAMAGED SPAN LAST TIMES_OFF" of a numbered stream
+# (the gadget's, or one sent to it) in a reader's lines, monitor's or candump's (tests/usb/stream.py)
+usb_tests=$(dirname "$(readlink -f "$0")")
+stream_figures() { /usr/bin/python3 "$usb_tests/stream.py" "$@"; }
 
 key_file() {  # key k on usage 0x3A + k % 12, modifier 2, as the window saves them
     echo '{"name": "Tavrin key assignments", "keys": ['

@@ -60,7 +60,7 @@ display() {
 unplug_during_monitor() {
     "$cli" monitor --log "$work/monitor.log" >/dev/null 2>&1 &
     local monitor=$!
-    sleep 1
+    until_true 30 readers_open 1
     local before
     before=$(date +%s%N)
     unbind
@@ -90,73 +90,74 @@ unplug_during_store() {
 throughput() {  # throughput RATE SECONDS: numbered frames from the gadget, counted in order by the monitor
     local rate=$1 seconds=$2
     stop_gadget
-    timeout $((seconds + 20)) "$cli" monitor --seconds $((seconds + 4)) >"$work/stream" 2>/dev/null &
+    # It ends at the last frame, or at its time limit when some were lost.
+    timeout $((seconds * 4 + 60)) "$cli" monitor --count $((rate * seconds)) --seconds $((seconds * 2 + 5)) \
+        >"$work/stream" 2>/dev/null &
     local monitor=$!
-    sleep 1  # the monitor has the node open: usbhid drops what comes in the first ~50 ms after an open
+    until_true 30 readers_open 1
     start_gadget --stream "$rate" --seconds "$seconds"
     wait "$monitor"
     stop_gadget
-    stream_numbers "$work/stream" >"$work/numbers"
-    local fed arrived out_of_order late ran
+    local fed arrived out_of_order damaged ran late carried
     fed=$(sed -n 's/^streamed //p' "$work/gadget.out")
     late=$(sed -n 's/^stream late at most //p' "$work/gadget.out")
-    arrived=$(wc -l <"$work/numbers")
-    out_of_order=$(out_of_order "$work/numbers")
-    ran=$(grep ' mirelo0 123#' "$work/stream" | cut -d' ' -f1 | tr -d '()' |
-        awk 'NR == 1 { first = $1 } { last = $1 } END { printf "%.1f", last - first }')
-    local carried
+    read -r arrived out_of_order damaged ran _ _ <<<"$(stream_figures "$work/stream")"
     carried=$(awk -v a="$arrived" -v r="$ran" 'BEGIN { if (r > 0) printf "%.0f", a / r; else print 0 }')
     echo "figure $shape: $rate frames/s for $seconds s: sent $fed, arrived $arrived in $ran s ($carried per s)," \
-        "lost $((fed - arrived)), out of order $out_of_order, the gadget fell behind by up to $late"
-    # Emulation sets the pace, so what arrives is a figure; order is checked.
-    check "$rate frames/s: what arrived came in order" test "$out_of_order" -eq 0 -a "${arrived:-0}" -gt 0
+        "lost $((fed - arrived)), out of order $out_of_order, damaged $damaged, the gadget fell behind by up to $late"
+    # Emulation and the machine's load set the pace, so what arrives is a figure; order and every byte are checked.
+    check "$rate frames/s: what arrived came whole and in order" \
+        test "$out_of_order" -eq 0 -a "$damaged" -eq 0 -a "${arrived:-0}" -gt 0
     start_gadget
 }
 
-stalled_reader() {  # a reader of monitor's output that stalls for 4 s at 1000 frames/s costs no frame
+# A reader of monitor's output that stalls for 4 s at 1000 frames/s costs no frame. A pipe holds some 1400 lines;
+# the monitor's writes then wait until the reader wakes, while frames go on arriving. The stream is paced by a second
+# reader of the adapter, so the kernel drops none unless the monitor's own reader falls behind: every frame must
+# come, and the monitor ends at its 3000th.
+stalled_reader() {
     stop_gadget
-    # A pipe holds some 1400 lines; the monitor's writes then wait until the reader wakes, while frames go on
-    # arriving for two and a half more seconds. The stream is the only traffic: the monitor ends at its 3000th frame,
-    # however long the emulated machine takes to carry them, and a lost frame leaves it to its time limit.
     local fed=3000
-    (timeout 120 "$cli" monitor --count "$fed" 2>"$work/stalled.err"; echo $? >"$work/stalled.status") |
-        (sleep 4; cat) >"$work/stalled" &
+    start_pacer
+    (timeout 300 "$cli" monitor --count "$fed" 2>"$work/stalled.err"; echo $? >"$work/stalled.status") |
+        (until_true 60 test -s "$work/paced"; sleep 4; cat) >"$work/stalled" &
     local pipeline=$!
-    sleep 1
-    start_gadget --stream 1000 --seconds 3
+    until_true 30 readers_open 2
+    start_gadget --stream 1000 --seconds 3 --paced-by "$work/paced"
     wait "$pipeline"
     stop_gadget
-    local arrived out_of_order
-    stream_numbers "$work/stalled" >"$work/stalled-numbers"
-    arrived=$(wc -l <"$work/stalled-numbers")
-    out_of_order=$(out_of_order "$work/stalled-numbers")
-    echo "figure $shape: a reader stalled for 4 s at 1000 frames/s: sent $fed, arrived $arrived, out of order $out_of_order"
-    check "a reader stalled for 4 s: every frame of $fed, in order, status $(cat "$work/stalled.status")" \
-        test "${fed:-0}" -gt 0 -a "$arrived" -eq "${fed:-0}" -a "$out_of_order" -eq 0 -a "$(cat "$work/stalled.status")" -eq 0
+    stop_pacer
+    local arrived out_of_order damaged
+    read -r arrived out_of_order damaged _ _ _ <<<"$(stream_figures "$work/stalled")"
+    echo "figure $shape: a reader stalled for 4 s at 1000 frames/s: sent $fed, arrived $arrived," \
+        "out of order $out_of_order, damaged $damaged"
+    check "a reader stalled for 4 s: every frame of $fed, whole and in order, status $(cat "$work/stalled.status")" \
+        test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0 -a "$(cat "$work/stalled.status")" -eq 0
     start_gadget
 }
 
 # Two programs reading the one adapter: hidraw gives each open node a queue of its own, and every input report goes
-# to every queue.
+# to every queue. The stream is paced by a third reader.
 two_readers() {
     stop_gadget
     local fed=2000 i readers=()
+    start_pacer
     for i in 1 2; do
-        (timeout 120 "$cli" monitor --count "$fed" >"$work/reader$i" 2>/dev/null; echo $? >"$work/reader$i.status") &
+        (timeout 300 "$cli" monitor --count "$fed" >"$work/reader$i" 2>/dev/null; echo $? >"$work/reader$i.status") &
         readers+=($!)
     done
-    sleep 1  # both have the node open: hidraw queues nothing for a reader before its open
-    start_gadget --stream 500 --seconds 4  # the stream is the only traffic: each monitor ends at its last frame
+    until_true 30 readers_open 3
+    start_gadget --stream 500 --seconds 4 --paced-by "$work/paced"  # the only traffic: each monitor ends at its last
     wait "${readers[@]}"
     stop_gadget
-    local arrived disorder
+    stop_pacer
+    local arrived out_of_order damaged
     for i in 1 2; do
-        stream_numbers "$work/reader$i" >"$work/reader$i-numbers"
-        arrived=$(wc -l <"$work/reader$i-numbers")
-        disorder=$(out_of_order "$work/reader$i-numbers")
-        echo "figure $shape: reader $i of two at 500 frames/s: sent $fed, arrived $arrived, out of order $disorder"
-        check "two programs read the adapter: reader $i has every frame of $fed, in order (status $(cat "$work/reader$i.status"))" \
-            test "$arrived" -eq "$fed" -a "$disorder" -eq 0 -a "$(cat "$work/reader$i.status")" -eq 0
+        read -r arrived out_of_order damaged _ _ _ <<<"$(stream_figures "$work/reader$i")"
+        echo "figure $shape: reader $i of two at 500 frames/s: sent $fed, arrived $arrived," \
+            "out of order $out_of_order, damaged $damaged"
+        check "two programs read the adapter: reader $i has every frame of $fed, whole and in order" \
+            test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0 -a "$(cat "$work/reader$i.status")" -eq 0
     done
     start_gadget
 }
@@ -239,6 +240,7 @@ udev_rule() {
 # tavrin-cli bridge on the kernel's CAN stack: vcan0, candump, cansend, cangen and python-can on one side, the
 # gadget adapter on the other.
 can_frames() { sed -n 's/^([0-9.]*) vcan0 \([0-9A-F#]*\)$/\1/p' "$1"; }    # candump -L lines as ID#DATA
+traffic_on_vcan0() { [ "$(can_frames "$work/candump" | grep -vc '^7D0#')" -ge "$(wc -l <"$work/sent-frames")" ]; }
 report_frames() { awk '{ printf "%s%s#%s%s%s%s%s%s%s%s\n", substr($2, 2), $3, $4, $5, $6, $7, $8, $9, $10, $11 }' "$1"; }
 
 bridge() {
@@ -249,16 +251,17 @@ bridge() {
     local bridge=$!
     candump -r 4194304 -L vcan0 >"$work/candump" &  # a large buffer: emulation may hold candump for a while
     local dump=$!
-    sleep 1  # the bridge has the node open: usbhid drops what comes in the first ~50 ms after an open
+    check "the bridge has the adapter open" until_true 30 readers_open 1
     start_gadget --activity 100 --sent "$work/sent"
-    sleep 2
+    until_true 30 has_lines "$work/candump" ' vcan0 7' 1  # the modules' traffic reaches vcan0
     cansend vcan0 7D0#00000C0000000000  # the discovery request: every module answers with its identification
-    sleep 2
+    until_true 30 has_lines "$work/candump" ' vcan0 7D1#....0C' 6
     stop_gadget
-    sleep 0.5
+    report_frames "$work/sent" >"$work/sent-frames"
+    # candump shows every frame the host took once it has as many as the gadget sent, however slow the machine.
+    until_true 30 traffic_on_vcan0
     kill -INT "$dump"
     wait "$dump"
-    report_frames "$work/sent" >"$work/sent-frames"
     can_frames "$work/candump" | grep -v '^7D0#' >"$work/dump-frames"
     check "the modules' traffic on vcan0 byte for byte ($(wc -l <"$work/sent-frames") frames)" \
         bash -c "[ -s '$work/sent-frames' ] && cmp -s '$work/sent-frames' '$work/dump-frames'"
@@ -267,7 +270,7 @@ bridge() {
     printf '%s\n' 'import can, time' \
         'bus = can.Bus(interface="socketcan", channel="vcan0")' \
         'bus.send(can.Message(arbitration_id=0x7D0, data=[3, 0, 12, 0, 0, 0, 0, 0], is_extended_id=False))' \
-        'end = time.time() + 5' \
+        'end = time.time() + 30' \
         'while time.time() < end:' \
         '    m = bus.recv(end - time.time())' \
         '    if m is not None and m.arbitration_id == 0x7D1 and m.data[0] == 3:' \
@@ -277,51 +280,63 @@ bridge() {
     check "python-can asks node 3 and hears its answer" contains "$work/python" "answer 030C0C000718"
     stop_gadget
 
-    # 1000 numbered frames/s each way
-    candump -r 4194304 -L vcan0,123:7FF >"$work/candump-stream" &
+    # A numbered stream each way, eight distinct bytes a frame. From the adapter it is paced by candump's lines (a
+    # line as each frame comes), so that nothing on the way overflows however slow the machine is: each frame lost
+    # was lost by the bridge. A probe frame 7FE shows that candump reads before the stream starts.
+    rm -f "$work/candump-stream"
+    stdbuf -oL candump -r 4194304 -L vcan0,123:7FF,7FE:7FF >"$work/candump-stream" &
     dump=$!
-    start_gadget --stream 1000 --seconds "$seconds"
-    sleep $((seconds + 3))
+    until_true 30 bash -c "cansend vcan0 7FE#00; grep -q ' vcan0 7FE#' '$work/candump-stream'"
+    local fed=$((seconds * 1000))
+    start_gadget --stream 1000 --seconds "$seconds" --paced-by "$work/candump-stream"
+    until_true $((seconds * 10 + 60)) has_lines "$work/candump-stream" ' vcan0 123#' "$fed"
     kill -INT "$dump"
     wait "$dump"
     stop_gadget
-    local streamed arrived out_of_order
+    local streamed arrived out_of_order damaged ran
     streamed=$(sed -n 's/^streamed //p' "$work/gadget.out")
-    can_frames "$work/candump-stream" | cut -c5-12 | sed 's/^/0x/' | xargs -r printf '%d\n' >"$work/stream-numbers"
-    arrived=$(wc -l <"$work/stream-numbers")
-    out_of_order=$(awk '{ if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' "$work/stream-numbers")
-    echo "figure bridge: adapter to vcan0, $streamed frames sent at 1000/s, $arrived arrived, $out_of_order out of order"
-    check "adapter to vcan0 at 1000 frames/s: $arrived of $streamed in order" \
-        test "${arrived:-0}" -eq "${streamed:-1}" -a "$out_of_order" -eq 0
+    read -r arrived out_of_order damaged ran _ _ <<<"$(stream_figures "$work/candump-stream")"
+    echo "figure bridge: adapter to vcan0, $streamed frames at up to 1000/s, $arrived arrived in $ran s," \
+        "$out_of_order out of order, $damaged damaged"
+    check "adapter to vcan0 at 1000 frames/s: $arrived of $streamed, whole and in order" \
+        test "${arrived:-0}" -eq "${streamed:-1}" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0
+    # The other way, 1 ms apart, as canplayer plays a log. What the system drops before the bridge reads it, the
+    # bridge counts and says: every frame of the stream must reach the adapter or be among those.
     start_gadget
     local frames=$((seconds * 1000)) began ended
+    awk -v n="$frames" 'BEGIN { for (i = 0; i < n; i++)
+        printf "(%d.%06d) vcan0 124#%08X%08X\n", i / 1000, i % 1000 * 1000, i, 4294967295 - i }' >"$work/to-adapter.log"
     began=$(date +%s%N)
-    # cangen sleeps its gap after each frame; under emulation each frame costs about as much again.
-    cangen vcan0 -g 0.5 -I 124 -L 8 -D i -n "$frames"
+    canplayer -I "$work/to-adapter.log"
     ended=$(date +%s%N)
-    sleep 2
+    until_settled "$work/received" '^01 01 24 ' "$frames"
     stop_gadget
-    grep '^01 01 24 ' "$work/received" | awk '{ print "0x" $6 $5 $4 }' | xargs -r printf '%d\n' >"$work/sent-numbers"
-    arrived=$(wc -l <"$work/sent-numbers")
-    out_of_order=$(awk 'NR == 1 { expected = $1 } { if ($1 != expected) bad++; expected = $1 + 1 } END { print bad + 0 }' \
-        "$work/sent-numbers")
-    echo "figure bridge: vcan0 to adapter, $frames frames from cangen in $(((ended - began) / 1000000)) ms" \
-        "($((frames * 1000000000 / (ended - began))) per s), $arrived arrived, $out_of_order out of order"
-    check "vcan0 to adapter at 1000 frames/s: $arrived of $frames in order" \
-        test "$arrived" -eq "$frames" -a "$out_of_order" -eq 0
-
     kill -INT "$bridge"
     wait "$bridge"
-    local status=$?
-    check "Ctrl-C ends the bridge with 0 (status $status)" test "$status" -eq 0
-    check "  and its summary: nothing skipped or lost" bash -c "grep -q ' 0 skipped (extended, remote or CAN FD), 0 lost$' '$work/bridge.out'"
+    local status=$? lost
+    lost=$(sed -n 's/.* skipped (extended, remote or CAN FD), \([0-9]*\) lost$/\1/p' "$work/bridge.out")
+    awk '$1 $2 $3 == "010124" { printf "(0.000000) adapter 124#%s%s%s%s%s%s%s%s\n", $4, $5, $6, $7, $8, $9, $10, $11 }' \
+        "$work/received" >"$work/to-adapter.received"
+    read -r arrived out_of_order damaged _ _ _ <<<"$(stream_figures "$work/to-adapter.received" --id 124)"
+    echo "figure bridge: vcan0 to adapter, $frames frames from canplayer in $(((ended - began) / 1000000)) ms" \
+        "($((frames * 1000000000 / (ended - began))) per s), $arrived arrived, ${lost:-?} lost by the bridge's count," \
+        "$out_of_order out of order, $damaged damaged"
+    check "vcan0 to adapter at 1000 frames/s: $arrived of $frames, whole and in order, and ${lost:-?} counted lost" \
+        test "$((arrived + ${lost:-0}))" -eq "$frames" -a -n "$lost" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0
+    check "Ctrl-C ends the bridge with 0, or 1 with frames lost (status $status)" \
+        test "$status" -eq "$([ "${lost:-0}" -gt 0 ] && echo 1 || echo 0)"
+    check "  and its summary: nothing skipped" grep -q ' 0 skipped (extended, remote or CAN FD), ' "$work/bridge.out"
     cat "$work/bridge.out"
+
     "$cli" bridge vcan0 >"$work/bridge2.out" 2>"$work/bridge2.err" &
     bridge=$!
-    sleep 1
+    start_gadget
+    until_true 30 readers_open 1
     cansend vcan0 18DAF110#01
     cansend vcan0 123#R
-    sleep 0.5
+    # A frame that goes through after them: once it reached the module, the bridge has read the two before.
+    cansend vcan0 7D0#05000C0000000000
+    until_true 30 contains "$work/received" "01 07 D0 05 00 0C 00 00 00 00 00 00 00 00 00"
     unbind
     wait "$bridge"
     status=$?

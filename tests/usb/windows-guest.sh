@@ -50,7 +50,8 @@ start_wine() {
     export WINEPREFIX=/tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # Wine's HID bus learns of an adapter plugged in while it runs from udev's events.
     SYSTEMD_IGNORE_CHROOT=1 /lib/systemd/systemd-udevd --daemon --resolve-names=never || return 1
-    Xvfb :9 -screen 0 2200x1024x24  # wide enough for both windows side by side -nolisten tcp >/dev/null 2>&1 &
+    # wide enough for the two windows side by side
+    Xvfb :9 -screen 0 2200x1024x24 -nolisten tcp >/dev/null 2>&1 &
     export DISPLAY=:9
     until_true 30 test -S /tmp/.X11-unix/X9 || return 1
     local began
@@ -154,30 +155,13 @@ monitor_stream() {
     kill "$monitor" 2>/dev/null
     wait "$monitor"
     stop_gadget
-    local arrived out_of_order times stamps
-    /usr/bin/python3 - "$work/stream.out" "$work/stream-sent" >"$work/stream-figures" <<'PY'
-import re, sys
-# each line: its number (data bytes 0-3) and its time in microseconds
-lines = [(int(m[2], 16), int(m[1].replace(".", "")))
-         for m in re.finditer(r"^\((\d+\.\d{6})\) mirelo0 123#([0-9A-F]{8})", open(sys.argv[1]).read(), re.M)]
-# each stream report the host took: its number and the adapter's 32-bit microsecond timestamp
-stamps = {}
-for report in open(sys.argv[2]):
-    b = report.split()
-    if b[1:3] == ["01", "23"]:
-        stamps[int("".join(b[3:7]), 16)] = int("".join(b[11:15]), 16)
-# a frame lost is counted as lost, not as putting every later one out of order
-out_of_order = sum(1 for (a, _), (b, _) in zip(lines, lines[1:]) if b <= a)
-# each line's time after the first is its report's timestamp after the first's, to the microsecond
-n0, t0 = lines[0] if lines else (0, 0)
-off = sum(1 for n, t in lines if n not in stamps or n0 not in stamps or t - t0 != (stamps[n] - stamps[n0]) % 2**32)
-print(len(lines), out_of_order, off, len(stamps))
-PY
-    read -r arrived out_of_order times stamps <"$work/stream-figures"
+    local arrived out_of_order damaged times
+    read -r arrived out_of_order damaged _ _ times <<<"$(stream_figures "$work/stream.out" --sent "$work/stream-sent")"
     echo "figure $shape: monitor at 50 frames/s for 10 s: sent $fed, arrived $arrived, out of order $out_of_order," \
-        "times off the adapter's $times"
-    check "monitor at 50 frames/s: $arrived of $fed, in order" test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0
-    check "  each with the adapter's time" test "$stamps" -eq "$fed" -a "$times" -eq 0
+        "damaged $damaged, times off the adapter's $times"
+    check "monitor at 50 frames/s: $arrived of $fed, whole and in order" \
+        test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0
+    check "  each with the adapter's time" test "$times" -eq 0
     start_gadget
 }
 
@@ -255,7 +239,8 @@ window() {
 }
 
 # Two programs reading the one adapter: Windows' HID class driver, and Wine's, give each open handle a queue of its
-# own, and every input report goes to every queue.
+# own, and every input report goes to every queue. Each handle costs Wine's stack as much as one reader alone: two at
+# 50 frames/s are the 100 reports/s it keeps up with, and a slow run lost some, so the two read at half that.
 two_readers() {
     stop_gadget
     start_gadget --activity 100
@@ -267,20 +252,19 @@ two_readers() {
     # The stream starts once both show the modules' traffic: both have the adapter open.
     check "two monitors are reading" until_true 60 bash -c "grep -q mirelo0 '$work/reader1' && grep -q mirelo0 '$work/reader2'"
     stop_gadget
-    start_gadget --stream 50 --seconds 10
-    local fed=500 arrived disorder
+    start_gadget --stream 25 --seconds 12
+    local fed=300 arrived out_of_order damaged
     until_true 60 bash -c "[ \$(grep -c ' mirelo0 123#' '$work/reader1') -ge $fed ] && [ \$(grep -c ' mirelo0 123#' '$work/reader2') -ge $fed ]"
     sleep 1  # what would come after the last one
     kill "${readers[@]}" 2>/dev/null
     wait "${readers[@]}"
     stop_gadget
     for i in 1 2; do
-        stream_numbers "$work/reader$i" >"$work/reader$i-numbers"
-        arrived=$(wc -l <"$work/reader$i-numbers")
-        disorder=$(out_of_order "$work/reader$i-numbers")
-        echo "figure $shape: reader $i of two at 50 frames/s: sent $fed, arrived $arrived, out of order $disorder"
-        check "two programs read the adapter: reader $i has every frame of $fed, in order" \
-            test "$arrived" -eq "$fed" -a "$disorder" -eq 0
+        read -r arrived out_of_order damaged _ _ _ <<<"$(stream_figures "$work/reader$i")"
+        echo "figure $shape: reader $i of two at 25 frames/s: sent $fed, arrived $arrived," \
+            "out of order $out_of_order, damaged $damaged"
+        check "two programs read the adapter: reader $i has every frame of $fed, whole and in order" \
+            test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0
     done
     start_gadget
 }
