@@ -6,11 +6,12 @@
 //       idle machine and with both cores kept busy by two other processes
 //   (d) the highest rate the loop keeps without losing a frame
 //   (e) the bus window (tavrin-bus) at a full bus for some minutes: frames counted against those that arrived, the
-//       longest wait between two of its ticks, its memory against the bound of its log, and its CPU against the
-//       configuration window's at 1000 frames/s
+//       longest wait for an answer (an event queued from another thread until its handler ran) and between two of
+//       its ticks, its memory against the bound of its log, and its CPU against the configuration window's at 1000
+//       frames/s; then the same through tavrin-cli serve on 127.0.0.1, as tavrin-bus --server reads another machine
 // A frame is lost to the user when the adapter's queue of 63 dropped it or when it was delivered but never shown.
 // bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] [--rate S] [--bus-window S]
-//               [--bus-fps F]
+//               [--bus-server S] [--bus-fps F]
 // (seconds of each run; 0 leaves a part out; --paced-fps sets the rate of (c), 1000 unless given)
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -45,6 +46,7 @@
 #include <vector>
 
 #include "Machine.h"
+#include "ServeThread.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
@@ -462,21 +464,31 @@ void FindHighestRate(int seconds) {
 // --- the bus window ---
 
 struct BusWindowFigures {
-    uint64_t arrived = 0;        ///< frames that reached the adapter
-    uint64_t queue_dropped = 0;  ///< of them, dropped by its full queue
-    uint64_t held_dropped = 0;   ///< dropped by the background reader's full hold
-    uint64_t counted = 0;        ///< counted by the window
-    double longest_gap_ms = 0;   ///< between two ticks: how long the window may take to answer
+    uint64_t arrived = 0;          ///< frames that reached the adapter
+    uint64_t queue_dropped = 0;    ///< of them, dropped by its full queue
+    uint64_t held_dropped = 0;     ///< dropped by the background reader's full hold
+    uint64_t counted = 0;          ///< counted by the window
+    double longest_gap_ms = 0;     ///< between two ticks, whose timer runs every 100 ms
+    double first_rows_ms = 0;      ///< the longest answer while the first frames are drawn (once, as GTK warms up)
+    double longest_answer_ms = 0;  ///< from an event queued to its handler, after the first second: how long the
+                                   ///< window takes to answer
     double cpu_percent = 0;
     long start_kib = 0, peak_kib = 0;
 };
 
-/// The bus window for some seconds while frames of 200 identifiers arrive at a rate, its real 100 ms timer running.
-BusWindowFigures BusWindowRun(int seconds, int frames_per_second) {
+/// The bus window for some seconds while frames of 200 identifiers arrive at a rate, its real 100 ms timer running:
+/// reading the adapter, or through tavrin-cli serve on this machine's loopback.
+BusWindowFigures BusWindowRun(int seconds, int frames_per_second, bool through_server = false) {
     ResetLink();
-    auto* window = new BusWindow("the adapter");
+    std::unique_ptr<Server> server;
+    std::optional<ServerAddress> address;
+    if (through_server) {
+        server = std::make_unique<Server>();
+        address = ServerAddress{"127.0.0.1", server->port()};
+    }
+    auto* window = new BusWindow("the adapter", modules::kKeptFrames, address);
     window->Show();
-    Pump();
+    RunLoopFor(1000);  // drawn for the first time, as a user sees it before the bus gets busy
     BusWindowFigures f;
     f.start_kib = f.peak_kib = ResidentKiB();
     auto last_tick = Clock::now();
@@ -501,15 +513,37 @@ BusWindowFigures BusWindowRun(int seconds, int frames_per_second) {
                              {static_cast<uint8_t>(1 + n % 20), 2, 0, static_cast<uint8_t>(n / 200), 0x3F,
                               static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), 0x5A}};
     });
+    // A user's click stands behind whatever the loop is doing: an event is queued every 25 ms from another thread,
+    // as input arrives, and the wait until its handler runs is timed. The first rows of text drawn cost GTK some
+    // 300 ms once, on the first tick with frames: that first second is kept apart.
+    std::atomic<bool> probing{true};
+    const auto fed_from = Clock::now();
+    std::thread probe([&] {
+        while (probing) {
+            const auto queued = Clock::now();
+            double& longest = queued - fed_from < std::chrono::seconds(1) ? f.first_rows_ms : f.longest_answer_ms;
+            window->CallAfter([&longest, queued] {
+                longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - queued).count());
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    });
     const double cpu_before = CpuSeconds();
     const auto wall_before = Clock::now();
     RunLoopFor(seconds * 1000, [&] {
         f.arrived = adapter().StopFeeding();
         window->timer().Stop();
+        probing = false;
     });
+    probe.join();
+    Pump();  // the last answers
     f.cpu_percent = 100.0 * (CpuSeconds() - cpu_before) / Seconds(Clock::now() - wall_before);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the background reader takes the last ones
     window->OnTick();
+    if (server) {  // and the server sends them
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        window->OnTick();
+    }
     f.queue_dropped = adapter().DroppedReports();
     f.held_dropped = usb::held_reports.Dropped();
     f.counted = window->capture().reader().stats().frames();
@@ -529,17 +563,25 @@ double ConfigWindowCpu(int seconds, int frames_per_second) {
     return percent;
 }
 
-void MeasureBusWindow(int seconds, int frames_per_second) {
-    std::printf("\n(e) the bus window, %d frames/s for %d s\n", frames_per_second, seconds);
-    const BusWindowFigures f = BusWindowRun(seconds, frames_per_second);
-    std::printf("arrived %llu, dropped by the adapter's queue %llu, by the hold %llu, counted %llu, lost %llu\n",
-                static_cast<unsigned long long>(f.arrived), static_cast<unsigned long long>(f.queue_dropped),
-                static_cast<unsigned long long>(f.held_dropped), static_cast<unsigned long long>(f.counted),
-                static_cast<unsigned long long>(f.arrived - f.counted));
-    std::printf("longest wait between two ticks %.0f ms; CPU %.1f %% of a core\n", f.longest_gap_ms, f.cpu_percent);
+void MeasureBusWindow(int seconds, int frames_per_second, bool through_server) {
+    std::printf("\n(e) the bus window%s, %d frames/s for %d s\n",
+                through_server ? " through tavrin-cli serve on 127.0.0.1" : "", frames_per_second, seconds);
+    const BusWindowFigures f = BusWindowRun(seconds, frames_per_second, through_server);
+    // What the adapter's queue dropped never reached the program; what reached it and was not counted, it lost.
+    std::printf(
+        "arrived %llu, dropped by the adapter's queue %llu, by the hold %llu, counted %llu, lost by the "
+        "program %lld\n",
+        static_cast<unsigned long long>(f.arrived), static_cast<unsigned long long>(f.queue_dropped),
+        static_cast<unsigned long long>(f.held_dropped), static_cast<unsigned long long>(f.counted),
+        static_cast<long long>(f.arrived - f.queue_dropped - f.counted));
+    std::printf(
+        "longest wait for an answer %.0f ms (%.0f ms in the first second, the first rows drawn), between two "
+        "ticks %.0f ms; CPU %.1f %% of a core\n",
+        f.longest_answer_ms, f.first_rows_ms, f.longest_gap_ms, f.cpu_percent);
     std::printf("RSS %.1f MiB at the start, %.1f MiB at the most (the log keeps %zu frames of %zu bytes)\n",
                 static_cast<double>(f.start_kib) / 1024.0, static_cast<double>(f.peak_kib) / 1024.0,
                 modules::kKeptFrames, sizeof(can::TimedFrame));
+    if (through_server) return;
     const int compare_seconds = std::min(seconds, 20);
     const BusWindowFigures bus = BusWindowRun(compare_seconds, 1000);
     const double config = ConfigWindowCpu(compare_seconds, 1000);
@@ -552,12 +594,12 @@ void MeasureBusWindow(int seconds, int frames_per_second) {
 int main(int argc, char** argv) {
     std::map<std::string, int> options = {{"--frames", 2000},   {"--idle", 10},        {"--paced", 600},
                                           {"--busy", 300},      {"--paced-fps", 1000}, {"--rate", 60},
-                                          {"--bus-window", 60}, {"--bus-fps", 8000}};
+                                          {"--bus-window", 60}, {"--bus-server", 60},  {"--bus-fps", 8000}};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (options.count(argv[i]) == 0) {
             std::fprintf(stderr,
                          "usage: bench_polling [--frames N] [--idle S] [--paced S] [--busy S] [--paced-fps F] "
-                         "[--rate S] [--bus-window S] [--bus-fps F]\n");
+                         "[--rate S] [--bus-window S] [--bus-server S] [--bus-fps F]\n");
             return 2;
         }
         options[argv[i]] = std::atoi(argv[i + 1]);
@@ -583,7 +625,8 @@ int main(int argc, char** argv) {
         MeasurePacedSends(options["--paced"], options["--busy"], options["--paced-fps"]);
     }
     if (options["--rate"] > 0) FindHighestRate(options["--rate"]);
-    if (options["--bus-window"] > 0) MeasureBusWindow(options["--bus-window"], options["--bus-fps"]);
+    if (options["--bus-window"] > 0) MeasureBusWindow(options["--bus-window"], options["--bus-fps"], false);
+    if (options["--bus-server"] > 0) MeasureBusWindow(options["--bus-server"], options["--bus-fps"], true);
     usb::CloseAdapter();
     wxEntryCleanup();
     return 0;
