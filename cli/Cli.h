@@ -46,7 +46,8 @@ struct Options {
     std::map<std::string, std::string> values;  ///< --node, --wait, --seconds, --log, --filter, ...
     std::vector<std::string> flags;             ///< --decode, --dry-run, --beacon, --loop
     bool Has(const std::string& flag) const;
-    /// monitor, bridge, serve, stats and play: Ctrl-C or SIGTERM ends them as after their last frame.
+    /// Commands the table marks (monitor, bridge, serve, stats, play): Ctrl-C or SIGTERM ends them as after their
+    /// last frame.
     bool RunsUntilInterrupted() const;
 };
 

@@ -9,21 +9,21 @@ namespace cli {
 const std::vector<CommandEntry>& CommandTable() {
     // clang-format off
     static const std::vector<CommandEntry> table = {
-        {"adapters", &Commands::Adapters, {}, {}, false,
+        {"adapters", &Commands::Adapters, {}, {}, false, false,
          "adapters", "list the adapters and whether they can be opened",
          R"(Usage: tavrin-cli adapters
 
 Lists every Mirelo adapter (USB 04D8:EC86) with its path, interface, manufacturer, product and serial number, and
 whether it can be opened. When it cannot, says why and how the udev rule gives the logged-in user access.
 )"},
-        {"scan", &Commands::Scan, {"--wait"}, {}, true,
+        {"scan", &Commands::Scan, {"--wait"}, {}, true, false,
          "scan", "list every module on the bus",
          R"(Usage: tavrin-cli scan [--wait MS] [--json]
 
 Sends the discovery request once and lists every module that answers within the wait (default 500 ms): type,
 node-ID, CAN-ID and offset (read from each module; displays have none). Exit status 1 when no module answers.
 )"},
-        {"get", &Commands::Get, {"--node"}, {}, true,
+        {"get", &Commands::Get, {"--node"}, {}, true, false,
          "get TYPE PARAM", "read a parameter",
          R"(Usage: tavrin-cli get TYPE PARAM [--node N] [--json]
 
@@ -32,21 +32,21 @@ TYPE:  encoder switch analog keyboard digital display
 PARAM: offset (all but display), threshold (encoder, analog), slow-step and fast-step (analog)
 Without --node the module of that type is found first; when several answer, nothing is sent.
 )"},
-        {"set", &Commands::Set, {"--node"}, {}, false,
+        {"set", &Commands::Set, {"--node"}, {}, false, false,
          "set TYPE PARAM VALUE", "write a parameter",
          R"(Usage: tavrin-cli set TYPE PARAM VALUE [--node N]
 
 Writes a parameter (VALUE 0 to 255), waits for the module's answer and reads the parameter back: status 1 when
 no answer comes or it reads otherwise. TYPE and PARAM as for get.
 )"},
-        {"set-node", &Commands::SetNode, {"--node"}, {}, false,
+        {"set-node", &Commands::SetNode, {"--node"}, {}, false, false,
          "set-node TYPE NEW", "give a module another node-ID",
          R"(Usage: tavrin-cli set-node TYPE NEW [--node N]
 
 Gives a module the node-ID NEW (1 to 255) and asks node NEW for its identification to see that it took.
 Without --node the module of that type is found first, and a NEW that another module answers as is refused.
 )"},
-        {"set-can", &Commands::SetCan, {"--node"}, {}, false,
+        {"set-can", &Commands::SetCan, {"--node"}, {}, false, false,
          "set-can TYPE ID", "give a module another CAN-ID",
          R"(Usage: tavrin-cli set-can TYPE ID [--node N]
 
@@ -54,7 +54,7 @@ Gives a module the CAN-ID ID, in hexadecimal, inside its type's block: encoder 7
 analog 718-71F, keyboard 720-727, digital 728-72F. Displays keep 740. The module's identification is asked
 for afterwards to see that it took.
 )"},
-        {"keys", &Commands::Keys, {"--node"}, {}, false,
+        {"keys", &Commands::Keys, {"--node"}, {}, false, false,
          "keys fetch|store FILE", "read or write a keyboard's 24 key assignments",
          R"(Usage: tavrin-cli keys fetch FILE [--node N]
        tavrin-cli keys store FILE [--node N]
@@ -64,7 +64,7 @@ fetch: reads the 24 key assignments of a keyboard module (one request every 5 ms
 store: writes the assignments of a key file into the module (one every 10 ms), waits for its answers and fetches
        the keys back: status 1 names the keys that read otherwise.
 )"},
-        {"display", &Commands::Display, {"--node", "--line", "--column"}, {}, false,
+        {"display", &Commands::Display, {"--node", "--line", "--column"}, {}, false, false,
          "display write|clear|store", "write to, clear or keep an OLED display's screen",
          R"(Usage: tavrin-cli display write TEXT [--node N] [--line L --column C]
        tavrin-cli display clear [--node N]
@@ -75,14 +75,14 @@ write: without --line and --column, TEXT is the whole screen (up to 160 characte
        is written at line L (1-8) and column C (1-18). Characters past Latin-1 are sent as '?'.
 clear: blanks the screen. store: makes the display keep its screen.
 )"},
-        {"backup", &Commands::Backup, {"--wait"}, {}, false,
+        {"backup", &Commands::Backup, {"--wait"}, {}, false, false,
          "backup FILE", "save every module's settings",
          R"(Usage: tavrin-cli backup FILE [--wait MS]
 
 Finds every module on the bus and writes each one's type, node-ID, CAN-ID, parameters and, for keyboards, its 24
 key assignments into FILE (JSON). Writes nothing when a module does not answer.
 )"},
-        {"restore", &Commands::Restore, {"--wait"}, {"--dry-run"}, false,
+        {"restore", &Commands::Restore, {"--wait"}, {"--dry-run"}, false, false,
          "restore FILE", "write saved settings back",
          R"(Usage: tavrin-cli restore FILE [--dry-run] [--wait MS]
 
@@ -90,14 +90,14 @@ Writes a backup back to the modules on the bus with the same type and node-ID: t
 and CAN-IDs that differ, each line saying what changed. Modules of the file not on the bus are left alone, and
 so are modules on the bus not in the file. --dry-run reads and compares but writes nothing.
 )"},
-        {"send", &Commands::Send, {}, {}, false,
+        {"send", &Commands::Send, {}, {}, false, false,
          "send ID#DATA", "send one frame",
          R"(Usage: tavrin-cli send ID#DATA
 
 Sends one frame, written as cansend writes it: three hexadecimal digits of an 11-bit identifier, '#', up to eight
 data bytes in hexadecimal (7D0#000C0000). The frame is padded with zeros to eight bytes.
 )"},
-        {"monitor", &Commands::Monitor, {"--seconds", "--count", "--log", "--format", "--filter"}, {"--decode"}, true,
+        {"monitor", &Commands::Monitor, {"--seconds", "--count", "--log", "--format", "--filter"}, {"--decode"}, true, true,
          "monitor", "print every frame on the bus",
          R"(Usage: tavrin-cli monitor [--seconds S] [--count N] [--filter F] [--decode] [--json]
                         [--log FILE [--format candump|asc|trc]]
@@ -119,7 +119,7 @@ The adapter is read also while the output waits (a paused terminal, a slow pipe)
 17 minutes of a full bus, wait in memory in arrival order. A run that had to drop frames says how many on
 standard error and ends with status 1.
 )"},
-        {"decode", &Commands::Decode, {"--filter"}, {}, true,
+        {"decode", &Commands::Decode, {"--filter"}, {}, true, false,
          "decode FILE", "decode the frames of a log",
          R"(Usage: tavrin-cli decode FILE [--filter F] [--json]
 
@@ -129,7 +129,7 @@ messages lost before it and the latency of answers. --json writes one JSON objec
 monitor. A line that cannot be read (an extended, remote, CAN FD or error frame, or text that is no frame) is
 named with its number and why on standard error; the rest is read, and the status is 1.
 )"},
-        {"stats", &Commands::Stats, {"--seconds", "--bitrate", "--filter"}, {}, true,
+        {"stats", &Commands::Stats, {"--seconds", "--bitrate", "--filter"}, {}, true, true,
          "stats [FILE]", "count the bus: rates, bus load, lost messages, answers",
          R"(Usage: tavrin-cli stats [--seconds S] [--bitrate B] [--filter F] [--json]
        tavrin-cli stats FILE [--bitrate B] [--filter F] [--json]
@@ -144,7 +144,7 @@ terminal (once at the end otherwise); status 1 when the link dropped frames. Wit
 does. --json writes one JSON object: frames, seconds, frames_per_second, bus_load_percent, bitrate, dropped,
 gaps, answers, late_answers, unanswered and ids (id, node, class, meaning, count, hz, cycle_ms, gaps, last).
 )"},
-        {"play", &Commands::Play, {"--speed"}, {"--loop"}, false,
+        {"play", &Commands::Play, {"--speed"}, {"--loop"}, false, true,
          "play FILE", "send the frames of a log onto the bus with their spacing",
          R"(Usage: tavrin-cli play FILE [--speed X] [--loop]
 
@@ -153,7 +153,7 @@ log gives them: --speed 2 plays twice as fast, 0.5 half as fast. Frames shorter 
 with zeros, as send does. --loop starts again at the end, until Ctrl-C. Lines that cannot be read are named and
 left out; the status is then 1. Prints how many frames were sent. Exit status 3 when the adapter is unplugged.
 )"},
-        {"bridge", &Commands::Bridge, {}, {}, false,
+        {"bridge", &Commands::Bridge, {}, {}, false, true,
          "bridge IFACE", "the adapter as a Linux CAN interface, for every SocketCAN tool",
          R"(Usage: tavrin-cli bridge IFACE
 
@@ -168,7 +168,7 @@ A virtual interface to try it on:
   sudo modprobe vcan && sudo ip link add dev vcan0 type vcan && sudo ip link set vcan0 up
 Exit status 2 when IFACE is missing, down or not CAN, 3 when the adapter is unplugged or IFACE goes away.
 )"},
-        {"serve", &Commands::Serve, {"--listen"}, {"--beacon"}, false,
+        {"serve", &Commands::Serve, {"--listen"}, {"--beacon"}, false, true,
          "serve", "the adapter as a socketcand server, for CAN tools on any system",
          R"(Usage: tavrin-cli serve [--listen ADDRESS:PORT] [--beacon]
 

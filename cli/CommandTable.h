@@ -14,6 +14,7 @@ struct CommandEntry {
     std::vector<const char*> values;  ///< options that take a value
     std::vector<const char*> flags;   ///< options that take none
     bool json;                        ///< whether --json goes with it
+    bool until_interrupted;           ///< it runs until Ctrl-C or SIGTERM (or its own end), which end it cleanly
     const char* synopsis;             ///< the command and its words in the program's help: "get TYPE PARAM"
     const char* summary;              ///< what it does, in the program's help
     const char* help;                 ///< its own --help

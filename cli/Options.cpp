@@ -45,8 +45,8 @@ std::optional<long> WholeNumber(std::string text, int base) {
 bool Options::Has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 
 bool Options::RunsUntilInterrupted() const {
-    return !words.empty() && (words[0] == "monitor" || words[0] == "bridge" || words[0] == "serve" ||
-                              words[0] == "stats" || words[0] == "play");
+    const CommandEntry* command = words.empty() ? nullptr : FindCommand(words[0]);
+    return command != nullptr && command->until_interrupted;
 }
 
 int64_t SystemClockMicros() {

@@ -1,4 +1,5 @@
-// The bash completion and the manual page name the same commands and options as the program's command table.
+// The command table: the commands that run until Ctrl-C, and the bash completion and the manual page, which name
+// the same commands and options.
 #include "cli/CommandTable.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,17 @@ Words OptionsOf(const cli::CommandEntry& c) {
     options.insert(c.flags.begin(), c.flags.end());
     if (c.json) options.insert("--json");
     return options;
+}
+
+// Ctrl-C ends these cleanly, with their summary and status; any other command it stops where it is. Their help says
+// so, and only theirs.
+TEST(CommandTable, TheCommandsThatRunUntilCtrlCAreMarkedAndSaySo) {
+    Words marked;
+    for (const cli::CommandEntry& c : cli::CommandTable()) {
+        if (c.until_interrupted) marked.insert(c.name);
+        EXPECT_EQ(c.until_interrupted, std::string(c.help).find("Ctrl-C") != std::string::npos) << c.name;
+    }
+    EXPECT_EQ(marked, (Words{"bridge", "monitor", "play", "serve", "stats"}));
 }
 
 TEST(CommandTable, BashCompletionOffersEveryCommandWithItsOptions) {
