@@ -1,19 +1,14 @@
 #include <asio.hpp>
-#include <cerrno>
 #include <map>
 
 #include "bus/Socketcand.h"
 #include "cli/Network.h"
+#include "cli/NetworkSystem.h"
 
 namespace net {
 
 namespace {
 
-#ifdef _WIN32
-constexpr int kAddressNotAvailable = WSAEADDRNOTAVAIL;
-#else
-constexpr int kAddressNotAvailable = EADDRNOTAVAIL;
-#endif
 constexpr std::size_t kReadBytes = 4096;
 /// The system's send buffer of each connection, fixed: left to grow, it would hold megabytes for a client that does
 /// not read, out of sight of the bounded queue that decides when a client is too far behind.
@@ -116,14 +111,7 @@ TcpServer::Listening TcpServer::Listen(const std::string& address, uint16_t port
     }
     asio::ip::tcp::acceptor& a = state_->acceptor;
     a.open(endpoint.protocol(), error);
-#ifdef _WIN32
-    // Windows lets another program take a port that is listened at unless the first says no one may.
-    std::error_code unsupported;  // an older system: listening works all the same
-    if (!error) a.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), unsupported);
-#else
-    // Lets a server started again at once take its port while connections of the last one wind down.
-    if (!error) a.set_option(asio::socket_base::reuse_address(true), error);
-#endif
+    if (!error) ClaimPort(a, error);
     if (!error) a.bind(endpoint, error);
     if (!error) a.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
@@ -131,7 +119,7 @@ TcpServer::Listening TcpServer::Listen(const std::string& address, uint16_t port
         a.close(ignored);
         why = error.message();
         if (error == asio::error::address_in_use) return Listening::Taken;
-        if (error.value() == kAddressNotAvailable) return Listening::NotHere;
+        if (AddressNotHere(error)) return Listening::NotHere;
         return Listening::Failed;
     }
     state_->Accept();
