@@ -76,7 +76,7 @@ run_stage() {
       "${xvfb[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
         -R '^(core|cli)[.]|^gui[.](HeldByTheReader|Faults|KeyboardPage|DisplayPage)[.]'
       "${xvfb[@]}" ./build-tsan/bench/bench_polling \
-        --frames 0 --idle 0 --paced 4 --busy 0 --paced-fps 5000 --rate 0 --bus-window 0 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
+        --frames 0 --idle 0 --paced 4 --busy 0 --paced-fps 5000 --rate 0 --bus-window 0 --bus-server 4 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
       ;;
     fuzz)
       ./fuzz/run.sh 20
