@@ -1,7 +1,7 @@
 // The demo program: the same window on a virtual bus, with one virtual module of each type that now and then
 // turns an encoder, flips a switch or moves an analog input, and a window that shows the simulated display. With
 // --bus-monitor the bus window shows the same bus beside them: every frame the configuration window's link takes
-// off the demo adapter, and what it sends itself.
+// off the demo adapter; what the bus window sends goes out through that window's adapter.
 #include <wx/timer.h>
 
 #include <memory>
