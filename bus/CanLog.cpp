@@ -17,10 +17,10 @@ int64_t Clock::HostMicros(uint32_t adapter_micros, int64_t host_now_micros) {
     return anchor_ + elapsed_;
 }
 
-can::TimedFrame ReceivedFrame(Clock& clock, const uint8_t* report, int64_t host_now_micros) {
+can::TimedFrame ReceivedFrame(Clock& clock, const report::Received& received, int64_t host_now_micros) {
     can::TimedFrame f;
-    f.micros = clock.HostMicros(report::TimestampOf(report), host_now_micros);
-    f.frame = report::FrameOf(report);
+    f.micros = clock.HostMicros(received.adapter_micros, host_now_micros);
+    f.frame = received.frame;
     return f;
 }
 

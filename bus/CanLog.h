@@ -27,8 +27,8 @@ private:
     uint32_t previous_ = 0;
 };
 
-/// The frame of a 15-byte input report, timed by the clock.
-can::TimedFrame ReceivedFrame(Clock& clock, const uint8_t* report, int64_t host_now_micros);
+/// A frame from the adapter, timed by the clock.
+can::TimedFrame ReceivedFrame(Clock& clock, const report::Received& received, int64_t host_now_micros);
 
 /// Seconds since 1970 with six decimals, "1734352645.123456".
 std::string FormatTime(int64_t host_micros);

@@ -39,14 +39,14 @@ Frame FrameOf(const uint8_t* report_bytes) {
     return frame;
 }
 
-uint32_t TimestampOf(const uint8_t* in) {
-    return uint32_t{in[11]} << 24 | uint32_t{in[12]} << 16 | uint32_t{in[13]} << 8 | uint32_t{in[14]};
+Received ReceivedOf(const uint8_t* in) {
+    return {FrameOf(in), uint32_t{in[11]} << 24 | uint32_t{in[12]} << 16 | uint32_t{in[13]} << 8 | uint32_t{in[14]}};
 }
 
-_msg MessageOf(const uint8_t* in) {
+_msg MessageOf(const Frame& frame) {
     _msg msg;
-    msg.identifier = static_cast<uint16_t>(in[1] << 8 | in[2]);
-    for (int i = 0; i < 8; ++i) msg.set_byte(i, in[3 + i]);
+    msg.identifier = frame.id;
+    for (int i = 0; i < 8; ++i) msg.set_byte(i, frame.data[i]);
     return msg;
 }
 

@@ -23,9 +23,16 @@ void BuildOutputReport(const Frame& frame, uint8_t* out);
 /// The frame in bytes 1-10 (identifier high and low, eight data bytes) of a report or of the request payload.
 Frame FrameOf(const uint8_t* report_bytes);
 
-/// The adapter's microsecond timestamp in bytes 11-14 of an input report, most significant first.
-uint32_t TimestampOf(const uint8_t* in);
-/// The frame of an input report as the program holds it.
-_msg MessageOf(const uint8_t* in);
+/// A frame as the adapter reported it, with the adapter's microsecond clock at its arrival.
+struct Received {
+    Frame frame;
+    uint32_t adapter_micros = 0;
+};
+
+/// The frame of an input report and the adapter's time in its bytes 11-14, most significant first.
+Received ReceivedOf(const uint8_t* in);
+
+/// A frame as the program holds the last one received.
+_msg MessageOf(const Frame& frame);
 
 }  // namespace report

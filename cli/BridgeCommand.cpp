@@ -63,8 +63,8 @@ int Commands::Bridge() {
     if ((status = OpenLink()) != kDone) return status;
 
     BridgeCounts counts;
-    const auto to_port = [&](const uint8_t* in) {
-        const report::Frame f = report::FrameOf(in);
+    const auto to_port = [&](const report::Received& in) {
+        const report::Frame& f = in.frame;
         if (f.id > 0x7FF) {
             ++counts.skipped;
             return false;

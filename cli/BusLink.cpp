@@ -52,20 +52,21 @@ std::size_t BusLink::DroppedFrames() const { return usb::held_reports.Dropped();
 
 void BusLink::Pause(int millis) { usb::PauseHoldingReports(millis); }
 
-BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(const uint8_t*)>& take,
+BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(const report::Received&)>& take,
                            const std::function<void()>& when_idle) {
+    using Kind = usb::FrameRead::Kind;
     while (true) {
         if (io_.interrupted != nullptr && *io_.interrupted) return End::Interrupted;
-        const int length = usb::ReadInputReport();
-        if (length == report::kSize) {
-            if (take(InputReport)) return End::Taken;
+        const usb::FrameRead read = usb::ReadFrame();
+        if (read.kind == Kind::Frame) {
+            if (take(read.received)) return End::Taken;
             continue;
         }
-        if (length < 0) {
+        if (read.kind == Kind::Failed) {
             lost_ = true;
             return End::Lost;
         }
-        if (length > 0) continue;  // a report of another length carries no frame
+        if (read.kind == Kind::OtherReport) continue;
         const auto now = Clock::now();
         if (now >= deadline) return End::Deadline;
         if (when_idle) when_idle();
@@ -77,8 +78,8 @@ BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(
 std::optional<_msg> BusLink::Ask(const report::Frame& request) {
     if (!Send(request)) return std::nullopt;
     std::optional<_msg> answer;
-    Pump(AnswerDeadline(), [&](const uint8_t* in) {
-        const _msg msg = report::MessageOf(in);
+    Pump(AnswerDeadline(), [&](const report::Received& in) {
+        const _msg msg = report::MessageOf(in.frame);
         if (requests::Answers(request, msg)) answer = msg;
         return answer.has_value();
     });
@@ -87,16 +88,18 @@ std::optional<_msg> BusLink::Ask(const report::Frame& request) {
 
 bool BusLink::Write(const report::Frame& write) {
     if (!Send(write)) return false;
-    return Pump(AnswerDeadline(),
-                [&](const uint8_t* in) { return requests::Acknowledges(write, report::MessageOf(in)); }) == End::Taken;
+    return Pump(AnswerDeadline(), [&](const report::Received& in) {
+               return requests::Acknowledges(write, report::MessageOf(in.frame));
+           }) == End::Taken;
 }
 
 std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
     const report::Frame request = modules::DiscoveryRequest(node);
     if (!Send(request)) return std::nullopt;
     std::optional<modules::IdentifiedModule> identified;
-    Pump(AnswerDeadline(), [&](const uint8_t* in) {
-        if (requests::Answers(request, report::MessageOf(in))) identified = modules::IdentifyModule(in);
+    Pump(AnswerDeadline(), [&](const report::Received& in) {
+        const _msg msg = report::MessageOf(in.frame);
+        if (requests::Answers(request, msg)) identified = modules::IdentifyModule(msg);
         return identified.has_value();
     });
     return identified;
@@ -106,9 +109,10 @@ std::vector<modules::IdentifiedModule> BusLink::Discover(int wait_millis) {
     std::vector<modules::IdentifiedModule> found;
     const report::Frame request = modules::DiscoveryRequest();
     if (!Send(request)) return found;
-    Pump(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const uint8_t* in) {
-        if (!requests::Answers(request, report::MessageOf(in))) return false;
-        const auto module = modules::IdentifyModule(in);
+    Pump(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const report::Received& in) {
+        const _msg msg = report::MessageOf(in.frame);
+        if (!requests::Answers(request, msg)) return false;
+        const auto module = modules::IdentifyModule(msg);
         const auto same = [&](const modules::IdentifiedModule& m) {
             return module && m.type == module->type && m.module.node_id == module->module.node_id &&
                    m.module.can_id == module->module.can_id;

@@ -32,9 +32,9 @@ public:
     void Pause(int millis);
 
     enum class End { Deadline, Taken, Lost, Interrupted };
-    /// Hands every frame read (a 15-byte input report) to take until it returns true or the deadline passes;
-    /// waiting calls when_idle each time the adapter has nothing more.
-    End Pump(Clock::time_point deadline, const std::function<bool(const uint8_t* report)>& take,
+    /// Hands every frame read to take until it returns true or the deadline passes; waiting calls when_idle each
+    /// time the adapter has nothing more.
+    End Pump(Clock::time_point deadline, const std::function<bool(const report::Received& received)>& take,
              const std::function<void()>& when_idle = {});
 
     /// Sends a node-service request and waits for its answer.

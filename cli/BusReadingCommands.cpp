@@ -111,7 +111,7 @@ int Commands::Stats() {
         *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
     const BusLink::End end = link_.Pump(
         deadline,
-        [&](const uint8_t* in) {
+        [&](const report::Received& in) {
             const can::TimedFrame f = canlog::ReceivedFrame(clock, in, io_.wall_clock_micros());
             if (filter.Keeps(f.frame.id)) reader.Take(f);
             redraw();
@@ -156,7 +156,7 @@ int Commands::Play() {
                 pass_start + std::chrono::microseconds(static_cast<int64_t>(double(f.micros - *first_time) / speed));
             // Waiting, the frames that arrive are taken off the adapter, and the demo bus has its turn.
             if (due > BusLink::Clock::now()) {
-                const BusLink::End end = link_.Pump(due, [](const uint8_t*) { return false; });
+                const BusLink::End end = link_.Pump(due, [](const report::Received&) { return false; });
                 if (end == BusLink::End::Lost || end == BusLink::End::Interrupted) return stopped = true;
             }
             if (!link_.Send(f.frame)) return stopped = true;

@@ -150,10 +150,10 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
         link_.Pause(modules::keyboard::kFetchPauseMillis);
     }
     if (!link_.lost()) {
-        link_.Pump(link_.AnswerDeadline(), [&](const uint8_t* in) {
-            const _msg msg = report::MessageOf(in);
+        link_.Pump(link_.AnswerDeadline(), [&](const report::Received& in) {
+            const _msg msg = report::MessageOf(in.frame);
             if (!requests::Answers(keyboard::FetchRequest(node, msg.data[2]), msg)) return false;
-            const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(in);
+            const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(msg);
             if (answer.stored) answered.insert(answer.key);
             return answered.size() == keyboard::kKeys;
         });
@@ -180,8 +180,8 @@ Commands::StoredKeys Commands::StoreKeys(uint8_t node, const std::vector<std::pa
     if (link_.lost()) return stored;
     // An answer to a store need not name its key: count them, then read the keys back.
     size_t answers = 0;
-    link_.Pump(link_.AnswerDeadline(), [&](const uint8_t* in) {
-        if (requests::Acknowledges(sent.front(), report::MessageOf(in))) ++answers;
+    link_.Pump(link_.AnswerDeadline(), [&](const report::Received& in) {
+        if (requests::Acknowledges(sent.front(), report::MessageOf(in.frame))) ++answers;
         return answers == sent.size();
     });
     stored.answered = answers > 0;

@@ -64,7 +64,7 @@ int Commands::Monitor() {
         *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
     const BusLink::End end = link_.Pump(
         deadline,
-        [&](const uint8_t* in) {
+        [&](const report::Received& in) {
             const can::TimedFrame f = canlog::ReceivedFrame(clock, in, io_.wall_clock_micros());
             if (!filter.Keeps(f.frame.id)) return false;
             if (decode) {

@@ -67,10 +67,10 @@ public:
     }
 
     /// A frame the adapter reported: to every client in raw mode.
-    void FromBus(const uint8_t* report) {
+    void FromBus(const report::Received& received) {
         ++counts_.from_bus;
-        const int64_t micros = clock_.HostMicros(report::TimestampOf(report), io_.wall_clock_micros());
-        Broadcast(socketcand::FormatFrame(micros, report::FrameOf(report)), 0);
+        const int64_t micros = clock_.HostMicros(received.adapter_micros, io_.wall_clock_micros());
+        Broadcast(socketcand::FormatFrame(micros, received.frame), 0);
         Turn();
     }
 
@@ -225,8 +225,8 @@ int Commands::Serve() {
 
     const BusLink::End end = link_.Pump(
         BusLink::Clock::time_point::max(),
-        [&](const uint8_t* report) {
-            server.FromBus(report);
+        [&](const report::Received& received) {
+            server.FromBus(received);
             return false;
         },
         [&] { server.Turn(); });

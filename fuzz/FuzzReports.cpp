@@ -25,11 +25,9 @@ namespace {
 class Targets : public poll::TickTargets {
 public:
     void PauseResponseStopwatch() override {}
-    bool UpdateParameter() override { return modules::PageHasParameter(page, InputReport[6]); }
-    void UpdateKeys() override { modules::keyboard::TakeKeyAnswer(InputReport); }
-    void SeekModule(unsigned int type) override {
-        (void)modules::TakeDiscoveryAnswer(static_cast<int>(type), InputReport);
-    }
+    bool UpdateParameter() override { return modules::PageHasParameter(page, can_msg.message_code); }
+    void UpdateKeys() override { modules::keyboard::TakeKeyAnswer(can_msg); }
+    void SeekModule(unsigned int type) override { (void)modules::TakeDiscoveryAnswer(static_cast<int>(type), can_msg); }
     void UpdateOpenDrain(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
     void UpdateOutputState(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }
     void UpdateSwitchStates(uint8_t b4, uint8_t b5, uint8_t b6) override { Bits(b4, b5, b6); }

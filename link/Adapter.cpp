@@ -154,6 +154,24 @@ int ReadInputReport() {
     return length;
 }
 
+namespace {
+FrameRead FrameReadOf(int length, const unsigned char* bytes) {
+    if (length == report::kSize) return {FrameRead::Kind::Frame, report::ReceivedOf(bytes)};
+    if (length == 0) return {FrameRead::Kind::Nothing, {}};
+    return {length < 0 ? FrameRead::Kind::Failed : FrameRead::Kind::OtherReport, {}};
+}
+}  // namespace
+
+FrameRead ReadFrame() {
+    const int length = ReadInputReport();
+    return FrameReadOf(length, InputReport);
+}
+
+FrameRead TakeTappedFrame() {
+    const auto taken = tapped_reports.TakeOldest();
+    return taken ? FrameReadOf(taken->length, taken->bytes.data()) : FrameRead{};
+}
+
 void PauseHoldingReports(int millis) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(millis);

@@ -58,6 +58,19 @@ bool SendOutputReport(const unsigned char* report);
 /// reports are handed out.
 int ReadInputReport();
 
+/// What one read off the adapter gave: a frame with the adapter's time, nothing waiting, a report of another
+/// length (no frame), or a failed read (the adapter is gone).
+struct FrameRead {
+    enum class Kind { Frame, Nothing, OtherReport, Failed };
+    Kind kind = Kind::Nothing;
+    report::Received received;  ///< for a Frame
+};
+
+/// Reads one report as ReadInputReport does and takes the frame and its time out of it.
+FrameRead ReadFrame();
+/// The oldest report copied for a second window while tapping, as ReadFrame gives it.
+FrameRead TakeTappedFrame();
+
 /// The pause between two paced sends. The adapter keeps only 63 reports waiting and drops newer ones, so meanwhile
 /// every report that arrives is taken off it and held, in arrival order, for ReadInputReport.
 void PauseHoldingReports(int millis);

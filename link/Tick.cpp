@@ -14,17 +14,17 @@ TickEnd ReadWaitingReports(TickTargets& targets) {
     // Reports held during a paced send come first; they are no reason to leave the adapter's own queue waiting.
     const size_t limit = kMaxReportsPerTick + usb::held_reports.Count();
     for (size_t i = 0; i < limit; ++i) {
-        const int length = usb::ReadInputReport();
-        if (length == -1) return TickEnd::ReadFailed;
-        if (length == 0) return TickEnd::Emptied;
-        if (length == report::kSize) HandleInputReport(targets);
+        const usb::FrameRead read = usb::ReadFrame();
+        if (read.kind == usb::FrameRead::Kind::Failed) return TickEnd::ReadFailed;
+        if (read.kind == usb::FrameRead::Kind::Nothing) return TickEnd::Emptied;
+        if (read.kind == usb::FrameRead::Kind::Frame) HandleFrame(read.received, targets);
     }
     return TickEnd::LimitReached;
 }
 
-void HandleInputReport(TickTargets& targets) {
-    const uint32_t distance = AcceptTimestamp(report::TimestampOf(InputReport));
-    can_msg = report::MessageOf(InputReport);
+void HandleFrame(const report::Received& received, TickTargets& targets) {
+    const uint32_t distance = AcceptTimestamp(received.adapter_micros);
+    can_msg = report::MessageOf(received.frame);
     last_monitor_line = monitor::FormatLine(can_msg, distance);
     targets.ShowMonitorLine(last_monitor_line);
     if (requests::IsAnswer(can_msg)) requests::DispatchAnswer(can_msg, targets);

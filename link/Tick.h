@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bus/CanMsg.h"
+#include "bus/Reports.h"
 #include "modules/Requests.h"
 
 namespace poll {
@@ -25,7 +26,7 @@ enum class TickEnd { Emptied, LimitReached, ReadFailed, NoAdapter };
 /// 15-byte one; reports of another length are passed over. Stops at the first empty read or read failure.
 TickEnd ReadWaitingReports(TickTargets& targets);
 
-/// Handles the input report in InputReport: timestamp, can_msg, monitor line, answer dispatch, operating frame.
-void HandleInputReport(TickTargets& targets);
+/// Handles a frame read: its time, can_msg, monitor line, answer dispatch, operating frame.
+void HandleFrame(const report::Received& received, TickTargets& targets);
 
 }  // namespace poll

@@ -10,21 +10,19 @@ report::Frame DiscoveryRequest(uint8_t node) {
     return {can::kNodeServiceRequestId, {node, can::NODATA, can::MIS, 0, 0, 0, 0, 0}};
 }
 
-std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_report) {
+std::optional<FoundModule> MatchDiscoveryAnswer(int type, const _msg& answer) {
     if (!IsModuleType(type)) return std::nullopt;
-    const uint8_t high = input_report[7];
-    const uint8_t low = input_report[8];
-    const TypeInfo& info = Info(type);
-    if (!info.Holds(high << 8 | low)) return std::nullopt;
-    return FoundModule{input_report[3], static_cast<uint16_t>(high << 8 | low)};
+    const auto can_id = static_cast<uint16_t>(answer.data[0] << 8 | answer.data[1]);
+    if (!Info(type).Holds(can_id)) return std::nullopt;
+    return FoundModule{answer.node_id, can_id};
 }
 
-std::optional<FoundModule> TakeDiscoveryAnswer(int type, const uint8_t* input_report) {
+std::optional<FoundModule> TakeDiscoveryAnswer(int type, const _msg& answer) {
     if (!IsModuleType(type)) {
         FindModule = 0;
         return std::nullopt;
     }
-    const auto found = MatchDiscoveryAnswer(type, input_report);
+    const auto found = MatchDiscoveryAnswer(type, answer);
     if (!found) return std::nullopt;
     NodeIdOf(type) = found->node_id;
     CanIdOf(type) = static_cast<uint8_t>(found->can_id & 0xFF);
@@ -33,9 +31,9 @@ std::optional<FoundModule> TakeDiscoveryAnswer(int type, const uint8_t* input_re
     return found;
 }
 
-std::optional<IdentifiedModule> IdentifyModule(const uint8_t* input_report) {
+std::optional<IdentifiedModule> IdentifyModule(const _msg& answer) {
     for (int type = kFirstType; type <= kLastType; ++type) {
-        if (auto found = MatchDiscoveryAnswer(type, input_report)) return IdentifiedModule{type, *found};
+        if (auto found = MatchDiscoveryAnswer(type, answer)) return IdentifiedModule{type, *found};
     }
     return std::nullopt;
 }

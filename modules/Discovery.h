@@ -17,22 +17,22 @@ struct FoundModule {
     uint16_t can_id;
 };
 
-/// The module that a node-service answer (a 15-byte input report) reports, when its identifier (message data
-/// bytes 0 and 1) lies in the block of the type searched for.
-std::optional<FoundModule> MatchDiscoveryAnswer(int type, const uint8_t* input_report);
+/// The module that a node-service answer reports, when its identifier (message data bytes 0 and 1) lies in the
+/// block of the type searched for.
+std::optional<FoundModule> MatchDiscoveryAnswer(int type, const _msg& answer);
 
 /// What an open search does with a discovery answer: for a module of the type searched for it becomes that type's
 /// current module (node-ID, CAN-ID, found) and the search ends; a search for no module type ends at once. The
 /// module taken, if any.
-std::optional<FoundModule> TakeDiscoveryAnswer(int type, const uint8_t* input_report);
+std::optional<FoundModule> TakeDiscoveryAnswer(int type, const _msg& answer);
 
 struct IdentifiedModule {
     int type;
     FoundModule module;
 };
 
-/// The type and module of a discovery answer (a 15-byte input report), whatever block its identifier lies in.
-std::optional<IdentifiedModule> IdentifyModule(const uint8_t* input_report);
+/// The type and module of a discovery answer, whatever block its identifier lies in.
+std::optional<IdentifiedModule> IdentifyModule(const _msg& answer);
 
 /// The page type whose updater takes an operating frame: encoder, switch or analog frames of the current module
 /// of that type; 0 for every other frame.

@@ -87,9 +87,9 @@ report::Frame TestFrame(uint8_t can_id_low, uint8_t node) {
     return {static_cast<uint16_t>(0x700 + can_id_low), {node, can::UCHAR2, can::MCS, 0, 0, 0x55, 0, 0}};
 }
 
-KeyAnswer TakeKeyAnswer(const uint8_t* input_report) {
-    const KeyAnswer answer{input_report[9], input_report[8], input_report[7],
-                           input_report[9] >= 1 && input_report[9] <= kKeys};
+KeyAnswer TakeKeyAnswer(const _msg& answer_frame) {
+    const uint8_t key = answer_frame.data[2];
+    const KeyAnswer answer{key, answer_frame.data[1], answer_frame.data[0], key >= 1 && key <= kKeys};
     if (answer.stored) {
         Keycodes[answer.key] = answer.usage;
         Modifiers[answer.key] = answer.modifier;

@@ -46,9 +46,9 @@ struct KeyAnswer {
     bool stored;  ///< false: no key 1-24, the table is untouched
 };
 
-/// Takes a key answer from an input report (modifier, usage, key in report bytes 7-9) into the key table.
-/// A key number above 23 ends the collection of answers.
-KeyAnswer TakeKeyAnswer(const uint8_t* input_report);
+/// Takes a key answer (modifier, usage, key in data bytes 4-6) into the key table. A key number above 23 ends the
+/// collection of answers.
+KeyAnswer TakeKeyAnswer(const _msg& answer_frame);
 
 /// The key table all zero, no collection running.
 void Reset();

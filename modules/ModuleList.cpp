@@ -16,10 +16,9 @@ std::optional<SeenModule> ModuleList::Take(const can::TimedFrame& f) {
             m.last_seen = f.micros;
             if (f.frame.data[2] == can::MIS && f.frame.data[3] == kOffset) m.offset = f.frame.data[4];
         }
-        uint8_t report[report::kSize];
-        report::BuildOutputReport(f.frame, report);  // an input report's frame lies where an output report's does
-        const auto identified =
-            f.frame.data[2] == can::MIS && f.frame.data[3] == 0 ? IdentifyModule(report) : std::nullopt;
+        const auto identified = f.frame.data[2] == can::MIS && f.frame.data[3] == 0
+                                    ? IdentifyModule(report::MessageOf(f.frame))
+                                    : std::nullopt;
         if (!identified) return std::nullopt;
         const auto same = [&](const SeenModule& m) {
             return m.type == identified->type && m.node == identified->module.node_id;

@@ -166,7 +166,7 @@ void MireloFrame::OnKeyTestButtonClick(wxCommandEvent&) {
 }
 
 void MireloFrame::UpdateKeys() {
-    const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(InputReport);
+    const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(can_msg);
     if (!answer.stored) {
         SetStatus(wxString::Format("Answer for key %d ignored: the keys are numbered 1 to 24", answer.key));
     } else if (answer.key == ShownKeyNumber()) {

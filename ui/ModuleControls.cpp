@@ -119,7 +119,7 @@ void MireloFrame::FetchParameter(unsigned char node_id, unsigned char parameter,
 
 void MireloFrame::SeekModule(unsigned int type) {
     const int t = static_cast<int>(type);
-    const auto found = modules::TakeDiscoveryAnswer(t, InputReport);
+    const auto found = modules::TakeDiscoveryAnswer(t, can_msg);
     if (!found) return;
     AppendToMonitor(wxString(modules::Info(t).name) + "\n");
     Modules[t].can_label->SetLabel(numbers::Hex(found->can_id, 3));
@@ -129,10 +129,10 @@ void MireloFrame::SeekModule(unsigned int type) {
 
 bool MireloFrame::UpdateParameter() {
     const int page = Notebook1->GetSelection();
-    const int code = InputReport[6];
+    const int code = can_msg.message_code;
     if (!modules::PageHasParameter(page, code)) return false;
     // ChangeValue: a value from the module is no edit by the user and must not be written back.
-    Modules[page].parameter_box[code]->ChangeValue(numbers::Decimal(InputReport[7]));
+    Modules[page].parameter_box[code]->ChangeValue(numbers::Decimal(can_msg.data[0]));
     return true;
 }
 

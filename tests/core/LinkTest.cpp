@@ -134,10 +134,10 @@ TEST_F(AdapterTime, FeedAtARateQueuesWhatIsDueAndDropsWhatFindsTheQueueFull) {
     EXPECT_EQ(adapter().DroppedReports(), 101u - 63u);
     ASSERT_EQ(usb::ReadInputReport(), 15);
     EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x708, 0).data);
-    const uint32_t first = report::TimestampOf(InputReport);
+    const uint32_t first = report::ReceivedOf(InputReport).adapter_micros;
     ASSERT_EQ(usb::ReadInputReport(), 15);
     EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x708, 1).data);
-    EXPECT_EQ(report::TimestampOf(InputReport) - first, 1000u) << "stamped with its due time";
+    EXPECT_EQ(report::ReceivedOf(InputReport).adapter_micros - first, 1000u) << "stamped with its due time";
 }
 
 TEST_F(AdapterTime, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABurst) {

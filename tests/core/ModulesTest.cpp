@@ -20,7 +20,7 @@ class DiscoveryMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(DiscoveryMatch, OnlyTheTypesIdentifierBlockMatches) {
     const auto& c = GetParam();
-    const uint8_t answer[15] = {1, 0x07, 0xD1, 9, 12, 12, 0, c.id_high, c.id_low, 0, 0, 0, 0, 0, 0};
+    const auto answer = report::MessageOf({0x7D1, {9, 12, 12, 0, c.id_high, c.id_low, 0, 0}});
     const auto found = modules::MatchDiscoveryAnswer(c.type, answer);
     ASSERT_EQ(found.has_value(), c.matches) << c.type << " " << int(c.id_high) << " " << int(c.id_low);
     if (found) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -15,20 +16,23 @@ TEST(OutputReport, IsReportIdIdentifierEightBytesAndFourZeros) {
 }
 
 TEST(InputReport, CarriesIdentifierBytesAndBigEndianTimestamp) {
-    const uint8_t in[15] = {1, 0x07, 0xD1, 9, 1, 2, 3, 4, 5, 6, 7, 0x12, 0x34, 0x56, 0x78};
-    EXPECT_EQ(report::TimestampOf(in), 0x12345678u);
-    const _msg m = report::MessageOf(in);
+    const uint8_t in[15] = {1, 0x07, 0xD1, 9, 0xA1, 0x12, 0x33, 0xC4, 0x55, 0xE6, 0x77, 0x12, 0x34, 0x56, 0x78};
+    const report::Received received = report::ReceivedOf(in);
+    EXPECT_EQ(received.adapter_micros, 0x12345678u);
+    EXPECT_EQ(received.frame.id, 0x7D1);
+    EXPECT_EQ(received.frame.data, (std::array<uint8_t, 8>{9, 0xA1, 0x12, 0x33, 0xC4, 0x55, 0xE6, 0x77}));
+    const _msg m = report::MessageOf(received.frame);
     EXPECT_EQ(m.identifier, 0x7D1);
     EXPECT_EQ(m.node_id, 9);
-    EXPECT_EQ(m.data_type, 1);
-    EXPECT_EQ(m.service_code, 2);
-    EXPECT_EQ(m.message_code, 3);
-    EXPECT_EQ(std::vector<uint8_t>(m.data, m.data + 4), (std::vector<uint8_t>{4, 5, 6, 7}));
+    EXPECT_EQ(m.data_type, 0xA1);
+    EXPECT_EQ(m.service_code, 0x12);
+    EXPECT_EQ(m.message_code, 0x33);
+    EXPECT_EQ(std::vector<uint8_t>(m.data, m.data + 4), (std::vector<uint8_t>{0xC4, 0x55, 0xE6, 0x77}));
 }
 
 TEST(InputReport, TimestampUsesAllThirtyTwoBits) {
     const uint8_t in[15] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE};
-    EXPECT_EQ(report::TimestampOf(in), 0xFFFFFFFEu);
+    EXPECT_EQ(report::ReceivedOf(in).adapter_micros, 0xFFFFFFFEu);
 }
 
 }  // namespace

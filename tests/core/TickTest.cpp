@@ -23,7 +23,7 @@ public:
     bool UpdateParameter() override { return false; }
     void UpdateKeys() override {}
     void SeekModule(unsigned int type) override {
-        if (modules::TakeDiscoveryAnswer(static_cast<int>(type), InputReport)) ++found;
+        if (modules::TakeDiscoveryAnswer(static_cast<int>(type), can_msg)) ++found;
     }
     void UpdateOpenDrain(uint8_t, uint8_t, uint8_t) override {}
     void UpdateOutputState(uint8_t, uint8_t, uint8_t) override {}

@@ -199,8 +199,10 @@ void BusWindow::OnTick() {
 
 void BusWindow::DrainSource() {
     // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept.
-    unsigned char report[report::kSize];
-    while ((adapter_open_ || beside_) && NextReport(report) > 0) continue;
+    const auto carries_on = [](const usb::FrameRead& read) {
+        return read.kind == usb::FrameRead::Kind::Frame || read.kind == usb::FrameRead::Kind::OtherReport;
+    };
+    while ((adapter_open_ || beside_) && carries_on(NextRead())) continue;
     std::string gone;
     if (server_ && !server_->Poll([](const can::TimedFrame&) {}, gone)) server_.reset();
 }
@@ -213,17 +215,7 @@ void BusWindow::ReadServer() {
     SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
 }
 
-int BusWindow::NextReport(unsigned char* report) {
-    if (beside_) {
-        const auto taken = usb::tapped_reports.TakeOldest();
-        if (!taken) return 0;
-        std::copy(taken->bytes.begin(), taken->bytes.end(), report);
-        return taken->length;
-    }
-    const int length = usb::ReadInputReport();
-    std::copy(std::begin(InputReport), std::end(InputReport), report);
-    return length;
-}
+usb::FrameRead BusWindow::NextRead() { return beside_ ? usb::TakeTappedFrame() : usb::ReadFrame(); }
 
 std::size_t BusWindow::Dropped() const {
     if (!live_) return 0;
@@ -231,12 +223,12 @@ std::size_t BusWindow::Dropped() const {
 }
 
 void BusWindow::ReadAdapter() {
-    unsigned char report[report::kSize];
+    using Kind = usb::FrameRead::Kind;
     while (true) {
-        const int length = NextReport(report);
-        if (length == 0) return;
-        if (length == report::kSize) TakeFrame(canlog::ReceivedFrame(clock_, report, host_clock_()));
-        if (length < 0) {
+        const usb::FrameRead read = NextRead();
+        if (read.kind == Kind::Nothing) return;
+        if (read.kind == Kind::Frame) TakeFrame(canlog::ReceivedFrame(clock_, read.received, host_clock_()));
+        if (read.kind == Kind::Failed) {
             lost_ = true;
             SetStatusText(
                 AtStart(source_) + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects", 0);

@@ -12,6 +12,7 @@
 
 #include "bus/CanLog.h"
 #include "bus/Replay.h"
+#include "link/Adapter.h"
 #include "modules/BusCapture.h"
 #include "modules/Plots.h"
 #include "ui/bus/ServerSource.h"
@@ -78,9 +79,8 @@ private:
     void OnReplayTimer(wxTimerEvent&);
     void TakeFrame(const can::TimedFrame& f);
     void ReadAdapter();
-    /// The next report off the adapter, or its copy beside another window, into report: its length as
-    /// usb::ReadInputReport gives it.
-    int NextReport(unsigned char* report);
+    /// The next read off the adapter, or of its copy beside another window.
+    usb::FrameRead NextRead();
     std::size_t Dropped() const;
     void ReadServer();
     /// With a log shown in place of the bus: takes what the adapter or server opened for a replay sends, unkept.
