@@ -1,6 +1,7 @@
 #include "modules/Requests.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 #include "bus/CanAerospace.h"
@@ -31,6 +32,31 @@ void Reset() {
     GetOutputState = 0;
     GetSwitchStates = 0;
 }
+
+namespace {
+std::function<int64_t()> stopwatch_clock;
+
+int64_t NowMillis() {
+    if (stopwatch_clock) return stopwatch_clock();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+}  // namespace
+
+void SetStopwatchClock(std::function<int64_t()> millis) { stopwatch_clock = std::move(millis); }
+
+void Stopwatch::Start() {
+    started_ = NowMillis();
+    paused_ = false;
+}
+
+void Stopwatch::Pause() {
+    if (paused_) return;
+    paused_at_ = NowMillis();
+    paused_ = true;
+}
+
+long Stopwatch::Time() const { return static_cast<long>((paused_ ? paused_at_ : NowMillis()) - started_); }
 
 bool IsAnswer(const _msg& msg) { return service == 1 && msg.identifier == can::kNodeServiceAnswerId; }
 

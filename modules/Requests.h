@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "bus/CanMsg.h"
 #include "bus/Reports.h"
@@ -25,6 +26,24 @@ constexpr long kAnswerTimeoutMillis = 500;
 
 /// Puts the received frame and every request flag back to their start values.
 void Reset();
+
+/// The response stopwatch: the milliseconds since it was started, standing still once paused.
+class Stopwatch {
+public:
+    Stopwatch() { Start(); }
+    void Start();
+    void Pause();
+    long Time() const;
+
+private:
+    int64_t started_ = 0;
+    int64_t paused_at_ = 0;
+    bool paused_ = false;
+};
+
+/// The clock of every stopwatch, in milliseconds: the steady clock, unless a test puts one it steps itself (an
+/// empty function puts the steady clock back).
+void SetStopwatchClock(std::function<int64_t()> millis);
 
 /// Where the polling loop hands a node-service answer; implemented by the main window.
 class AnswerTargets {

@@ -62,7 +62,7 @@ bool MireloFrame::Write_Report() { return SendFrame(usb::RequestPayload(), kPayl
 void MireloFrame::ArmAnswerWait() {
     service = 1;
     wait_for_response = 1;
-    ResponseStopWatch.Start(0);
+    ResponseStopWatch.Start();
 }
 
 void MireloFrame::ReopenAdapter() {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <wx/frame.h>
-#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 #include <array>
@@ -598,7 +597,7 @@ public:
     wxTextCtrl* TextCtrl32 = nullptr;  // sent frame
     wxStatusBar* StatusBar1 = nullptr;
     wxTimer Timer1;
-    wxStopWatch ResponseStopWatch;
+    requests::Stopwatch ResponseStopWatch;
 
     // Main page controls
     wxStaticBox* StaticBox30 = nullptr;

@@ -158,6 +158,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerTimeout,
                                            TimeoutCase{1, 501, 0, requests::TimeoutOutcome::NoResponse},
                                            TimeoutCase{1, 501, 2, requests::TimeoutOutcome::SearchEnded}));
 
+TEST(ResponseStopwatch, CountsFromItsStartAndStandsStillOncePaused) {
+    int64_t now = 7000;
+    requests::SetStopwatchClock([&] { return now; });
+    requests::Stopwatch watch;
+    now += 120;
+    watch.Start();
+    now += 501;
+    EXPECT_EQ(watch.Time(), 501);
+    watch.Pause();
+    now += 300;
+    watch.Pause();  // a second pause keeps the first one's time
+    EXPECT_EQ(watch.Time(), 501);
+    watch.Start();
+    now += 2;
+    EXPECT_EQ(watch.Time(), 2) << "a start after a pause counts afresh";
+    requests::SetStopwatchClock({});
+}
+
 TEST(CodeTables, HaveTheStandardNumbering) {
     EXPECT_STREQ(can::kDataTypeNames[0], "NODATA");
     EXPECT_STREQ(can::kDataTypeNames[10], "UCHAR");

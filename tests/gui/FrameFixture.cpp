@@ -29,6 +29,8 @@ void FrameFixture::SetUp() {
     modules::keyboard::Reset();
     modules::display::Reset();
     adapter().Reset();
+    // The answer wait runs on a clock the test steps: a slow machine cannot make an answer late.
+    requests::SetStopwatchClock([this] { return stopwatch_millis; });
     dialogs::SetMessageBoxHandler([this](const dialogs::Message& box) {
         boxes.push_back(box);
         if (while_box_open) while_box_open();
@@ -45,7 +47,10 @@ void FrameFixture::TearDown() {
     }
     usb::CloseAdapter();
     adapter().Reset();
+    requests::SetStopwatchClock({});
 }
+
+void FrameFixture::PassTime(int64_t millis) { stopwatch_millis += millis; }
 
 void BusFixture::SetUp() {
     FrameFixture::SetUp();

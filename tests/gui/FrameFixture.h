@@ -42,11 +42,16 @@ protected:
     std::vector<std::string> SentFrames() const;
 
     sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
+    /// Moves the clock of the answer wait on; it stands still otherwise.
+    void PassTime(int64_t millis);
 
     MireloFrame* frame = nullptr;
     std::vector<dialogs::Message> boxes;
     /// Runs inside every message box, as the ticks that arrive while a real box is open.
     std::function<void()> while_box_open;
+
+private:
+    int64_t stopwatch_millis = 0;
 };
 
 /// The window started on a virtual bus to which a test adds its modules.

@@ -26,7 +26,6 @@ protected:
         StepSpinButton(spin, steps);
         Pump();
     }
-    void WaitPastTimeout() { std::this_thread::sleep_for(std::chrono::milliseconds(520)); }
     /// Finds the module of a type through its Find button and the answers that follow.
     void Find(int type) {
         Click(page(type).find);
@@ -95,7 +94,7 @@ TEST_F(ModuleManagement, AnswersOfAnotherTypeLeaveTheSearchOpen) {
 TEST_F(ModuleManagement, SearchWithoutAnswerEndsQuietly) {
     Click(page(5).find);
     Tick();
-    WaitPastTimeout();
+    PassTime(requests::kAnswerTimeoutMillis + 1);
     Tick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(FindModule, 0);

@@ -18,11 +18,6 @@ protected:
         StartUp();
         frame->ClearMonitor();
     }
-
-    void WaitPast(long millis) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-        while (std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 };
 
 TEST_F(PollingLoop, OneTickShowsEveryWaitingReportInArrivalOrder) {
@@ -106,7 +101,7 @@ TEST_F(PollingLoop, TimeoutShowsItsBoxOnceAlsoWithTicksInsideIt) {
     service = 1;
     Tick();
     EXPECT_TRUE(boxes.empty());
-    WaitPast(510);
+    PassTime(requests::kAnswerTimeoutMillis + 1);
     while_box_open = [this] {
         adapter().Receive({0x100, {}});
         Tick(3);
@@ -124,7 +119,7 @@ TEST_F(PollingLoop, SearchThatTimesOutEndsQuietly) {
     ASSERT_TRUE(frame->Write_Report());
     service = 1;
     FindModule = 2;
-    WaitPast(510);
+    PassTime(requests::kAnswerTimeoutMillis + 1);
     Tick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(FindModule, 0);
@@ -136,7 +131,7 @@ TEST_F(PollingLoop, AnyAnswerInTimeStopsTheTimeout) {
     service = 1;
     adapter().Receive({0x7D1, {9, 0, 0, 0, 0, 0, 0, 0}});
     Tick();
-    WaitPast(510);
+    PassTime(requests::kAnswerTimeoutMillis + 1);
     Tick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(wait_for_response, 1) << "only the timeout clears the wait";
