@@ -28,15 +28,18 @@ stages=(
 jobs=$(nproc)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
-# Fails naming every CTest test of the build folder that has no time limit of its own.
-check_time_limits() {
+# Fails naming every CTest test of the build folder that has no time limit of its own, or no label (the stages
+# choose tests by label: tests/CMakeLists.txt lists them).
+check_test_properties() {
   ctest --test-dir "$1" --show-only=json-v1 | /usr/bin/python3 -c '
 import json, sys
 tests = json.load(sys.stdin)["tests"]
-bare = [t["name"] for t in tests if not any(p["name"] == "TIMEOUT" for p in t.get("properties", []))]
-if bare:
-    sys.exit("tests without a TIMEOUT: " + ", ".join(bare))
-print(f"{len(tests)} tests, each with a time limit")'
+def lacking(prop):
+    return [t["name"] for t in tests if not any(p["name"] == prop for p in t.get("properties", []))]
+for prop in ("TIMEOUT", "LABELS"):
+    if lacking(prop):
+        sys.exit(f"tests without {prop}: " + ", ".join(lacking(prop)))
+print(f"{len(tests)} tests, each with a time limit and a label")'
 }
 
 run_stage() {
@@ -48,7 +51,7 @@ run_stage() {
       ./scripts/check-format.sh
       cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
       cmake --build build -j "$jobs"
-      check_time_limits build
+      check_test_properties build
       # -noreset: Xvfb otherwise resets whenever its last client leaves, and a test starting during that reset
       # cannot connect.
       "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs"
@@ -57,12 +60,12 @@ run_stage() {
       # The tests of the background reader, the adapter link, monitor, bridge and serve once more, while four processes of
       # higher priority than theirs keep both cores busy: they wait for what they test, never bet on the scheduler.
       ./scripts/busy.sh --spinners 4 --nice -10 "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs" \
-        -R '^core[.](Link|AdapterTime|BackgroundReading)[.]|^cli[.](Monitor[.]|Bridge[.]|Serve)|^gui[.]HeldByTheReader[.]'
+        -L '^reader$'
       ;;
     sanitizers)
       cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
       cmake --build build-sanitize -j "$jobs"
-      check_time_limits build-sanitize
+      check_test_properties build-sanitize
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
       ;;
@@ -73,8 +76,7 @@ run_stage() {
       cmake --build build-tsan -j "$jobs" --target core_tests cli_tests gui_tests bench_polling
       # Quoted: the sanitizers' options are split at blanks, and the checkout's path may hold some.
       export TSAN_OPTIONS="halt_on_error=1 suppressions='$PWD/tests/tsan.supp'"
-      "${xvfb[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-        -R '^(core|cli)[.]|^gui[.](HeldByTheReader|Faults|KeyboardPage|DisplayPage)[.]'
+      "${xvfb[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(logic|cli|reader|paced)$'
       "${xvfb[@]}" ./build-tsan/bench/bench_polling \
         --frames 0 --idle 0 --paced 4 --busy 0 --paced-fps 5000 --rate 0 --bus-window 0 --bus-server 4 2> >(grep -v -e '^$' -e 'Gtk-' >&2)
       ;;
