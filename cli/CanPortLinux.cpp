@@ -1,6 +1,7 @@
 // The bridge's CAN interface on Linux: a SocketCAN raw socket bound to one interface.
 #include <linux/can.h>
 #include <linux/can/raw.h>
+#include <linux/sock_diag.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <poll.h>
@@ -74,7 +75,16 @@ public:
         return false;
     }
 
-    uint64_t Dropped() const override { return dropped_; }
+    uint64_t Dropped() const override {
+        // The count that comes with a frame misses what was dropped after the last frame read; the socket's own
+        // count (SO_MEMINFO) does not.
+        uint32_t info[SK_MEMINFO_VARS] = {};
+        socklen_t size = sizeof info;
+        if (getsockopt(socket_, SOL_SOCKET, SO_MEMINFO, info, &size) != 0 || size <= SK_MEMINFO_DROPS * sizeof *info) {
+            return dropped_;
+        }
+        return std::max<uint64_t>(dropped_, info[SK_MEMINFO_DROPS]);
+    }
 
 private:
     int socket_;

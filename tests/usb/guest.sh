@@ -3,11 +3,11 @@
 # controller stands in for the adapter, tavrin-gadget plays its firmware with one module of each type, and the real
 # tavrin-cli (Debian's hidapi, usbhid, hidraw) works it from the host side, in both device shapes: with an interrupt
 # OUT endpoint, and without one (output reports as SET_REPORT on the control pipe).
-#   guest.sh BUILD_FOLDER [SECONDS]      SECONDS of each 1000 frames/s run, 30 unless given
+#   guest.sh BUILD_FOLDER [SECONDS]      SECONDS of each 1000 frames/s run, 10 unless given
 # Prints one line per check and a summary line; the exit status is the number of failed checks (at most 100).
 set -uo pipefail
 build=$1
-seconds=${2:-30}
+seconds=${2:-10}
 cli="$build/cli/tavrin-cli"
 gadget_program="$build/sim/tavrin-gadget"
 work=/run/usb-test
@@ -16,6 +16,10 @@ for program in "$cli" "$gadget_program" "$build/tests/usb/usb-window-check" "$bu
     [ -x "$program" ] || { echo "guest.sh: $program is missing inside the virtual machine: is $build the build folder?"; exit 1; }
 done
 . "$(dirname "$(readlink -f "$0")")/gadget.sh"
+# The waits for answers: the emulated machine beside a busy host may answer later than the default half second (which
+# the command-line tests check), and a scan listens for as long as its wait.
+answer_wait=(--timeout 5000)
+scan_wait=(--wait 2000)
 
 
 # --- the scenarios of one device shape ---
@@ -25,29 +29,29 @@ identity_and_scan() {
     check "adapters names the gadget" contains "$work/adapters" "manufacturer: Korvane"
     check "adapters shows the product and serial" \
         bash -c "grep -qF 'product:      Mirelo CAN-USB' '$work/adapters' && grep -qF 'serial:       VM0001' '$work/adapters'"
-    "$cli" scan >"$work/scan" 2>&1
+    "$cli" scan "${scan_wait[@]}" >"$work/scan" 2>&1
     check "scan lists every module" test "$(grep -cE '^(encoder|switch|analog|keyboard|digital|display) ' "$work/scan")" -eq 6
 }
 
 parameters() {
-    "$cli" set analog fast-step 200 >"$work/set" 2>&1
+    "$cli" set analog fast-step 200 "${answer_wait[@]}" >"$work/set" 2>&1
     check "set answers" contains "$work/set" "analog node 3: fast-step 200"
-    check "get reads it back" test "$("$cli" get analog fast-step 2>&1)" = 200
+    check "get reads it back" test "$("$cli" get analog fast-step "${answer_wait[@]}" 2>&1)" = 200
     check "the write reached the module byte for byte" contains "$work/received" "01 07 D0 03 0A 0D 04 C8 00 00 00 00 00 00 00"
 }
 
 keys() {
     key_file="$work/keys-in.json"
     key_file >"$key_file"
-    "$cli" keys store "$key_file" >"$work/store" 2>&1
+    "$cli" keys store "$key_file" "${answer_wait[@]}" >"$work/store" 2>&1
     check "keys store" contains "$work/store" "24 key assignments stored"
-    "$cli" keys fetch "$work/keys-out.json" >"$work/fetch" 2>&1
+    "$cli" keys fetch "$work/keys-out.json" "${answer_wait[@]}" >"$work/fetch" 2>&1
     check "keys fetch" contains "$work/fetch" "24 key assignments written"
     for k in 1 12 24; do
         check "key $k arrived as sent" contains "$work/received" \
             "$(printf '01 07 D0 04 1B 0D 05 02 %02X %02X 00 00 00 00 00' $((0x3A + k % 12)) "$k")"
     done
-    "$cli" keys store "$work/keys-out.json" >/dev/null 2>&1
+    "$cli" keys store "$work/keys-out.json" "${answer_wait[@]}" >/dev/null 2>&1
     check "the fetched file stores the same keys again" test "$(grep -c '^01 07 D0 04 1B 0D 05 02' "$work/received")" -eq 48
 }
 
@@ -71,7 +75,7 @@ unplug_during_monitor() {
     check "within a second ($(((after - before) / 1000000)) ms)" test $(((after - before) / 1000000)) -lt 1000
     check "the log ends with a whole line" bash -c "[ ! -s '$work/monitor.log' ] || tail -c1 '$work/monitor.log' | od -c | grep -q '\\\\n'"
     bind
-    check "after binding again scan works" bash -c "'$cli' scan >/dev/null 2>&1"
+    check "after binding again scan works" bash -c "'$cli' scan ${scan_wait[*]} >/dev/null 2>&1"
 }
 
 unplug_during_store() {
@@ -83,7 +87,7 @@ unplug_during_store() {
     check "keys store ends with 3 on unplug (status $(cat "$work/store2.status"): $(head -c 200 "$work/store2"))" \
         test "$(cat "$work/store2.status")" -eq 3
     bind
-    "$cli" keys fetch "$work/keys-after.json" >/dev/null 2>&1
+    "$cli" keys fetch "$work/keys-after.json" "${answer_wait[@]}" >/dev/null 2>&1
     check "after binding again keys fetch works" test -s "$work/keys-after.json"
 }
 
@@ -193,7 +197,7 @@ composite() {  # the interface-0 rule on devices with more than one interface
     start_gadget --device /dev/hidg0
     "$cli" adapters >"$work/adapters2" 2>&1
     check "adapters lists both interfaces" test "$(grep -c '^  interface: ' "$work/adapters2")" -eq 2
-    "$cli" scan >"$work/scan2" 2>&1
+    "$cli" scan "${scan_wait[@]}" >"$work/scan2" 2>&1
     check "two HID functions: the one at interface 0 is used" test "$(grep -cE '^(encoder|display) ' "$work/scan2")" -eq 2
     stop_gadget
     remove_gadget

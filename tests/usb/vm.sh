@@ -123,7 +123,8 @@ if [ -n "${TAVRIN_VM_OUT:-}" ]; then
 fi
 console=$(mktemp)
 trap 'rm -f "$console"' EXIT
-timeout "${TAVRIN_VM_TIMEOUT:-900}" qemu-system-x86_64 -accel tcg -m 1536 -smp 2 -nographic -no-reboot -nic none \
+# Beside a busy machine the emulated one runs a few times slower: the limit leaves room for that.
+timeout "${TAVRIN_VM_TIMEOUT:-1500}" qemu-system-x86_64 -accel tcg -m 1536 -smp 2 -nographic -no-reboot -nic none \
   -kernel "$kernel/root/boot/vmlinuz-$version" -initrd "$initramfs" \
   -append "console=ttyS0 loglevel=4 panic=-1 tavrin.kernel=/run/tavrin/kernel tavrin.run=$run" \
   -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap "${share_options[@]}" \
