@@ -10,8 +10,10 @@ run_tests=1
 [ "${1:-}" = "--no-tests" ] && run_tests=0
 
 ./scripts/windows/install-deps.sh
-prefix=$(./scripts/windows/deps.sh)
 build=build-windows
+mkdir -p "$build"
+# scripts/test.sh may be building the libraries beside its earlier stages, holding this lock: wait for that build.
+prefix=$(flock "$build/libraries.lock" ./scripts/windows/deps.sh)
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/windows/toolchain.cmake" -DTAVRIN_WINDOWS_DEPS="$prefix" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -6,6 +6,7 @@
 # their tests under Wine and checks their installer, and runs the Windows programs under Wine in that virtual machine.
 #
 # Each stage runs under a time limit and says how long it took; one that fails or runs out of time ends the command.
+# When the windows stage is to run, its libraries are built beside the earlier stages, at the lowest priority.
 #   scripts/test.sh                 every stage
 #   scripts/test.sh STAGE ...       only these stages (names as listed by scripts/test.sh --list)
 set -euo pipefail
@@ -46,6 +47,7 @@ run_stage() {
   case $1 in
     deps)
       ./scripts/install-deps.sh
+      if [ "${windows_chosen:-1}" -eq 1 ]; then ./scripts/windows/install-deps.sh; fi
       ;;
     tests)
       ./scripts/check-format.sh
@@ -117,10 +119,27 @@ if [ "${1:-}" = "--list" ]; then
 fi
 
 chosen=("$@")
+stage_chosen() { [ ${#chosen[@]} -eq 0 ] || [[ " ${chosen[*]} " == *" $1 "* ]]; }
+windows_chosen=0
+stage_chosen windows && windows_chosen=1
+export windows_chosen
+
+# With nothing cached, the Windows libraries take some 20 minutes of both cores. Built from the start, beside the
+# stages before the windows stage and at the lowest priority, they take the time those leave idle; the windows stage
+# then finds them built, or waits for the build to end (both hold build-windows/libraries.lock while they build).
+libraries=""
+build_windows_libraries_beside() {
+  mkdir -p build-windows
+  setsid nice -n 19 flock build-windows/libraries.lock ./scripts/windows/deps.sh >build-windows/libraries.log 2>&1 &
+  libraries=$!
+  echo "=== the Windows libraries are built beside the stages (build-windows/libraries.log)"
+}
+trap '[ -z "$libraries" ] || kill -- -"$libraries" 2>/dev/null || true' EXIT
+
 start=$SECONDS
 for entry in "${stages[@]}"; do
   read -r name minutes <<<"$entry"
-  if [ ${#chosen[@]} -gt 0 ] && [[ " ${chosen[*]} " != *" $name "* ]]; then continue; fi
+  stage_chosen "$name" || continue
   echo "=== $name: at most $minutes min"
   stage_start=$SECONDS
   status=0
@@ -135,5 +154,6 @@ for entry in "${stages[@]}"; do
     exit "$status"
   fi
   echo "=== $name: passed in $took s"
+  if [ "$name" = deps ] && [ "$windows_chosen" -eq 1 ]; then build_windows_libraries_beside; fi
 done
 echo "=== every stage passed in $((SECONDS - start)) s"
