@@ -130,7 +130,10 @@ export windows_chosen
 libraries=""
 build_windows_libraries_beside() {
   mkdir -p build-windows
-  setsid nice -n 19 flock build-windows/libraries.lock ./scripts/windows/deps.sh >build-windows/libraries.log 2>&1 &
+  # A session of its own, so that it ends with the command. A new session is also a scheduling group of its own
+  # (autogroup): without the group's nice raised too, it would take half the machine whatever its processes' nice.
+  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null
+    exec nice -n 19 flock build-windows/libraries.lock ./scripts/windows/deps.sh' >build-windows/libraries.log 2>&1 &
   libraries=$!
   echo "=== the Windows libraries are built beside the stages (build-windows/libraries.log)"
 }
