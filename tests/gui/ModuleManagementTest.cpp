@@ -5,9 +5,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <chrono>
-#include <thread>
-
 #include "FrameFixture.h"
 #include "Toolkit.h"
 #include "link/LinkState.h"

@@ -2,9 +2,6 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
-#include <chrono>
-#include <thread>
-
 #include "FrameFixture.h"
 #include "link/LinkState.h"
 #include "link/PollState.h"
