@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "Toolkit.h"
@@ -90,9 +91,14 @@ bool Write(const std::string& path, const std::string& text) {
 void Screenshot(const std::string& subject, wxWindow* window, const std::string& path) {
     Drawn();
     const wxRect area = window->GetScreenRect();
-    // "end": the line may reach the file in pieces, when the output's buffer fills in the middle of it.
-    std::printf("screenshot wanted: %dx%d+%d+%d end\n", area.width, area.height, area.x, area.y);
-    std::fflush(stdout);
+    std::ostringstream place;  // X geometry: the offsets with their sign
+    place << area.width << 'x' << area.height << std::showpos << area.x << area.y;
+    // A file of its own, written whole and then renamed: on the output, Wine's own messages from other threads can
+    // land in the middle of a line.
+    const std::string wanted = path + ".wanted";
+    std::ofstream(wanted + ".part") << place.str() << '\n';
+    Check(subject, "screenshot asked for at " + place.str(),
+          MoveFileExA((wanted + ".part").c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING) != 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && std::chrono::steady_clock::now() < deadline) {
         Pump();

@@ -28,7 +28,7 @@ bool TickUntil(const std::function<void()>& tick, const std::function<bool()>& c
 bool Write(const std::string& path, const std::string& text);
 
 /// Saves the window as it is drawn. Under Wine the script that runs the check takes it from the X server when asked
-/// ("screenshot wanted: WxH+X+Y end"), and the check waits for the file.
+/// (the file PATH.wanted appears, holding the window's place as WxH+X+Y), and the check waits for the file.
 void Screenshot(const std::string& subject, wxWindow* window, const std::string& path);
 
 }  // namespace usbcheck

@@ -4,8 +4,8 @@
 // reads "Failed reading device", and Reset opens the adapter again once it is back.
 //   usb-window-check UDC_FILE UDC_NAME SCREENSHOT.png
 // Prints one line per check; the exit status is the number of failed checks. Under Wine the paths are as Wine names
-// them (Z:\sys\...), and the screenshot is asked for with a line "screenshot wanted: WxH+X+Y end" (the window's place
-// on the X server): the check goes on once the file is there.
+// them (Z:\sys\...), and the screenshot is asked for with a file SCREENSHOT.png.wanted holding the window's place on
+// the X server (WxH+X+Y): the check goes on once the picture is there.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/notebook.h>

@@ -200,12 +200,18 @@ unplugs() {
         bash -c "'$cli_exe' keys fetch keys-after.json >/dev/null 2>&1 && test -s keys-after.json"
 }
 
-# screenshot_when_asked OUTPUT PNG: takes the window's screenshot from the X server once the check asks for it
+# screenshot_when_asked PNG: takes the window's screenshot from the X server once the check asks for it, with the file
+# PNG.wanted that holds the window's place (WxH+X+Y)
 screenshot_when_asked() {
     local place
-    until_true 120 grep -q '^screenshot wanted: .* end' "$1" || return 1
-    place=$(tr -d '\r' <"$1" | sed -n 's/^screenshot wanted: \([^ ]*\) end.*/\1/p')
-    import -display "$DISPLAY" -window root -crop "$place" +repage "$2.part.png" && mv "$2.part.png" "$2"
+    until_true 120 test -f "$1.wanted" || return 1
+    place=$(tr -d '\r\n' <"$1.wanted")
+    if ! [[ $place =~ ^[0-9]+x[0-9]+[-+][0-9]+[-+][0-9]+$ ]]; then
+        echo "FAIL  screenshot: the check asked for the place '$place'"
+        return 1
+    fi
+    import -display "$DISPLAY" -window root -crop "$place" +repage "$1.part.png" && mv "$1.part.png" "$1" &&
+        rm -f "$1.wanted"
 }
 
 # The windows, each a program of its own on the one adapter: the bus window first, then, once it reads, the
@@ -214,15 +220,15 @@ window() {
     stop_gadget
     start_gadget --activity 300
     local screenshot="${TAVRIN_OUT:-$work}/window-$shape.png" bus_screenshot="${TAVRIN_OUT:-$work}/bus-window-$shape.png"
-    rm -f "$screenshot" "$bus_screenshot" "$work/bus-window"
+    rm -f "$screenshot" "$screenshot.wanted" "$bus_screenshot" "$bus_screenshot.wanted" "$work/bus-window"
     "$programs/usb-bus-check" "$(winpath "$bus_screenshot")" >"$work/bus-window" 2>&1 &
     local bus=$!
-    screenshot_when_asked "$work/bus-window" "$bus_screenshot" &
+    screenshot_when_asked "$bus_screenshot" &
     local bus_shot=$!
     check "the bus window reads the adapter" until_true 300 grep -q '^reading' "$work/bus-window"
     "$programs/usb-window-check" "$(winpath "$gadget/UDC")" "$(udc)" "$(winpath "$screenshot")" >"$work/window" 2>&1 &
     local window=$!
-    screenshot_when_asked "$work/window" "$screenshot"
+    screenshot_when_asked "$screenshot"
     wait "$window"
     local status=$?
     tr -d '\r' <"$work/window" | sed -n 's/^\(ok  \|FAIL\)/&/p; s/^ *message box/&/p'
