@@ -26,10 +26,10 @@ namespace {
 sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
 
 /// Frame n of a busy panel bus: each sender raises its message code by one a message, so no gap is counted.
-can::TimedFrame MixFrame(uint64_t n) {
+bus::TimedFrame MixFrame(uint64_t n) {
     const uint64_t round = n / 8, slot = n % 8;
     const auto byte = [](uint64_t v) { return static_cast<uint8_t>(v); };
-    can::TimedFrame f;
+    bus::TimedFrame f;
     f.micros = 1734352645000000 + static_cast<int64_t>(n) * 125;  // 8000 frames a second
     if (slot < 4) {                                               // FLOAT values of identifiers 300-499, from 20 nodes
         const uint64_t k = 4 * round + slot;
@@ -91,7 +91,7 @@ StatsRun Stats(int rate, int seconds) {
         if (!feed_start) {
             feed_start = Clock::now();
             adapter().FeedAtRate(rate, [](uint64_t n) {
-                const can::TimedFrame f = MixFrame(n);
+                const bus::TimedFrame f = MixFrame(n);
                 return sim::BusFrame{f.frame.id, f.frame.data};
             });
         } else if (!fed && Clock::now() - *feed_start >= std::chrono::seconds(seconds - 1)) {

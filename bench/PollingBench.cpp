@@ -93,10 +93,10 @@ void RunLoopFor(int millis, const std::function<void()>& at_end = {}) {
 }
 
 void ResetLink() {
-    requests::Reset();
+    modules::requests::Reset();
     usb::CloseAdapter();
     usb::ResetState();
-    poll::Reset();
+    usb::poll::Reset();
     modules::Reset();
     adapter().Reset();
 }
@@ -580,7 +580,7 @@ void MeasureBusWindow(int seconds, int frames_per_second, bool through_server) {
         f.longest_answer_ms, f.first_rows_ms, f.longest_gap_ms, f.cpu_percent);
     std::printf("RSS %.1f MiB at the start, %.1f MiB at the most (the log keeps %zu frames of %zu bytes)\n",
                 static_cast<double>(f.start_kib) / 1024.0, static_cast<double>(f.peak_kib) / 1024.0,
-                modules::kKeptFrames, sizeof(can::TimedFrame));
+                modules::kKeptFrames, sizeof(bus::TimedFrame));
     if (through_server) return;
     const int compare_seconds = std::min(seconds, 20);
     const BusWindowFigures bus = BusWindowRun(compare_seconds, 1000);
@@ -610,7 +610,7 @@ int main(int argc, char** argv) {
     if (!wxEntryStart(wx_argc, argv)) return 2;
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
-    dialogs::SetMessageBoxHandler([](const dialogs::Message& box) {
+    ui::SetMessageBoxHandler([](const ui::Message& box) {
         std::fprintf(stderr, "box: %s\n", box.text.utf8_str().data());
         return wxOK;
     });

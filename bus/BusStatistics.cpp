@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace can {
+namespace bus {
 
 namespace {
 
@@ -44,7 +44,7 @@ bool CountsMessages(IdClass c) {
 
 }  // namespace
 
-int WireBits(const report::Frame& frame, int length) {
+int WireBits(const Frame& frame, int length) {
     length = std::clamp(length, 0, 8);
     Crc15 crc;
     Stuffing stuffing;
@@ -187,4 +187,4 @@ std::vector<IdStats> BusStatistics::Ids() const {
     return ids;
 }
 
-}  // namespace can
+}  // namespace bus

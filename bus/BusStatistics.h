@@ -11,12 +11,12 @@
 #include "bus/Decoding.h"
 #include "bus/TimedFrame.h"
 
-namespace can {
+namespace bus {
 
 /// Bits a classic data frame with an 11-bit identifier and length data bytes takes on the wire: start of frame to
 /// CRC with the stuff bits the transmitter inserts there, CRC delimiter, ACK slot and delimiter, end of frame and
 /// the 3 bits of interframe space.
-int WireBits(const report::Frame& frame, int length);
+int WireBits(const Frame& frame, int length);
 
 /// An answer must come within this long; later ones count as late.
 constexpr int64_t kAnswerDeadlineMicros = 100000;
@@ -107,4 +107,4 @@ private:
     uint64_t exchanges_end_ = 0;  ///< the number of the next exchange
 };
 
-}  // namespace can
+}  // namespace bus

@@ -1,6 +1,6 @@
 #include "bus/CanAerospace.h"
 
-namespace can {
+namespace bus {
 
 const char* const kDataTypeNames[kDataTypeCount] = {
     "NODATA", "ERROR",  "FLOAT",   "LONG",    "ULONG", "BLONG",  "SHORT",  "USHORT", "BSHORT",  "CHAR",    "UCHAR",
@@ -12,4 +12,4 @@ const char* const kServiceCodeNames[kServiceCodeCount] = {
     "IDS", "NSS", "DDS", "DUS", "SCS", "TIS", "FPS", "STS", "FSS", "TCS", "BSS", "NIS", "MIS", "MCS", "CSS", "DSS",
 };
 
-}  // namespace can
+}  // namespace bus

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace can {
+namespace bus {
 
 constexpr uint16_t kNodeServiceRequestId = 0x7D0;
 constexpr uint16_t kNodeServiceAnswerId = 0x7D1;
@@ -31,4 +31,4 @@ enum DataType : uint8_t {
 };
 enum ServiceCode : uint8_t { FPS = 6, STS = 7, NIS = 11, MIS = 12, MCS = 13, CSS = 14 };
 
-}  // namespace can
+}  // namespace bus

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace can {
+namespace bus {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool FilterSet::Keeps(uint32_t id) const {
     return join_;
 }
 
-}  // namespace can
+}  // namespace bus

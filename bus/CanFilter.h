@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace can {
+namespace bus {
 
 class FilterSet {
 public:
@@ -28,4 +28,4 @@ private:
     bool join_ = false;
 };
 
-}  // namespace can
+}  // namespace bus

@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-namespace canlog {
+namespace bus {
 
-int64_t Clock::HostMicros(uint32_t adapter_micros, int64_t host_now_micros) {
+int64_t LogClock::HostMicros(uint32_t adapter_micros, int64_t host_now_micros) {
     if (!anchored_) {
         anchored_ = true;
         anchor_ = host_now_micros;
@@ -17,8 +17,8 @@ int64_t Clock::HostMicros(uint32_t adapter_micros, int64_t host_now_micros) {
     return anchor_ + elapsed_;
 }
 
-can::TimedFrame ReceivedFrame(Clock& clock, const report::Received& received, int64_t host_now_micros) {
-    can::TimedFrame f;
+TimedFrame ReceivedFrame(LogClock& clock, const Received& received, int64_t host_now_micros) {
+    TimedFrame f;
     f.micros = clock.HostMicros(received.adapter_micros, host_now_micros);
     f.frame = received.frame;
     return f;
@@ -32,21 +32,21 @@ std::string FormatTime(int64_t host_micros) {
     return text;
 }
 
-std::string FormatId(const report::Frame& frame) {
+std::string FormatId(const Frame& frame) {
     char text[8];
     std::snprintf(text, sizeof text, "%03X", frame.id);
     return text;
 }
 
-std::string FormatData(const report::Frame& frame) {
+std::string FormatData(const Frame& frame) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (uint8_t b : frame.data) text += {kDigits[b >> 4], kDigits[b & 15]};
     return text;
 }
 
-std::string FormatLine(int64_t host_micros, const report::Frame& frame) {
-    return "(" + FormatTime(host_micros) + ") " + kInterface + " " + FormatId(frame) + "#" + FormatData(frame);
+std::string FormatLogLine(int64_t host_micros, const Frame& frame) {
+    return "(" + FormatTime(host_micros) + ") " + kLogInterface + " " + FormatId(frame) + "#" + FormatData(frame);
 }
 
 namespace {
@@ -60,10 +60,10 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::optional<report::Frame> ParseCansend(std::string_view text) {
+std::optional<Frame> ParseCansend(std::string_view text) {
     const size_t hash = text.find('#');
     if (hash != 3) return std::nullopt;
-    report::Frame frame;
+    Frame frame;
     for (size_t i = 0; i < 3; ++i) {
         const int digit = HexDigit(text[i]);
         if (digit < 0) return std::nullopt;
@@ -85,4 +85,4 @@ std::optional<report::Frame> ParseCansend(std::string_view text) {
     return frame;
 }
 
-}  // namespace canlog
+}  // namespace bus

@@ -10,13 +10,13 @@
 #include "bus/Reports.h"
 #include "bus/TimedFrame.h"
 
-namespace canlog {
+namespace bus {
 
-constexpr const char* kInterface = "mirelo0";
+constexpr const char* kLogInterface = "mirelo0";
 
 /// Host times of received frames from the adapter's 32-bit microsecond clock: the first frame gets the host time
 /// it was read at, each later one that plus the adapter's time since, carried across the clock's wrap.
-class Clock {
+class LogClock {
 public:
     int64_t HostMicros(uint32_t adapter_micros, int64_t host_now_micros);
 
@@ -28,19 +28,19 @@ private:
 };
 
 /// A frame from the adapter, timed by the clock.
-can::TimedFrame ReceivedFrame(Clock& clock, const report::Received& received, int64_t host_now_micros);
+TimedFrame ReceivedFrame(LogClock& clock, const Received& received, int64_t host_now_micros);
 
 /// Seconds since 1970 with six decimals, "1734352645.123456".
 std::string FormatTime(int64_t host_micros);
 /// The identifier and data as the log line writes them, "7D1" and "040C0C0007080000".
-std::string FormatId(const report::Frame& frame);
-std::string FormatData(const report::Frame& frame);
+std::string FormatId(const Frame& frame);
+std::string FormatData(const Frame& frame);
 
 /// One log line without its line break; the data always eight bytes.
-std::string FormatLine(int64_t host_micros, const report::Frame& frame);
+std::string FormatLogLine(int64_t host_micros, const Frame& frame);
 
 /// A frame written as cansend takes it: three hexadecimal digits of an 11-bit identifier, '#', up to eight data
 /// bytes of two digits each (a '.' may stand between bytes); padded with zeros to eight bytes.
-std::optional<report::Frame> ParseCansend(std::string_view text);
+std::optional<Frame> ParseCansend(std::string_view text);
 
-}  // namespace canlog
+}  // namespace bus

@@ -9,7 +9,7 @@
 
 #include "bus/CanAerospace.h"
 
-namespace can {
+namespace bus {
 
 namespace {
 
@@ -241,7 +241,7 @@ std::string ServiceName(uint8_t service) {
 
 bool ServiceIsAnswered(uint8_t service) { return service != 1 && service != STS && service != 10; }
 
-Decoded Decode(const report::Frame& frame, int length) {
+Decoded Decode(const Frame& frame, int length) {
     Decoded d;
     d.id_class = ClassOf(frame.id);
     d.channel = ChannelOf(frame.id);
@@ -303,4 +303,4 @@ std::string ValueJson(const Value& v) {
     return json + "]";
 }
 
-}  // namespace can
+}  // namespace bus

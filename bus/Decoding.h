@@ -8,7 +8,7 @@
 
 #include "bus/Reports.h"
 
-namespace can {
+namespace bus {
 
 enum class IdClass { EED, NSH, UDH, NOD, UDL, DSD, NSL, None };
 
@@ -56,7 +56,7 @@ std::string ServiceName(uint8_t service);
 bool ServiceIsAnswered(uint8_t service);
 
 /// Reads a frame of length data bytes (0-8); a value needs all its bytes, else it is absent.
-Decoded Decode(const report::Frame& frame, int length = 8);
+Decoded Decode(const Frame& frame, int length = 8);
 
 /// The value as text: "1.5", "-2,300", "0b00000101", "\"AB\"", "0x3FF80000 (high half)"; empty for none.
 std::string ValueText(const Value& value);
@@ -64,4 +64,4 @@ std::string ValueText(const Value& value);
 /// are written exactly; a float that is not finite is the string "NaN", "Infinity" or "-Infinity".
 std::string ValueJson(const Value& value);
 
-}  // namespace can
+}  // namespace bus

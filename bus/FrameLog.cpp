@@ -1,6 +1,6 @@
 #include "bus/FrameLog.h"
 
-namespace can {
+namespace bus {
 
 void FrameLog::Add(const TimedFrame& f) {
     ++end_;
@@ -19,4 +19,4 @@ void FrameLog::Clear() {
     end_ = 0;
 }
 
-}  // namespace can
+}  // namespace bus

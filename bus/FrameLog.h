@@ -8,7 +8,7 @@
 
 #include "bus/TimedFrame.h"
 
-namespace can {
+namespace bus {
 
 class FrameLog {
 public:
@@ -33,4 +33,4 @@ private:
     uint64_t end_ = 0;
 };
 
-}  // namespace can
+}  // namespace bus

@@ -14,25 +14,25 @@
 
 #include "bus/TimedFrame.h"
 
-namespace canlog {
+namespace bus {
 
-enum class Format { Candump, Asc, Trc };
+enum class LogFormat { Candump, Asc, Trc };
 
 /// "candump", "asc", "trc"; none for any other name.
-std::optional<Format> FormatNamed(std::string_view name);
+std::optional<LogFormat> FormatNamed(std::string_view name);
 /// The format a log's first line that is not blank shows; none when it is none of the three.
-std::optional<Format> DetectFormat(std::string_view first_line);
+std::optional<LogFormat> DetectFormat(std::string_view first_line);
 
 /// One line of a log, read.
 struct LogLine {
     enum class Kind { Frame, Other, Bad } kind = Kind::Other;  ///< Other: a header, comment or event line
-    can::TimedFrame frame;
+    TimedFrame frame;
     std::string why;  ///< Bad: why it cannot be read
 };
 
 class LogReader {
 public:
-    explicit LogReader(Format format) : format_(format) {}
+    explicit LogReader(LogFormat format) : format_(format) {}
     LogLine Read(std::string_view line);
 
 private:
@@ -40,7 +40,7 @@ private:
     LogLine ReadAsc(std::string_view line);
     LogLine ReadTrc(std::string_view line);
 
-    Format format_;
+    LogFormat format_;
     // ASC
     bool decimal_ = false;
     bool relative_ = false;
@@ -54,7 +54,7 @@ private:
 /// Reads a whole log in whichever of the three formats its first line that is not blank shows: every frame to take
 /// until it returns true or stop does, every line that cannot be read to bad with its number and why. False, with
 /// nothing read, when that first line shows none of them.
-bool ReadLog(std::istream& in, const std::function<bool(const can::TimedFrame&)>& take,
+bool ReadLog(std::istream& in, const std::function<bool(const TimedFrame&)>& take,
              const std::function<void(long line, const std::string& why)>& bad, const std::function<bool()>& stop = {});
 
 /// Local time of a log's date lines: "Mon Dec 16 12:37:25.123 pm 2024" as CANalyzer writes it, and back.
@@ -66,15 +66,15 @@ std::optional<int64_t> ReadTrcStartTime(std::string_view text);
 
 class LogWriter {
 public:
-    LogWriter(Format format, std::ostream& out) : format_(format), out_(out) {}
-    void Write(const can::TimedFrame& f);
+    LogWriter(LogFormat format, std::ostream& out) : format_(format), out_(out) {}
+    void Write(const TimedFrame& f);
     /// Ends the log: the header at now when no frame came, ASC's end of block.
     void Finish(int64_t now_micros);
 
 private:
     void Header(int64_t micros);
 
-    Format format_;
+    LogFormat format_;
     std::ostream& out_;
     bool started_ = false;
     int64_t start_ = 0;
@@ -82,6 +82,6 @@ private:
 };
 
 /// The candump log line of a frame of any length, without its line break.
-std::string CandumpLine(const can::TimedFrame& f);
+std::string CandumpLine(const TimedFrame& f);
 
-}  // namespace canlog
+}  // namespace bus

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace monitor {
+namespace bus {
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string FormatColumns(unsigned id, const uint8_t* bytes, const char* distanc
 
 uint32_t TimeDistance(uint32_t timestamp, uint32_t previous) { return timestamp - previous; }
 
-std::string FormatLine(const _msg& msg, uint32_t distance_micros) {
+std::string FormatMonitorLine(const _msg& msg, uint32_t distance_micros) {
     uint8_t bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = msg.byte(i);
     uint32_t millis = distance_micros / 1000;
@@ -34,4 +34,4 @@ std::string FormatSentLine(const uint8_t* output_report) {
     return FormatColumns(id, output_report + 3, "-----");
 }
 
-}  // namespace monitor
+}  // namespace bus

@@ -6,7 +6,7 @@
 
 #include "bus/CanMsg.h"
 
-namespace monitor {
+namespace bus {
 
 /// Distances above this many milliseconds show as "-----".
 constexpr uint32_t kMaxShownMillis = 99999;
@@ -15,9 +15,9 @@ constexpr uint32_t kMaxShownMillis = 99999;
 uint32_t TimeDistance(uint32_t timestamp, uint32_t previous);
 
 /// One monitor line with its line break: identifier, header, data and the distance in whole milliseconds.
-std::string FormatLine(const _msg& msg, uint32_t distance_micros);
+std::string FormatMonitorLine(const _msg& msg, uint32_t distance_micros);
 
 /// The sent-frame line of a 15-byte output report, "-----" in the distance column, no line break.
 std::string FormatSentLine(const uint8_t* output_report);
 
-}  // namespace monitor
+}  // namespace bus

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace numbers {
+namespace bus {
 
 namespace {
 
@@ -20,7 +20,7 @@ bool IsBarePrefix(const char* text) {
 
 }  // namespace
 
-std::optional<int32_t> Read(std::string_view text, int base) {
+std::optional<int32_t> ReadNumber(std::string_view text, int base) {
     const std::string copy(text);
     const char* begin = copy.c_str();
     char* end = nullptr;
@@ -43,14 +43,14 @@ std::string Hex(int32_t value, int min_digits) {
     return text;
 }
 
-}  // namespace numbers
+}  // namespace bus
 
-namespace numbers {
+namespace bus {
 
 std::optional<std::string> Rebase(std::string_view text, int from_base, int to_base, int hex_digits) {
-    auto value = Read(text, from_base);
+    auto value = ReadNumber(text, from_base);
     if (!value) return std::nullopt;
     return to_base == 16 ? Hex(*value, hex_digits) : Decimal(*value);
 }
 
-}  // namespace numbers
+}  // namespace bus

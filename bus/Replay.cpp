@@ -1,6 +1,6 @@
 #include "bus/Replay.h"
 
-namespace can {
+namespace bus {
 
 Replay::Replay(std::vector<TimedFrame> frames, double speed, bool loop)
     : frames_(std::move(frames)), speed_(speed), loop_(loop && !frames_.empty()) {}
@@ -27,4 +27,4 @@ std::vector<TimedFrame> Replay::Due(int64_t elapsed_micros) {
     return due;
 }
 
-}  // namespace can
+}  // namespace bus

@@ -8,7 +8,7 @@
 
 #include "bus/TimedFrame.h"
 
-namespace can {
+namespace bus {
 
 class Replay {
 public:
@@ -31,4 +31,4 @@ private:
     uint64_t sent_ = 0;
 };
 
-}  // namespace can
+}  // namespace bus

@@ -22,14 +22,14 @@ void _msg::set_byte(int index, uint8_t value) {
     }
 }
 
-namespace report {
+namespace bus {
 
 void BuildOutputReport(const Frame& frame, uint8_t* out) {
     out[0] = kReportId;
     out[1] = static_cast<uint8_t>(frame.id >> 8);
     out[2] = static_cast<uint8_t>(frame.id & 0xFF);
     std::copy(frame.data.begin(), frame.data.end(), out + 3);
-    std::fill(out + 11, out + kSize, 0);
+    std::fill(out + 11, out + kReportSize, 0);
 }
 
 Frame FrameOf(const uint8_t* report_bytes) {
@@ -50,4 +50,4 @@ _msg MessageOf(const Frame& frame) {
     return msg;
 }
 
-}  // namespace report
+}  // namespace bus

@@ -6,9 +6,9 @@
 
 #include "bus/CanMsg.h"
 
-namespace report {
+namespace bus {
 
-constexpr int kSize = 15;
+constexpr int kReportSize = 15;
 constexpr uint8_t kReportId = 1;
 
 /// A frame to send: an identifier and always eight data bytes.
@@ -35,4 +35,4 @@ Received ReceivedOf(const uint8_t* in);
 /// A frame as the program holds the last one received.
 _msg MessageOf(const Frame& frame);
 
-}  // namespace report
+}  // namespace bus

@@ -7,7 +7,7 @@
 
 #include "bus/CanLog.h"
 
-namespace socketcand {
+namespace bus::socketcand {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr const char* kOk = "< ok >";
 constexpr const char* kEcho = "< echo >";
 constexpr const char* kSendForm = "< error send takes an identifier, a length and that many bytes, in hexadecimal >";
 
-constexpr uint32_t kDataBytes = std::tuple_size_v<decltype(report::Frame::data)>;
+constexpr uint32_t kDataBytes = std::tuple_size_v<decltype(Frame::data)>;
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -102,12 +102,11 @@ void CommandReader::Feed(std::string_view bytes, const Take& take) {
     }
 }
 
-std::string FormatFrame(int64_t host_micros, const report::Frame& frame) {
-    return "< frame " + canlog::FormatId(frame) + " " + canlog::FormatTime(host_micros) + " " +
-           canlog::FormatData(frame) + " >";
+std::string FormatFrame(int64_t host_micros, const Frame& frame) {
+    return "< frame " + FormatId(frame) + " " + FormatTime(host_micros) + " " + FormatData(frame) + " >";
 }
 
-std::optional<can::TimedFrame> ReadFrame(std::string_view message) {
+std::optional<TimedFrame> ReadFrame(std::string_view message) {
     const std::vector<std::string_view> words = Words(message);
     if ((words.size() != 3 && words.size() != 4) || words[0] != "frame") return std::nullopt;
     const auto id = words[1].size() <= 3 ? Hex(words[1], 3) : std::nullopt;
@@ -119,7 +118,7 @@ std::optional<can::TimedFrame> ReadFrame(std::string_view message) {
     if (!id || !seconds || fraction.size() > 6 || data.size() % 2 != 0 || data.size() > 2 * kDataBytes) {
         return std::nullopt;
     }
-    can::TimedFrame f;
+    TimedFrame f;
     f.frame.id = static_cast<uint16_t>(*id);
     uint32_t micros = 0;
     for (std::size_t i = 0; i < 6; ++i) {
@@ -136,14 +135,14 @@ std::optional<can::TimedFrame> ReadFrame(std::string_view message) {
     return f;
 }
 
-std::string FormatSend(const report::Frame& frame) {
-    std::string text = "< send " + canlog::FormatId(frame) + " 8";
-    const std::string data = canlog::FormatData(frame);
+std::string FormatSend(const Frame& frame) {
+    std::string text = "< send " + FormatId(frame) + " 8";
+    const std::string data = FormatData(frame);
     for (std::size_t i = 0; i < data.size(); i += 2) text += " " + data.substr(i, 2);
     return text + " >";
 }
 
-std::optional<report::Frame> ReadSend(std::string_view command, std::string& error) {
+std::optional<Frame> ReadSend(std::string_view command, std::string& error) {
     const std::vector<std::string_view> words = Words(command);
     const auto id = words.size() >= 3 ? Hex(words[1], 8) : std::nullopt;
     const auto length = words.size() >= 3 ? Hex(words[2], 2) : std::nullopt;
@@ -167,7 +166,7 @@ std::optional<report::Frame> ReadSend(std::string_view command, std::string& err
         error = kSendForm;
         return std::nullopt;
     }
-    report::Frame frame;
+    Frame frame;
     frame.id = static_cast<uint16_t>(*id);
     for (uint32_t i = 0; i < *length; ++i) {
         const auto byte = Hex(words[3 + i], 2);
@@ -241,4 +240,4 @@ std::string BeaconText(const std::string& host, const std::string& where, const 
            "<URL>can://" + where + "</URL><Bus name=\"" + XmlEscaped(bus) + "\"/></CANBeacon>";
 }
 
-}  // namespace socketcand
+}  // namespace bus::socketcand

@@ -13,7 +13,7 @@
 #include "bus/Reports.h"
 #include "bus/TimedFrame.h"
 
-namespace socketcand {
+namespace bus::socketcand {
 
 constexpr const char* kBusName = "mirelo0";
 constexpr uint16_t kDefaultPort = 29536;
@@ -49,7 +49,7 @@ enum class Mode { NoBus, Bcm, Raw, Control };
 /// What one command does: the answer to its client, if any, and a frame for the adapter.
 struct Outcome {
     std::string reply;
-    std::optional<report::Frame> send;
+    std::optional<Frame> send;
     bool refused = false;                       ///< a frame the adapter cannot carry, or a send that could not be read
     std::optional<uint32_t> statistics_millis;  ///< control mode: "< stat ... >" every so often, 0 for never
 };
@@ -74,16 +74,16 @@ std::string FormatStatistics(uint64_t received_frames, uint64_t sent_frames);
 constexpr uint32_t kShortestStatisticsMillis = 100;
 
 /// A frame from the bus, its time in microseconds since 1970, data always eight bytes.
-std::string FormatFrame(int64_t host_micros, const report::Frame& frame);
+std::string FormatFrame(int64_t host_micros, const Frame& frame);
 
 /// A frame a server sends, "< frame 7D1 1734352645.123456 040C0C0007080000 >", with its time and length; none for
 /// any other message, and for frames the adapter's bus cannot carry (extended identifiers, more than 8 bytes).
-std::optional<can::TimedFrame> ReadFrame(std::string_view message);
+std::optional<TimedFrame> ReadFrame(std::string_view message);
 /// What a client writes to send a frame: "< send 7D0 8 00 00 0C 00 00 00 00 00 >".
-std::string FormatSend(const report::Frame& frame);
+std::string FormatSend(const Frame& frame);
 
 /// The frame of "< send ID LEN B0 ... >", padded with zeros to eight bytes; none, with the error to answer, when
 /// the adapter cannot carry it or the command is not well formed.
-std::optional<report::Frame> ReadSend(std::string_view command, std::string& error);
+std::optional<Frame> ReadSend(std::string_view command, std::string& error);
 
-}  // namespace socketcand
+}  // namespace bus::socketcand

@@ -5,12 +5,12 @@
 
 #include "bus/Reports.h"
 
-namespace can {
+namespace bus {
 
 struct TimedFrame {
     int64_t micros = 0;  ///< microseconds since 1970, or since the start of a log that names no date
-    report::Frame frame;
+    Frame frame;
     uint8_t length = 8;  ///< data bytes on the wire, 0-8; the adapter always carries 8
 };
 
-}  // namespace can
+}  // namespace bus

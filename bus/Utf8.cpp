@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace text {
+namespace bus {
 
 std::optional<std::u32string> DecodeUtf8(std::string_view s) {
     std::u32string out;
@@ -58,4 +58,4 @@ std::string EncodeUtf8(std::u32string_view characters) {
     return out;
 }
 
-}  // namespace text
+}  // namespace bus

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+namespace bus {
 
 /// The characters of well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF); none otherwise.
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
@@ -13,4 +13,4 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 /// The characters written as UTF-8; one that is no character (a surrogate, past U+10FFFF) as U+FFFD.
 std::string EncodeUtf8(std::u32string_view characters);
 
-}  // namespace text
+}  // namespace bus

@@ -190,8 +190,8 @@ void Commands::ApplyRestore(const Target& t, const RestoreChange& change, bool d
         case RestoreChange::Kind::CanId: {
             std::optional<uint16_t> reads;
             const Written written = dry_run ? Written::Taken : WriteCanId(t.node, change.can_id_want, reads);
-            report("CAN-ID " + numbers::Hex(change.can_id_now, 3) + " -> " + numbers::Hex(change.can_id_want, 3),
-                   written, reads ? std::optional(numbers::Hex(*reads, 3)) : std::nullopt);
+            report("CAN-ID " + bus::Hex(change.can_id_now, 3) + " -> " + bus::Hex(change.can_id_want, 3), written,
+                   reads ? std::optional(bus::Hex(*reads, 3)) : std::nullopt);
             break;
         }
     }

@@ -63,8 +63,8 @@ int Commands::Bridge() {
     if ((status = OpenLink()) != kDone) return status;
 
     BridgeCounts counts;
-    const auto to_port = [&](const report::Received& in) {
-        const report::Frame& f = in.frame;
+    const auto to_port = [&](const bus::Received& in) {
+        const bus::Frame& f = in.frame;
         if (f.id > 0x7FF) {
             ++counts.skipped;
             return false;
@@ -91,7 +91,7 @@ int Commands::Bridge() {
         if (received == CanPort::Received::Frame && !AdapterCarries(in)) {
             ++counts.skipped;
         } else if (received == CanPort::Received::Frame) {
-            report::Frame out;
+            bus::Frame out;
             out.id = static_cast<uint16_t>(in.id);
             std::copy(in.data.begin(), in.data.begin() + in.length, out.data.begin());  // zeros after the last
             ++(link_.Send(out) ? counts.to_adapter : counts.adapter_refused);

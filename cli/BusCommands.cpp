@@ -69,7 +69,7 @@ int Commands::Scan() {
                         << " did not answer the offset request\n";
             }
         }
-        const std::string type = modules::CommandName(m.type), can_id = numbers::Hex(m.module.can_id, 3);
+        const std::string type = modules::CommandName(m.type), can_id = bus::Hex(m.module.can_id, 3);
         if (options_.json) {
             cJSON* o = cJSON_CreateObject();
             cJSON_AddStringToObject(o, "type", type.c_str());
@@ -95,7 +95,7 @@ int Commands::Scan() {
 int Commands::Send() {
     int status = kDone;
     if (!Words(2, status)) return status;
-    const auto frame = canlog::ParseCansend(options_.words[1]);
+    const auto frame = bus::ParseCansend(options_.words[1]);
     if (!frame) {
         return Usage(
             "write the frame as cansend does, an 11-bit identifier in three hexadecimal digits, '#' and up "

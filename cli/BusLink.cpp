@@ -8,6 +8,8 @@
 #include "link/LinkState.h"
 #include "modules/Requests.h"
 
+namespace requests = modules::requests;
+
 namespace cli {
 
 namespace {
@@ -40,9 +42,9 @@ int BusLink::Open() {
     return kNoAdapter;
 }
 
-bool BusLink::Send(const report::Frame& frame) {
-    uint8_t out[report::kSize];
-    report::BuildOutputReport(frame, out);
+bool BusLink::Send(const bus::Frame& frame) {
+    uint8_t out[bus::kReportSize];
+    bus::BuildOutputReport(frame, out);
     if (!lost_ && usb::SendOutputReport(out)) return true;
     lost_ = true;
     return false;
@@ -52,7 +54,7 @@ std::size_t BusLink::DroppedFrames() const { return usb::held_reports.Dropped();
 
 void BusLink::Pause(int millis) { usb::PauseHoldingReports(millis); }
 
-BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(const report::Received&)>& take,
+BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(const bus::Received&)>& take,
                            const std::function<void()>& when_idle) {
     using Kind = usb::FrameRead::Kind;
     while (true) {
@@ -75,30 +77,30 @@ BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(
     }
 }
 
-std::optional<_msg> BusLink::Ask(const report::Frame& request) {
+std::optional<_msg> BusLink::Ask(const bus::Frame& request) {
     if (!Send(request)) return std::nullopt;
     std::optional<_msg> answer;
-    Pump(AnswerDeadline(), [&](const report::Received& in) {
-        const _msg msg = report::MessageOf(in.frame);
+    Pump(AnswerDeadline(), [&](const bus::Received& in) {
+        const _msg msg = bus::MessageOf(in.frame);
         if (requests::Answers(request, msg)) answer = msg;
         return answer.has_value();
     });
     return answer;
 }
 
-bool BusLink::Write(const report::Frame& write) {
+bool BusLink::Write(const bus::Frame& write) {
     if (!Send(write)) return false;
-    return Pump(AnswerDeadline(), [&](const report::Received& in) {
-               return requests::Acknowledges(write, report::MessageOf(in.frame));
+    return Pump(AnswerDeadline(), [&](const bus::Received& in) {
+               return requests::Acknowledges(write, bus::MessageOf(in.frame));
            }) == End::Taken;
 }
 
 std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
-    const report::Frame request = modules::DiscoveryRequest(node);
+    const bus::Frame request = modules::DiscoveryRequest(node);
     if (!Send(request)) return std::nullopt;
     std::optional<modules::IdentifiedModule> identified;
-    Pump(AnswerDeadline(), [&](const report::Received& in) {
-        const _msg msg = report::MessageOf(in.frame);
+    Pump(AnswerDeadline(), [&](const bus::Received& in) {
+        const _msg msg = bus::MessageOf(in.frame);
         if (requests::Answers(request, msg)) identified = modules::IdentifyModule(msg);
         return identified.has_value();
     });
@@ -107,10 +109,10 @@ std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
 
 std::vector<modules::IdentifiedModule> BusLink::Discover(int wait_millis) {
     std::vector<modules::IdentifiedModule> found;
-    const report::Frame request = modules::DiscoveryRequest();
+    const bus::Frame request = modules::DiscoveryRequest();
     if (!Send(request)) return found;
-    Pump(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const report::Received& in) {
-        const _msg msg = report::MessageOf(in.frame);
+    Pump(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const bus::Received& in) {
+        const _msg msg = bus::MessageOf(in.frame);
         if (!requests::Answers(request, msg)) return false;
         const auto module = modules::IdentifyModule(msg);
         const auto same = [&](const modules::IdentifiedModule& m) {

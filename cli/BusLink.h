@@ -27,21 +27,21 @@ public:
     /// kNoAdapter.
     int Open();
 
-    bool Send(const report::Frame& frame);
+    bool Send(const bus::Frame& frame);
     /// The pause between two paced sends; what arrives meanwhile is kept for the next reads.
     void Pause(int millis);
 
     enum class End { Deadline, Taken, Lost, Interrupted };
     /// Hands every frame read to take until it returns true or the deadline passes; waiting calls when_idle each
     /// time the adapter has nothing more.
-    End Pump(Clock::time_point deadline, const std::function<bool(const report::Received& received)>& take,
+    End Pump(Clock::time_point deadline, const std::function<bool(const bus::Received& received)>& take,
              const std::function<void()>& when_idle = {});
 
     /// Sends a node-service request and waits for its answer.
-    std::optional<_msg> Ask(const report::Frame& request);
+    std::optional<_msg> Ask(const bus::Frame& request);
     /// Sends a write and waits for its answer, which need carry no more than the node and the service: whether the
     /// write took effect is for a read to show. False when no answer came in time.
-    bool Write(const report::Frame& write);
+    bool Write(const bus::Frame& write);
     /// Asks one node for its identification (the discovery request addressed to it): its type and CAN-ID.
     std::optional<modules::IdentifiedModule> Identify(uint8_t node);
     /// Sends the discovery request once and collects every module that answers within the wait, each once.

@@ -20,11 +20,11 @@ constexpr auto kTableInterval = std::chrono::seconds(1);
 
 }  // namespace
 
-bool Commands::FilterOption(can::FilterSet& filter, int& status) {
+bool Commands::FilterOption(bus::FilterSet& filter, int& status) {
     const auto it = options_.values.find("--filter");
     if (it == options_.values.end()) return true;
     std::string why;
-    const auto set = can::FilterSet::Parse(it->second, why);
+    const auto set = bus::FilterSet::Parse(it->second, why);
     if (!set) {
         status = Usage(why);
         return false;
@@ -34,11 +34,11 @@ bool Commands::FilterOption(can::FilterSet& filter, int& status) {
 }
 
 int Commands::ReadLogFile(const std::string& path, bool name_bad_lines,
-                          const std::function<bool(const can::TimedFrame&)>& take) {
+                          const std::function<bool(const bus::TimedFrame&)>& take) {
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) return Usage("cannot read " + path + ": check its name and access rights");
     long bad = 0;
-    const bool read = canlog::ReadLog(
+    const bool read = bus::ReadLog(
         in, take,
         [&](long line, const std::string& why) {
             if (++bad <= kMostBadLinesShown && name_bad_lines) {
@@ -57,13 +57,13 @@ int Commands::ReadLogFile(const std::string& path, bool name_bad_lines,
 int Commands::Decode() {
     int status = kDone;
     if (!Words(2, status)) return status;
-    can::FilterSet filter;
+    bus::FilterSet filter;
     if (!FilterOption(filter, status)) return status;
     modules::BusReader reader;
-    status = ReadLogFile(options_.words[1], true, [&](const can::TimedFrame& f) {
+    status = ReadLogFile(options_.words[1], true, [&](const bus::TimedFrame& f) {
         if (!filter.Keeps(f.frame.id)) return false;
         const modules::BusReading r = reader.Take(f);
-        io_.out << (options_.json ? modules::ReadingJson(r) : canlog::CandumpLine(f) + "  " + modules::ReadingText(r))
+        io_.out << (options_.json ? modules::ReadingJson(r) : bus::CandumpLine(f) + "  " + modules::ReadingText(r))
                 << '\n';
         return false;
     });
@@ -78,7 +78,7 @@ int Commands::Stats() {
     const auto bitrate = NumberOption("--bitrate", 1000000, 10000, 1000000);
     if (!seconds) return Usage("--seconds takes a whole number of seconds, at least 1");
     if (!bitrate) return Usage("--bitrate takes bits per second, 10000 to 1000000");
-    can::FilterSet filter;
+    bus::FilterSet filter;
     if (!FilterOption(filter, status)) return status;
     modules::BusReader reader(*bitrate);
     const auto show = [&](std::size_t dropped) {
@@ -90,7 +90,7 @@ int Commands::Stats() {
 
     if (options_.words.size() == 2) {
         if (options_.values.count("--seconds") > 0) return Usage("--seconds goes with the bus, not with a log");
-        status = ReadLogFile(options_.words[1], true, [&](const can::TimedFrame& f) {
+        status = ReadLogFile(options_.words[1], true, [&](const bus::TimedFrame& f) {
             if (filter.Keeps(f.frame.id)) reader.Take(f);
             return false;
         });
@@ -100,7 +100,7 @@ int Commands::Stats() {
     }
 
     if ((status = OpenLink()) != kDone) return status;
-    canlog::Clock clock;
+    bus::LogClock clock;
     auto next_table = BusLink::Clock::now() + kTableInterval;
     const auto redraw = [&] {
         if (!io_.out_is_terminal || options_.json || BusLink::Clock::now() < next_table) return;
@@ -111,8 +111,8 @@ int Commands::Stats() {
         *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
     const BusLink::End end = link_.Pump(
         deadline,
-        [&](const report::Received& in) {
-            const can::TimedFrame f = canlog::ReceivedFrame(clock, in, io_.wall_clock_micros());
+        [&](const bus::Received& in) {
+            const bus::TimedFrame f = bus::ReceivedFrame(clock, in, io_.wall_clock_micros());
             if (filter.Keeps(f.frame.id)) reader.Take(f);
             redraw();
             return false;
@@ -150,13 +150,13 @@ int Commands::Play() {
         std::optional<int64_t> first_time;
         const auto pass_start = BusLink::Clock::now();
         long frames = 0;
-        const int pass_status = ReadLogFile(path, pass == 0, [&](const can::TimedFrame& f) {
+        const int pass_status = ReadLogFile(path, pass == 0, [&](const bus::TimedFrame& f) {
             if (!first_time) first_time = f.micros;
             const auto due =
                 pass_start + std::chrono::microseconds(static_cast<int64_t>(double(f.micros - *first_time) / speed));
             // Waiting, the frames that arrive are taken off the adapter, and the demo bus has its turn.
             if (due > BusLink::Clock::now()) {
-                const BusLink::End end = link_.Pump(due, [](const report::Received&) { return false; });
+                const BusLink::End end = link_.Pump(due, [](const bus::Received&) { return false; });
                 if (end == BusLink::End::Lost || end == BusLink::End::Interrupted) return stopped = true;
             }
             if (!link_.Send(f.frame)) return stopped = true;

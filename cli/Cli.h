@@ -37,8 +37,8 @@ std::optional<long> WholeNumber(std::string text, int base = 10);
 int64_t SystemClockMicros();
 
 struct Options {
-    int demo_modules = 0;                                                   ///< --demo: 1, --demo=N: N; 0 without
-    int timeout_millis = static_cast<int>(requests::kAnswerTimeoutMillis);  ///< the window's answer wait
+    int demo_modules = 0;  ///< --demo: 1, --demo=N: N; 0 without
+    int timeout_millis = static_cast<int>(modules::requests::kAnswerTimeoutMillis);  ///< the window's answer wait
     bool json = false;
     bool help = false;
     bool version = false;

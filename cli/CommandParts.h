@@ -13,7 +13,7 @@ namespace cli {
 
 constexpr const char* kTypeList = "encoder, switch, analog, keyboard, digital or display";
 
-inline std::string Utf8(const std::wstring& text) { return text::EncodeUtf8(std::u32string(text.begin(), text.end())); }
+inline std::string Utf8(const std::wstring& text) { return bus::EncodeUtf8(std::u32string(text.begin(), text.end())); }
 
 inline std::string ListOf(const std::vector<int>& numbers) {
     std::string text;

@@ -75,7 +75,7 @@ bool Commands::NodeOption(std::optional<uint8_t>& node, int& status) {
 }
 
 int Commands::WaitOption(int& status) {
-    const auto millis = NumberOption("--wait", requests::kAnswerTimeoutMillis, 1, 60000);
+    const auto millis = NumberOption("--wait", modules::requests::kAnswerTimeoutMillis, 1, 60000);
     if (!millis) status = Usage("--wait takes milliseconds, 1 to 60000");
     return static_cast<int>(millis.value_or(0));
 }
@@ -150,9 +150,9 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
         link_.Pause(modules::keyboard::kFetchPauseMillis);
     }
     if (!link_.lost()) {
-        link_.Pump(link_.AnswerDeadline(), [&](const report::Received& in) {
-            const _msg msg = report::MessageOf(in.frame);
-            if (!requests::Answers(keyboard::FetchRequest(node, msg.data[2]), msg)) return false;
+        link_.Pump(link_.AnswerDeadline(), [&](const bus::Received& in) {
+            const _msg msg = bus::MessageOf(in.frame);
+            if (!modules::requests::Answers(keyboard::FetchRequest(node, msg.data[2]), msg)) return false;
             const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(msg);
             if (answer.stored) answered.insert(answer.key);
             return answered.size() == keyboard::kKeys;
@@ -169,7 +169,7 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
 }
 
 Commands::StoredKeys Commands::StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys) {
-    std::vector<report::Frame> sent;
+    std::vector<bus::Frame> sent;
     for (const auto& [k, entry] : keys) {
         sent.push_back(modules::keyboard::KeyAssignment(node, static_cast<uint8_t>(entry.modifier),
                                                         static_cast<uint8_t>(entry.keycode), static_cast<uint8_t>(k)));
@@ -180,8 +180,8 @@ Commands::StoredKeys Commands::StoreKeys(uint8_t node, const std::vector<std::pa
     if (link_.lost()) return stored;
     // An answer to a store need not name its key: count them, then read the keys back.
     size_t answers = 0;
-    link_.Pump(link_.AnswerDeadline(), [&](const report::Received& in) {
-        if (requests::Acknowledges(sent.front(), report::MessageOf(in.frame))) ++answers;
+    link_.Pump(link_.AnswerDeadline(), [&](const bus::Received& in) {
+        if (modules::requests::Acknowledges(sent.front(), bus::MessageOf(in.frame))) ++answers;
         return answers == sent.size();
     });
     stored.answered = answers > 0;

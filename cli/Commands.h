@@ -76,11 +76,11 @@ private:
     bool Resolve(int type, const std::optional<uint8_t>& node, Target& target, int& status);
     int OpenLink();
     /// The --filter option; a usage error when it cannot be read.
-    bool FilterOption(can::FilterSet& filter, int& status);
+    bool FilterOption(bus::FilterSet& filter, int& status);
     /// Hands every frame of a candump, ASC or TRC log to take until it returns true; names the lines that cannot be
     /// read (when asked to) and goes on. kNoAnswer when some could not be, kUsage when the file cannot be read.
     int ReadLogFile(const std::string& path, bool name_bad_lines,
-                    const std::function<bool(const can::TimedFrame&)>& take);
+                    const std::function<bool(const bus::TimedFrame&)>& take);
     int WaitOption(int& status);
 
     /// Sends the request payload and waits for its answer: the answer's first data byte.

@@ -13,6 +13,8 @@
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 
+namespace platform = cli::platform;
+
 namespace {
 
 constexpr auto kActivityInterval = std::chrono::milliseconds(500);

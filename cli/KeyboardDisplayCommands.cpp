@@ -72,7 +72,7 @@ int Commands::Display() {
     const bool at_place = options_.values.count("--line") || options_.values.count("--column");
     int line = 1, column = 1;
     if (action == "write") {
-        const auto characters = text::DecodeUtf8(options_.words[2]);
+        const auto characters = bus::DecodeUtf8(options_.words[2]);
         if (!characters) return Usage("the text is not UTF-8; nothing sent");
         text = *characters;
         const auto l = NumberOption("--line", 1, 1, display::kLines);
@@ -88,7 +88,7 @@ int Commands::Display() {
     }
     Target t{};
     if ((status = OpenLink()) != kDone || !Resolve(modules::kDisplay, node, t, status)) return status;
-    std::vector<std::vector<report::Frame>> sends;  // one entry per line, 20 ms apart when there are several
+    std::vector<std::vector<bus::Frame>> sends;  // one entry per line, 20 ms apart when there are several
     if (action == "clear") {
         sends.push_back({display::ClearFrame(t.node)});
     } else if (action == "store") {
@@ -100,7 +100,7 @@ int Commands::Display() {
         for (int i = 0; i < display::kLines; ++i) sends.push_back(display::LineFrames(t.node, i, 0, lines[i].text));
     }
     for (const auto& frames : sends) {
-        for (const report::Frame& frame : frames) {
+        for (const bus::Frame& frame : frames) {
             if (!link_.Send(frame)) return NoAnswer("");
         }
         if (sends.size() > 1) link_.Pause(modules::display::kLinePauseMillis);

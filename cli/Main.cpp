@@ -7,6 +7,8 @@
 #include "cli/Cli.h"
 #include "cli/Platform.h"
 
+namespace platform = cli::platform;
+
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;

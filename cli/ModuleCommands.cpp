@@ -136,7 +136,7 @@ int Commands::SetCan() {
     if (type == 0) return status;
     const modules::TypeInfo& info = modules::Info(type);
     if (info.first_id == info.last_id) {
-        return Usage(modules::CommandName(type) + " modules keep CAN-ID " + numbers::Hex(info.first_id, 3) +
+        return Usage(modules::CommandName(type) + " modules keep CAN-ID " + bus::Hex(info.first_id, 3) +
                      "; nothing sent");
     }
     const auto id = WholeNumber(options_.words[2], 16);
@@ -149,14 +149,13 @@ int Commands::SetCan() {
     std::optional<uint16_t> reads;
     const Written written = WriteCanId(t.node, static_cast<uint16_t>(*id), reads);
     if (written == Written::Unanswered) return Silent(t, "see with 'tavrin-cli scan' which CAN-ID it has");
-    if (written == Written::NotTaken && reads)
-        return Fail(kNoAnswer, Name(t) + " kept CAN-ID " + numbers::Hex(*reads, 3));
+    if (written == Written::NotTaken && reads) return Fail(kNoAnswer, Name(t) + " kept CAN-ID " + bus::Hex(*reads, 3));
     if (written == Written::NotTaken) {
         return NoAnswer(Name(t) +
                         " answered the setting but not the identification request: see with "
                         "'tavrin-cli scan' which CAN-ID it has");
     }
-    io_.out << Name(t) << ": CAN-ID " << numbers::Hex(static_cast<int32_t>(*id), 3) << '\n';
+    io_.out << Name(t) << ": CAN-ID " << bus::Hex(static_cast<int32_t>(*id), 3) << '\n';
     return kDone;
 }
 

@@ -16,9 +16,9 @@ namespace {
 
 constexpr auto kFlushInterval = std::chrono::milliseconds(250);
 
-std::string JsonLine(const can::TimedFrame& f) {
-    return "{\"t\":" + canlog::FormatTime(f.micros) + ",\"id\":" + std::to_string(f.frame.id) + ",\"data\":\"" +
-           canlog::FormatData(f.frame) + "\"}";
+std::string JsonLine(const bus::TimedFrame& f) {
+    return "{\"t\":" + bus::FormatTime(f.micros) + ",\"id\":" + std::to_string(f.frame.id) + ",\"data\":\"" +
+           bus::FormatData(f.frame) + "\"}";
 }
 
 }  // namespace
@@ -31,12 +31,12 @@ int Commands::Monitor() {
     if (!seconds) return Usage("--seconds takes a whole number of seconds, at least 1");
     if (!count) return Usage("--count takes a number of frames, at least 1");
     const bool decode = options_.Has("--decode");
-    can::FilterSet filter;
+    bus::FilterSet filter;
     if (!FilterOption(filter, status)) return status;
-    auto format = canlog::Format::Candump;
+    auto format = bus::LogFormat::Candump;
     const auto log_path = options_.values.find("--log");
     if (const auto it = options_.values.find("--format"); it != options_.values.end()) {
-        const auto named = canlog::FormatNamed(it->second);
+        const auto named = bus::FormatNamed(it->second);
         if (!named) return Usage("--format takes candump, asc or trc");
         if (log_path == options_.values.end()) return Usage("--format goes with --log FILE");
         format = *named;
@@ -46,10 +46,10 @@ int Commands::Monitor() {
         log.open(std::filesystem::u8path(log_path->second), std::ios::binary | std::ios::trunc);
         if (!log) return Usage("cannot write " + log_path->second + ": check the folder and its access rights");
     }
-    canlog::LogWriter writer(format, log);
+    bus::LogWriter writer(format, log);
     if ((status = OpenLink()) != kDone) return status;
 
-    canlog::Clock clock;
+    bus::LogClock clock;
     modules::BusReader reader;
     long shown = 0;
     auto last_flush = BusLink::Clock::now();
@@ -64,16 +64,16 @@ int Commands::Monitor() {
         *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
     const BusLink::End end = link_.Pump(
         deadline,
-        [&](const report::Received& in) {
-            const can::TimedFrame f = canlog::ReceivedFrame(clock, in, io_.wall_clock_micros());
+        [&](const bus::Received& in) {
+            const bus::TimedFrame f = bus::ReceivedFrame(clock, in, io_.wall_clock_micros());
             if (!filter.Keeps(f.frame.id)) return false;
             if (decode) {
                 const modules::BusReading r = reader.Take(f);
                 io_.out << (options_.json ? modules::ReadingJson(r)
-                                          : canlog::CandumpLine(f) + "  " + modules::ReadingText(r))
+                                          : bus::CandumpLine(f) + "  " + modules::ReadingText(r))
                         << '\n';
             } else {
-                io_.out << (options_.json ? JsonLine(f) : canlog::CandumpLine(f)) << '\n';
+                io_.out << (options_.json ? JsonLine(f) : bus::CandumpLine(f)) << '\n';
             }
             if (log.is_open()) writer.Write(f);
             unflushed = true;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace net {
+namespace cli::net {
 
 using ConnectionId = uint64_t;
 
@@ -68,4 +68,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace net
+}  // namespace cli::net

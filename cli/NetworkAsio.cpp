@@ -5,7 +5,9 @@
 #include "cli/Network.h"
 #include "cli/NetworkSystem.h"
 
-namespace net {
+namespace socketcand = bus::socketcand;
+
+namespace cli::net {
 
 namespace {
 
@@ -201,4 +203,4 @@ void Beacon::SendWhenDue(std::chrono::steady_clock::time_point now) {
     state_->socket.send_to(asio::buffer(state_->text), state_->to, 0, ignored);
 }
 
-}  // namespace net
+}  // namespace cli::net

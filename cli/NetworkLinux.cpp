@@ -2,7 +2,7 @@
 
 #include "cli/NetworkSystem.h"
 
-namespace net {
+namespace cli::net {
 
 void ClaimPort(asio::ip::tcp::acceptor& acceptor, std::error_code& error) {
     // Lets a server started again at once take its port while connections of the last one wind down; Linux still
@@ -12,4 +12,4 @@ void ClaimPort(asio::ip::tcp::acceptor& acceptor, std::error_code& error) {
 
 bool AddressNotHere(const std::error_code& error) { return error.value() == EADDRNOTAVAIL; }
 
-}  // namespace net
+}  // namespace cli::net

@@ -5,7 +5,7 @@
 #include <asio.hpp>
 #include <system_error>
 
-namespace net {
+namespace cli::net {
 
 /// Claims the port for the acceptor before it is bound, as the system needs; an error only when the acceptor
 /// cannot go on.
@@ -14,4 +14,4 @@ void ClaimPort(asio::ip::tcp::acceptor& acceptor, std::error_code& error);
 /// Whether binding failed because the address is not one of this machine's.
 bool AddressNotHere(const std::error_code& error);
 
-}  // namespace net
+}  // namespace cli::net

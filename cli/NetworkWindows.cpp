@@ -1,6 +1,6 @@
 #include "cli/NetworkSystem.h"
 
-namespace net {
+namespace cli::net {
 
 void ClaimPort(asio::ip::tcp::acceptor& acceptor, std::error_code&) {
     // Windows lets another program take a port that is listened at unless the first says no one may.
@@ -10,4 +10,4 @@ void ClaimPort(asio::ip::tcp::acceptor& acceptor, std::error_code&) {
 
 bool AddressNotHere(const std::error_code& error) { return error.value() == WSAEADDRNOTAVAIL; }
 
-}  // namespace net
+}  // namespace cli::net

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace cli::platform {
 
 /// The command line as UTF-8, the program's name first (never empty). From now on the console also takes UTF-8,
 /// and standard output and error end their lines in "\n" alone, as on Linux.
@@ -36,4 +36,4 @@ bool OutputIsTerminal();
 /// Ctrl-C, and SIGTERM or closing the console, set FLAG.
 void SetOnInterrupt(volatile std::sig_atomic_t* flag);
 
-}  // namespace platform
+}  // namespace cli::platform

@@ -4,7 +4,7 @@
 
 #include "cli/Platform.h"
 
-namespace platform {
+namespace cli::platform {
 
 namespace {
 volatile std::sig_atomic_t* interrupt_flag = nullptr;
@@ -51,4 +51,4 @@ void SetOnInterrupt(volatile std::sig_atomic_t* flag) {
 
 bool OutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-}  // namespace platform
+}  // namespace cli::platform

@@ -12,7 +12,7 @@
 
 #include "cli/Platform.h"
 
-namespace platform {
+namespace cli::platform {
 
 namespace {
 
@@ -137,4 +137,4 @@ void SetOnInterrupt(volatile std::sig_atomic_t* flag) {
 
 bool OutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
-}  // namespace platform
+}  // namespace cli::platform

@@ -11,6 +11,8 @@
 #include "cli/Commands.h"
 #include "cli/Network.h"
 
+namespace socketcand = bus::socketcand;
+
 namespace cli {
 
 namespace {
@@ -67,7 +69,7 @@ public:
     }
 
     /// A frame the adapter reported: to every client in raw mode.
-    void FromBus(const report::Received& received) {
+    void FromBus(const bus::Received& received) {
         ++counts_.from_bus;
         const int64_t micros = clock_.HostMicros(received.adapter_micros, io_.wall_clock_micros());
         Broadcast(socketcand::FormatFrame(micros, received.frame), 0);
@@ -159,7 +161,7 @@ private:
     BusLink& link_;
     std::map<net::ConnectionId, Client> clients_;
     ServeCounts counts_;
-    canlog::Clock clock_;
+    bus::LogClock clock_;
     std::unique_ptr<net::TcpServer> network_;
     std::optional<net::Beacon> beacon_;
 };
@@ -225,7 +227,7 @@ int Commands::Serve() {
 
     const BusLink::End end = link_.Pump(
         BusLink::Clock::time_point::max(),
-        [&](const report::Received& received) {
+        [&](const bus::Received& received) {
             server.FromBus(received);
             return false;
         },

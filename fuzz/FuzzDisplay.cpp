@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (display::LineFrames(1, line, 0, l.text).size() != (l.text.size() + 3) / 4) __builtin_trap();
     }
     const std::u32string field = text.substr(0, display::kLineFieldLimit);
-    for (const report::Frame& f : display::LineFrames(2, line, column, field)) {
+    for (const bus::Frame& f : display::LineFrames(2, line, column, field)) {
         if (f.id != display::kTextId || f.data[2] != line || f.data[3] % 28 != column) __builtin_trap();
     }
     return 0;

@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr canlog::Format kFormat = canlog::Format::TAVRIN_LOG_FORMAT;
+constexpr bus::LogFormat kFormat = bus::LogFormat::TAVRIN_LOG_FORMAT;
 
-std::vector<can::TimedFrame> ReadLines(std::string_view text, bool bad_allowed) {
-    canlog::LogReader reader(kFormat);
-    std::vector<can::TimedFrame> frames;
+std::vector<bus::TimedFrame> ReadLines(std::string_view text, bool bad_allowed) {
+    bus::LogReader reader(kFormat);
+    std::vector<bus::TimedFrame> frames;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        const canlog::LogLine line = reader.Read(text.substr(start, end - start));
-        if (line.kind == canlog::LogLine::Kind::Bad && (line.why.empty() || !bad_allowed)) __builtin_trap();
-        if (line.kind == canlog::LogLine::Kind::Frame) {
+        const bus::LogLine line = reader.Read(text.substr(start, end - start));
+        if (line.kind == bus::LogLine::Kind::Bad && (line.why.empty() || !bad_allowed)) __builtin_trap();
+        if (line.kind == bus::LogLine::Kind::Frame) {
             if (line.frame.frame.id > 0x7FF || line.frame.length > 8) __builtin_trap();
             for (size_t i = line.frame.length; i < 8; ++i) {
                 if (line.frame.frame.data[i] != 0) __builtin_trap();  // what a short frame did not carry is zero
@@ -35,18 +35,18 @@ std::vector<can::TimedFrame> ReadLines(std::string_view text, bool bad_allowed) 
     return frames;
 }
 
-bool Same(const can::TimedFrame& a, const can::TimedFrame& b) {
+bool Same(const bus::TimedFrame& a, const bus::TimedFrame& b) {
     return a.frame.id == b.frame.id && a.length == b.length && a.frame.data == b.frame.data &&
-           (kFormat != canlog::Format::Candump || a.micros == b.micros);
+           (kFormat != bus::LogFormat::Candump || a.micros == b.micros);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<can::TimedFrame> frames =
+    const std::vector<bus::TimedFrame> frames =
         ReadLines(std::string_view(reinterpret_cast<const char*>(data), size), true);
     modules::BusReader reader;
-    for (const can::TimedFrame& f : frames) {
+    for (const bus::TimedFrame& f : frames) {
         const modules::BusReading r = reader.Take(f);
         if (modules::ReadingText(r).empty() || modules::ReadingJson(r).empty()) __builtin_trap();
     }
@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reader.stats().frames() != frames.size()) __builtin_trap();
 
     std::ostringstream written;
-    canlog::LogWriter writer(kFormat, written);
-    for (const can::TimedFrame& f : frames) writer.Write(f);
+    bus::LogWriter writer(kFormat, written);
+    for (const bus::TimedFrame& f : frames) writer.Write(f);
     writer.Finish(0);
-    const std::vector<can::TimedFrame> again = ReadLines(written.str(), false);
+    const std::vector<bus::TimedFrame> again = ReadLines(written.str(), false);
     if (again.size() != frames.size()) __builtin_trap();
     for (size_t i = 0; i < frames.size(); ++i) {
         if (!Same(frames[i], again[i])) __builtin_trap();

@@ -19,6 +19,8 @@
 #include "modules/Requests.h"
 #include "sim/VirtualAdapter.h"
 
+namespace poll = usb::poll;
+
 namespace {
 
 // What the window's tick targets do, minus the controls.
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (usb::OpenAdapter() != usb::OpenOutcome::Opened) __builtin_trap();
         started = true;
     }
-    requests::Reset();
+    modules::requests::Reset();
     modules::Reset();
     modules::keyboard::Reset();
     poll::Reset();
@@ -93,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         data += 1 + length;
         size -= 1 + length;
         (void)poll::ReadWaitingReports(targets);
-        (void)requests::ApplyAnswerTimeout(static_cast<long>(Timestamp % 1000));
+        (void)modules::requests::ApplyAnswerTimeout(static_cast<long>(Timestamp % 1000));
     }
     return 0;
 }

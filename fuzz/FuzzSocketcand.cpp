@@ -7,6 +7,8 @@
 
 #include "bus/Socketcand.h"
 
+namespace socketcand = bus::socketcand;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const size_t split = size == 0 ? 0 : data[0] % (size + 1);

@@ -17,7 +17,7 @@ std::string ComposeBackup(const std::vector<ModuleRecord>& modules) {
         cJSON* item = cJSON_CreateObject();
         cJSON_AddStringToObject(item, "type", modules::CommandName(m.type).c_str());
         cJSON_AddNumberToObject(item, "node", m.node);
-        cJSON_AddStringToObject(item, "can_id", numbers::Hex(m.can_id, 3).c_str());
+        cJSON_AddStringToObject(item, "can_id", bus::Hex(m.can_id, 3).c_str());
         for (int p = 1; p <= kParameterCount; ++p) {
             if (m.parameters[p]) cJSON_AddNumberToObject(item, kParameterWords[p], *m.parameters[p]);
         }
@@ -56,7 +56,7 @@ std::optional<ModuleRecord> ReadModule(const cJSON* item, std::string& why) {
     const std::string where = name + " node " + std::to_string(node);
     const char* can_id = cJSON_GetStringValue(cJSON_GetObjectItem(item, "can_id"));
     std::optional<int32_t> id;
-    if (can_id != nullptr) id = numbers::Read(can_id, 16);
+    if (can_id != nullptr) id = bus::ReadNumber(can_id, 16);
     const modules::TypeInfo& info = modules::Info(m.type);
     if (!id || !info.Holds(*id)) {
         why = where + ": \"can_id\" is not in the " + name + " block " + modules::BlockText(m.type);

@@ -18,9 +18,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 /// Well-formed UTF-8 without NUL: a NUL would end the text that the parser sees early.
-bool IsUtf8Text(std::string_view s) {
-    return s.find('\0') == std::string_view::npos && text::DecodeUtf8(s).has_value();
-}
+bool IsUtf8Text(std::string_view s) { return s.find('\0') == std::string_view::npos && bus::DecodeUtf8(s).has_value(); }
 
 }  // namespace
 

@@ -145,7 +145,7 @@ int ReadInputReport() {
     }
     if (reader_feeds) return 0;
     if (CAN_FD_Device == nullptr) return -1;
-    const int length = hid_read(CAN_FD_Device, InputReport, report::kSize);
+    const int length = hid_read(CAN_FD_Device, InputReport, bus::kReportSize);
     if (length != 0) {
         HeldReport taken{length, {}};
         std::copy(std::begin(InputReport), std::end(InputReport), taken.bytes.begin());
@@ -156,7 +156,7 @@ int ReadInputReport() {
 
 namespace {
 FrameRead FrameReadOf(int length, const unsigned char* bytes) {
-    if (length == report::kSize) return {FrameRead::Kind::Frame, report::ReceivedOf(bytes)};
+    if (length == bus::kReportSize) return {FrameRead::Kind::Frame, bus::ReceivedOf(bytes)};
     if (length == 0) return {FrameRead::Kind::Nothing, {}};
     return {length < 0 ? FrameRead::Kind::Failed : FrameRead::Kind::OtherReport, {}};
 }
@@ -197,9 +197,9 @@ void PresetRequestPayload() {
     USB_Report[2] = 0xD0;
 }
 
-report::Frame RequestPayload() { return report::FrameOf(USB_Report); }
+bus::Frame RequestPayload() { return bus::FrameOf(USB_Report); }
 
-void SetRequestPayload(const report::Frame& frame) {
+void SetRequestPayload(const bus::Frame& frame) {
     USB_Report[1] = static_cast<uint8_t>(frame.id >> 8);
     USB_Report[2] = static_cast<uint8_t>(frame.id & 0xFF);
     std::copy(frame.data.begin(), frame.data.end(), USB_Report + 3);
@@ -208,13 +208,14 @@ void SetRequestPayload(const report::Frame& frame) {
 bool SendOutputReport(const unsigned char* report) {
     if (CAN_FD_Device == nullptr) return false;
 #if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)
-    return hid_send_output_report(CAN_FD_Device, report, report::kSize) != -1;
+    return hid_send_output_report(CAN_FD_Device, report, bus::kReportSize) != -1;
 #else
     // An Output report on the control pipe, as hidapi 0.15 sends it; the interrupt pipe only where the kernel
     // cannot (the node did not open, or the request is unknown to it).
-    if (OutputReportNode >= 0 && outnode::SendOutputReport(OutputReportNode, report, report::kSize) != -1) return true;
+    if (OutputReportNode >= 0 && outnode::SendOutputReport(OutputReportNode, report, bus::kReportSize) != -1)
+        return true;
     StopReader();  // hid_write and hid_read must not overlap: from now on the polling loop reads itself
-    return hid_write(CAN_FD_Device, report, report::kSize) != -1;
+    return hid_write(CAN_FD_Device, report, bus::kReportSize) != -1;
 #endif
 }
 

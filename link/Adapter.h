@@ -63,7 +63,7 @@ int ReadInputReport();
 struct FrameRead {
     enum class Kind { Frame, Nothing, OtherReport, Failed };
     Kind kind = Kind::Nothing;
-    report::Received received;  ///< for a Frame
+    bus::Received received;  ///< for a Frame
 };
 
 /// Reads one report as ReadInputReport does and takes the frame and its time out of it.
@@ -79,8 +79,8 @@ void PauseHoldingReports(int millis);
 void PresetRequestPayload();
 
 /// The request payload USB_Report as a frame, and a frame put into it.
-report::Frame RequestPayload();
-void SetRequestPayload(const report::Frame& frame);
+bus::Frame RequestPayload();
+void SetRequestPayload(const bus::Frame& frame);
 
 /// Sends OutputReport as it stands.
 inline bool SendOutputReport() { return SendOutputReport(OutputReport); }

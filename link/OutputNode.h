@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace outnode {
+namespace usb::outnode {
 
 /// Opens the node at the path the enumeration gave for the adapter; -1 when it cannot be opened.
 int Open(const char* path);
@@ -15,4 +15,4 @@ int Open(const char* path);
 int SendOutputReport(int node, const unsigned char* data, size_t length);
 void Close(int node);
 
-}  // namespace outnode
+}  // namespace usb::outnode

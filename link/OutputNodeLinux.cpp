@@ -10,7 +10,7 @@
 #define HIDIOCSOUTPUT(len) _IOC(_IOC_WRITE | _IOC_READ, 'H', 0x0B, len)
 #endif
 
-namespace outnode {
+namespace usb::outnode {
 
 int Open(const char* path) { return path != nullptr ? ::open(path, O_RDWR | O_CLOEXEC) : -1; }
 
@@ -20,4 +20,4 @@ int SendOutputReport(int node, const unsigned char* data, size_t length) {
 
 void Close(int node) { ::close(node); }
 
-}  // namespace outnode
+}  // namespace usb::outnode

@@ -10,7 +10,7 @@ extern "C" {  // hidsdi.h has no C++ guard of its own
 
 #include "link/OutputNode.h"
 
-namespace outnode {
+namespace usb::outnode {
 
 namespace {
 std::vector<HANDLE> handles;  // a node is its index here
@@ -39,4 +39,4 @@ void Close(int node) {
     handles[node] = nullptr;
 }
 
-}  // namespace outnode
+}  // namespace usb::outnode

@@ -9,7 +9,7 @@ uint32_t DeltaTime = 0;
 uint8_t EncOneShot = 0;
 int8_t UpDownFlag = 0;
 
-namespace poll {
+namespace usb::poll {
 
 std::string last_monitor_line;
 
@@ -23,7 +23,7 @@ void Reset() {
 
 uint32_t AcceptTimestamp(uint32_t timestamp) {
     Timestamp = timestamp;
-    DeltaTime = monitor::TimeDistance(Timestamp, PreviousTime);
+    DeltaTime = bus::TimeDistance(Timestamp, PreviousTime);
     PreviousTime = Timestamp;
     return DeltaTime;
 }
@@ -33,4 +33,4 @@ bool CountDownArrow() {
     return --EncOneShot == 0;
 }
 
-}  // namespace poll
+}  // namespace usb::poll

@@ -11,12 +11,12 @@ extern uint32_t DeltaTime;     ///< distance between the two, microseconds
 extern uint8_t EncOneShot;     ///< ticks left until the lit encoder arrow is put back; 0 = none pending
 extern int8_t UpDownFlag;      ///< +n up arrow n lit, -n down arrow n lit, 0 none
 
-namespace poll {
+namespace usb::poll {
 /// The monitor line of the last accepted frame, for an answer that shows it once more.
 extern std::string last_monitor_line;
-}  // namespace poll
+}  // namespace usb::poll
 
-namespace poll {
+namespace usb::poll {
 
 /// Start values: first = 1, everything else 0 or empty.
 void Reset();
@@ -30,4 +30,4 @@ bool CountDownArrow();
 /// Reads handled in one tick at most: the kernel keeps 63 reports waiting, so this empties its queue.
 constexpr int kMaxReportsPerTick = 64;
 
-}  // namespace poll
+}  // namespace usb::poll

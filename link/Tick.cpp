@@ -7,7 +7,7 @@
 #include "link/PollState.h"
 #include "modules/Discovery.h"
 
-namespace poll {
+namespace usb::poll {
 
 TickEnd ReadWaitingReports(TickTargets& targets) {
     if (CAN_FD_Device == nullptr) return TickEnd::NoAdapter;  // closing the adapter dropped what it held
@@ -22,14 +22,14 @@ TickEnd ReadWaitingReports(TickTargets& targets) {
     return TickEnd::LimitReached;
 }
 
-void HandleFrame(const report::Received& received, TickTargets& targets) {
+void HandleFrame(const bus::Received& received, TickTargets& targets) {
     const uint32_t distance = AcceptTimestamp(received.adapter_micros);
-    can_msg = report::MessageOf(received.frame);
-    last_monitor_line = monitor::FormatLine(can_msg, distance);
+    can_msg = bus::MessageOf(received.frame);
+    last_monitor_line = bus::FormatMonitorLine(can_msg, distance);
     targets.ShowMonitorLine(last_monitor_line);
-    if (requests::IsAnswer(can_msg)) requests::DispatchAnswer(can_msg, targets);
+    if (modules::requests::IsAnswer(can_msg)) modules::requests::DispatchAnswer(can_msg, targets);
     const int type = modules::RouteOperatingFrame(can_msg);
     if (type != 0) targets.ShowOperatingFrame(type);
 }
 
-}  // namespace poll
+}  // namespace usb::poll

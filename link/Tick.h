@@ -9,10 +9,10 @@
 #include "bus/Reports.h"
 #include "modules/Requests.h"
 
-namespace poll {
+namespace usb::poll {
 
 /// Where a tick hands what it read; the answer targets take the node-service answers.
-class TickTargets : public requests::AnswerTargets {
+class TickTargets : public modules::requests::AnswerTargets {
 public:
     /// The monitor line of a frame just read, line break included.
     virtual void ShowMonitorLine(const std::string& line) = 0;
@@ -27,6 +27,6 @@ enum class TickEnd { Emptied, LimitReached, ReadFailed, NoAdapter };
 TickEnd ReadWaitingReports(TickTargets& targets);
 
 /// Handles a frame read: its time, can_msg, monitor line, answer dispatch, operating frame.
-void HandleFrame(const report::Received& received, TickTargets& targets);
+void HandleFrame(const bus::Received& received, TickTargets& targets);
 
-}  // namespace poll
+}  // namespace usb::poll

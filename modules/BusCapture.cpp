@@ -16,7 +16,7 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-std::optional<SeenModule> BusCapture::Take(const can::TimedFrame& f) {
+std::optional<SeenModule> BusCapture::Take(const bus::TimedFrame& f) {
     reader_.Take(f);
     log_.Add(f);
     newest_ = f.micros;
@@ -30,9 +30,9 @@ void BusCapture::Clear() {
     newest_ = 0;
 }
 
-std::string SearchText(const can::TimedFrame& f) { return canlog::CandumpLine(f) + "  " + ReadingText(ReadingOf(f)); }
+std::string SearchText(const bus::TimedFrame& f) { return bus::CandumpLine(f) + "  " + ReadingText(ReadingOf(f)); }
 
-void LogSelection::Set(const can::FilterSet& filter, const std::string& search, const can::FrameLog& log) {
+void LogSelection::Set(const bus::FilterSet& filter, const std::string& search, const bus::FrameLog& log) {
     filter_ = filter;
     search_ = Lower(search);
     numbers_.clear();
@@ -40,7 +40,7 @@ void LogSelection::Set(const can::FilterSet& filter, const std::string& search, 
     Follow(log);
 }
 
-void LogSelection::Follow(const can::FrameLog& log) {
+void LogSelection::Follow(const bus::FrameLog& log) {
     while (!numbers_.empty() && numbers_.front() < log.first()) numbers_.pop_front();
     for (uint64_t n = std::max(next_, log.first()); n < log.end(); ++n) {
         if (Keeps(log.at(n))) numbers_.push_back(n);
@@ -48,7 +48,7 @@ void LogSelection::Follow(const can::FrameLog& log) {
     next_ = log.end();
 }
 
-bool LogSelection::Keeps(const can::TimedFrame& f) const {
+bool LogSelection::Keeps(const bus::TimedFrame& f) const {
     if (!filter_.Keeps(f.frame.id)) return false;
     return search_.empty() || Lower(SearchText(f)).find(search_) != std::string::npos;
 }

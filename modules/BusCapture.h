@@ -21,42 +21,42 @@ public:
     explicit BusCapture(std::size_t kept = kKeptFrames, int64_t bitrate = 1000000) : reader_(bitrate), log_(kept) {}
 
     /// Counts, decodes and keeps a frame; frames come in time order. A module it identifies for the first time.
-    std::optional<SeenModule> Take(const can::TimedFrame& f);
+    std::optional<SeenModule> Take(const bus::TimedFrame& f);
     /// Forgets every frame and count.
     void Clear();
 
     const BusReader& reader() const { return reader_; }
-    const can::FrameLog& log() const { return log_; }
+    const bus::FrameLog& log() const { return log_; }
     const ModuleList& modules() const { return modules_; }
     /// Time of the newest frame, 0 before the first.
     int64_t newest() const { return newest_; }
 
 private:
     BusReader reader_;
-    can::FrameLog log_;
+    bus::FrameLog log_;
     ModuleList modules_;
     int64_t newest_ = 0;
 };
 
 /// The text a search looks in: the candump line and the CANaerospace reading of the frame.
-std::string SearchText(const can::TimedFrame& f);
+std::string SearchText(const bus::TimedFrame& f);
 
 /// The numbers of the kept frames that a filter and a search text (any case, anywhere in SearchText) keep.
 class LogSelection {
 public:
     /// New conditions: the selection is made anew from what the log keeps.
-    void Set(const can::FilterSet& filter, const std::string& search, const can::FrameLog& log);
+    void Set(const bus::FilterSet& filter, const std::string& search, const bus::FrameLog& log);
     /// Takes the frames added since the last call, and forgets those the log let go.
-    void Follow(const can::FrameLog& log);
+    void Follow(const bus::FrameLog& log);
 
     std::size_t size() const { return numbers_.size(); }
     /// The frame number in row r.
     uint64_t at(std::size_t row) const { return numbers_[row]; }
 
 private:
-    bool Keeps(const can::TimedFrame& f) const;
+    bool Keeps(const bus::TimedFrame& f) const;
 
-    can::FilterSet filter_;
+    bus::FilterSet filter_;
     std::string search_;  ///< lower case
     std::deque<uint64_t> numbers_;
     uint64_t next_ = 0;  ///< the first frame number not looked at yet

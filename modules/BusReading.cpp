@@ -12,9 +12,9 @@ namespace modules {
 
 namespace {
 
-bool IsService(const can::Decoded& d) { return d.channel.channel >= 0; }
+bool IsService(const bus::Decoded& d) { return d.channel.channel >= 0; }
 
-std::string DataText(const can::TimedFrame& f) {
+std::string DataText(const bus::TimedFrame& f) {
     std::string text;
     for (int i = 4; i < f.length; ++i) {
         char byte[4];
@@ -38,7 +38,7 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-std::string DataHex(const can::TimedFrame& f) {
+std::string DataHex(const bus::TimedFrame& f) {
     std::string hex;
     for (int i = 0; i < f.length; ++i) {
         char byte[4];
@@ -53,32 +53,32 @@ std::string DataHex(const can::TimedFrame& f) {
 std::string MeaningOf(uint16_t id, uint8_t node) {
     const std::string module = ModuleOfId(id);
     if (!module.empty()) return module + " node " + std::to_string(node);
-    return can::MeaningOf(id);
+    return bus::MeaningOf(id);
 }
 
-BusReading ReadingOf(const can::TimedFrame& f) {
+BusReading ReadingOf(const bus::TimedFrame& f) {
     BusReading r;
     r.frame = f;
-    r.decoded = can::Decode(f.frame, f.length);
+    r.decoded = bus::Decode(f.frame, f.length);
     r.module = ModuleOfId(f.frame.id);
     return r;
 }
 
-BusReading BusReader::Take(const can::TimedFrame& f) {
+BusReading BusReader::Take(const bus::TimedFrame& f) {
     BusReading r = ReadingOf(f);
     r.note = stats_.Take(f, r.decoded);
     return r;
 }
 
 std::string ReadingText(const BusReading& r) {
-    const can::Decoded& d = r.decoded;
-    std::string text = std::string("class=") + can::ClassName(d.id_class);
+    const bus::Decoded& d = r.decoded;
+    std::string text = std::string("class=") + bus::ClassName(d.id_class);
     if (IsService(d))
         text += " channel=" + std::to_string(d.channel.channel) + (d.channel.request ? " request" : " answer");
-    text += " node=" + std::to_string(d.node) + " type=" + can::DataTypeName(d.data_type) +
-            " service=" + (IsService(d) ? can::ServiceName(d.service) : std::to_string(d.service)) +
+    text += " node=" + std::to_string(d.node) + " type=" + bus::DataTypeName(d.data_type) +
+            " service=" + (IsService(d) ? bus::ServiceName(d.service) : std::to_string(d.service)) +
             " code=" + std::to_string(d.code) + " data=" + DataText(r.frame);
-    const std::string value = can::ValueText(d.value);
+    const std::string value = bus::ValueText(d.value);
     if (!value.empty()) text += " value=" + value;
     if (*r.module != '\0') text += std::string(" module=") + r.module;
     if (r.note.gap > 0) text += " gap=" + std::to_string(r.note.gap);
@@ -87,19 +87,19 @@ std::string ReadingText(const BusReading& r) {
 }
 
 std::string ReadingJson(const BusReading& r) {
-    const can::Decoded& d = r.decoded;
-    std::string json = "{\"t\":" + canlog::FormatTime(r.frame.micros) + ",\"id\":" + std::to_string(r.frame.frame.id) +
+    const bus::Decoded& d = r.decoded;
+    std::string json = "{\"t\":" + bus::FormatTime(r.frame.micros) + ",\"id\":" + std::to_string(r.frame.frame.id) +
                        ",\"data\":" + JsonString(DataHex(r.frame)) +
-                       ",\"class\":" + JsonString(can::ClassName(d.id_class));
+                       ",\"class\":" + JsonString(bus::ClassName(d.id_class));
     if (IsService(d)) {
         json += ",\"channel\":" + std::to_string(d.channel.channel) +
                 ",\"request\":" + (d.channel.request ? "true" : "false");
     }
-    json += ",\"node\":" + std::to_string(d.node) + ",\"type\":" + JsonString(can::DataTypeName(d.data_type)) +
+    json += ",\"node\":" + std::to_string(d.node) + ",\"type\":" + JsonString(bus::DataTypeName(d.data_type)) +
             ",\"service\":" + std::to_string(d.service);
-    if (IsService(d)) json += ",\"service_name\":" + JsonString(can::ServiceName(d.service));
+    if (IsService(d)) json += ",\"service_name\":" + JsonString(bus::ServiceName(d.service));
     json += ",\"code\":" + std::to_string(d.code);
-    const std::string value = can::ValueJson(d.value);
+    const std::string value = bus::ValueJson(d.value);
     if (!value.empty()) json += ",\"value\":" + value;
     if (*r.module != '\0') json += ",\"module\":" + JsonString(r.module);
     json += ",\"gap\":" + std::to_string(r.note.gap);
@@ -107,18 +107,18 @@ std::string ReadingJson(const BusReading& r) {
     return json + "}";
 }
 
-std::string StatsTable(const can::BusStatistics& s, std::size_t dropped) {
-    const std::vector<can::IdStats> ids = s.Ids();
+std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped) {
+    const std::vector<bus::IdStats> ids = s.Ids();
     int width = 28;  // the meaning column, as wide as its longest meaning
-    for (const can::IdStats& id : ids) width = std::max(width, static_cast<int>(MeaningOf(id.id, id.node).size()));
+    for (const bus::IdStats& id : ids) width = std::max(width, static_cast<int>(MeaningOf(id.id, id.node).size()));
     char line[320];
     std::snprintf(line, sizeof line, "id   node  class  %-*s %8s  %8s  %9s  %-16s  %4s\n", width, "meaning", "count",
                   "Hz", "cycle ms", "last data", "gaps");
     std::string table = line;
-    for (const can::IdStats& id : ids) {
+    for (const bus::IdStats& id : ids) {
         const std::string meaning = MeaningOf(id.id, id.node);
         std::snprintf(line, sizeof line, "%03X  %4u  %-5s  %-*s %8" PRIu64 "  %8s  %9s  %-16s  %4" PRIu64 "\n", id.id,
-                      id.node, can::ClassName(can::ClassOf(id.id)), width, meaning.c_str(), id.count,
+                      id.node, bus::ClassName(bus::ClassOf(id.id)), width, meaning.c_str(), id.count,
                       id.count > 1 ? Fixed(id.Hz(), 1).c_str() : "-",
                       id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(), id.gaps);
         table += line;
@@ -132,7 +132,7 @@ std::string StatsTable(const can::BusStatistics& s, std::size_t dropped) {
     return table;
 }
 
-std::string StatsJson(const can::BusStatistics& s, std::size_t dropped) {
+std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped) {
     std::string json = "{\"frames\":" + std::to_string(s.frames()) + ",\"seconds\":" + Fixed(s.Seconds(), 6) +
                        ",\"frames_per_second\":" + Fixed(s.FramesPerSecond(), 3) +
                        ",\"bus_load_percent\":" + Fixed(s.BusLoadPercent(), 3) +
@@ -141,9 +141,9 @@ std::string StatsJson(const can::BusStatistics& s, std::size_t dropped) {
                        ",\"late_answers\":" + std::to_string(s.late_answers()) +
                        ",\"unanswered\":" + std::to_string(s.unanswered()) + ",\"ids\":[";
     bool first = true;
-    for (const can::IdStats& id : s.Ids()) {
+    for (const bus::IdStats& id : s.Ids()) {
         json += std::string(first ? "" : ",") + "{\"id\":" + std::to_string(id.id) +
-                ",\"node\":" + std::to_string(id.node) + ",\"class\":\"" + can::ClassName(can::ClassOf(id.id)) +
+                ",\"node\":" + std::to_string(id.node) + ",\"class\":\"" + bus::ClassName(bus::ClassOf(id.id)) +
                 "\",\"meaning\":\"" + MeaningOf(id.id, id.node) + "\",\"count\":" + std::to_string(id.count) +
                 ",\"hz\":" + Fixed(id.Hz(), 3) + ",\"cycle_ms\":" + Fixed(id.CycleMillis(), 3) +
                 ",\"gaps\":" + std::to_string(id.gaps) + ",\"last\":\"" + DataHex(id.last_frame) + "\"}";

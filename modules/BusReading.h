@@ -12,33 +12,33 @@
 namespace modules {
 
 struct BusReading {
-    can::TimedFrame frame;
-    can::Decoded decoded;
+    bus::TimedFrame frame;
+    bus::Decoded decoded;
     const char* module = "";  ///< "encoder" ... "display" for our blocks, else empty
-    can::FrameNote note;
+    bus::FrameNote note;
 };
 
 /// A frame read on its own, without what the frames before it tell (no gap, no latency).
-BusReading ReadingOf(const can::TimedFrame& f);
+BusReading ReadingOf(const bus::TimedFrame& f);
 /// What an identifier and node stand for: "encoder node 1", "channel 100 request", "navigation", ...
 std::string MeaningOf(uint16_t id, uint8_t node);
 
 class BusReader {
 public:
     explicit BusReader(int64_t bitrate = 1000000) : stats_(bitrate) {}
-    BusReading Take(const can::TimedFrame& f);
-    can::BusStatistics& stats() { return stats_; }
-    const can::BusStatistics& stats() const { return stats_; }
+    BusReading Take(const bus::TimedFrame& f);
+    bus::BusStatistics& stats() { return stats_; }
+    const bus::BusStatistics& stats() const { return stats_; }
 
 private:
-    can::BusStatistics stats_;
+    bus::BusStatistics stats_;
 };
 
 /// The table tavrin-cli stats prints: a row per identifier and node, then the totals; dropped: frames the adapter
 /// link had to let go.
-std::string StatsTable(const can::BusStatistics& s, std::size_t dropped);
+std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped);
 /// The same as one JSON object.
-std::string StatsJson(const can::BusStatistics& s, std::size_t dropped);
+std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped);
 
 /// "class=NSL channel=100 answer node=4 type=SHORT2 service=MIS code=0 data=07.08.00.00 value=1800,0
 /// module=encoder gap=2 latency_ms=1.500": value, module, gap and latency only where there are some.

@@ -6,8 +6,8 @@
 
 namespace modules {
 
-report::Frame DiscoveryRequest(uint8_t node) {
-    return {can::kNodeServiceRequestId, {node, can::NODATA, can::MIS, 0, 0, 0, 0, 0}};
+bus::Frame DiscoveryRequest(uint8_t node) {
+    return {bus::kNodeServiceRequestId, {node, bus::NODATA, bus::MIS, 0, 0, 0, 0, 0}};
 }
 
 std::optional<FoundModule> MatchDiscoveryAnswer(int type, const _msg& answer) {

@@ -10,7 +10,7 @@
 namespace modules {
 
 /// The discovery request: Module Information Service, message code 0, to every node (node 0) or to one.
-report::Frame DiscoveryRequest(uint8_t node = 0);
+bus::Frame DiscoveryRequest(uint8_t node = 0);
 
 struct FoundModule {
     uint8_t node_id;

@@ -15,22 +15,22 @@ constexpr int kChunkCodeStep = 28;
 
 uint8_t ChunkDataType(size_t length) {
     switch (length) {
-        case 1: return can::ACHAR;
-        case 2: return can::ACHAR2;
-        case 3: return can::ACHAR3;
-        default: return can::ACHAR4;
+        case 1: return bus::ACHAR;
+        case 2: return bus::ACHAR2;
+        case 3: return bus::ACHAR3;
+        default: return bus::ACHAR4;
     }
 }
 
 uint8_t ByteOf(char32_t c) { return c <= 0xFF ? static_cast<uint8_t>(c) : static_cast<uint8_t>('?'); }
 
-std::vector<report::Frame> LineFrames(uint8_t node, int line, int column, std::u32string_view text) {
-    std::vector<report::Frame> frames;
+std::vector<bus::Frame> LineFrames(uint8_t node, int line, int column, std::u32string_view text) {
+    std::vector<bus::Frame> frames;
     for (size_t start = 0, k = 0; start < text.size(); start += kChunk, ++k) {
         const std::u32string_view chunk = text.substr(start, kChunk);
-        report::Frame f{kTextId,
-                        {node, ChunkDataType(chunk.size()), static_cast<uint8_t>(line),
-                         static_cast<uint8_t>(column + kChunkCodeStep * static_cast<int>(k)), 0, 0, 0, 0}};
+        bus::Frame f{kTextId,
+                     {node, ChunkDataType(chunk.size()), static_cast<uint8_t>(line),
+                      static_cast<uint8_t>(column + kChunkCodeStep * static_cast<int>(k)), 0, 0, 0, 0}};
         for (size_t i = 0; i < chunk.size() && i < kChunk; ++i) f.data[4 + i] = ByteOf(chunk[i]);
         frames.push_back(f);
     }
@@ -59,10 +59,10 @@ std::array<ScreenLine, kLines> LayOutScreen(std::u32string_view text) {
     return lines;
 }
 
-report::Frame ClearFrame(uint8_t node) { return {kTextId, {node, kClearDataType, 0, 0, 0, 0, 0, 0}}; }
+bus::Frame ClearFrame(uint8_t node) { return {kTextId, {node, kClearDataType, 0, 0, 0, 0, 0, 0}}; }
 
-report::Frame StoreRequest(uint8_t node) {
-    return {can::kNodeServiceRequestId, {node, can::NODATA, can::FPS, 0, 0, 0, 0, 0}};
+bus::Frame StoreRequest(uint8_t node) {
+    return {bus::kNodeServiceRequestId, {node, bus::NODATA, bus::FPS, 0, 0, 0, 0, 0}};
 }
 
 long CaretPosition(int line, int column) { return static_cast<long>(line) * kColumns + column; }

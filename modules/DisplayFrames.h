@@ -36,7 +36,7 @@ uint8_t ByteOf(char32_t c);
 
 /// The text frames of a text at line (0-7) and start column: chunks of four characters, chunk k at message code
 /// column + 28k. An empty text has none. Data bytes after a short chunk are 0.
-std::vector<report::Frame> LineFrames(uint8_t node, int line, int column, std::u32string_view text);
+std::vector<bus::Frame> LineFrames(uint8_t node, int line, int column, std::u32string_view text);
 
 struct ScreenLine {
     std::u32string text;   ///< 18 characters, or up to 20 for a line that runs on without a newline
@@ -47,9 +47,9 @@ struct ScreenLine {
 /// padded with blanks to 18.
 std::array<ScreenLine, kLines> LayOutScreen(std::u32string_view text);
 
-report::Frame ClearFrame(uint8_t node);
+bus::Frame ClearFrame(uint8_t node);
 /// Makes the module keep its screen (node service FPS, a request on 0x7D0).
-report::Frame StoreRequest(uint8_t node);
+bus::Frame StoreRequest(uint8_t node);
 
 /// The screen text box's insertion point for a line and column (0-based): each line counts as 18 characters.
 long CaretPosition(int line, int column);

@@ -75,16 +75,16 @@ const ModifierBit kModifierBits[8] = {
     {0x10, "right ctl"}, {0x20, "right shift"}, {0x40, "right alt"}, {0x80, "right gui"},
 };
 
-report::Frame KeyAssignment(uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key) {
-    return {can::kNodeServiceRequestId, {node, can::UCHAR3, can::MCS, kAssignmentCode, modifier, usage, key, 0}};
+bus::Frame KeyAssignment(uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key) {
+    return {bus::kNodeServiceRequestId, {node, bus::UCHAR3, bus::MCS, kAssignmentCode, modifier, usage, key, 0}};
 }
 
-report::Frame FetchRequest(uint8_t node, uint8_t key) {
-    return {can::kNodeServiceRequestId, {node, can::NODATA, can::MIS, kAssignmentCode, 0, 0, key, 0}};
+bus::Frame FetchRequest(uint8_t node, uint8_t key) {
+    return {bus::kNodeServiceRequestId, {node, bus::NODATA, bus::MIS, kAssignmentCode, 0, 0, key, 0}};
 }
 
-report::Frame TestFrame(uint8_t can_id_low, uint8_t node) {
-    return {static_cast<uint16_t>(0x700 + can_id_low), {node, can::UCHAR2, can::MCS, 0, 0, 0x55, 0, 0}};
+bus::Frame TestFrame(uint8_t can_id_low, uint8_t node) {
+    return {static_cast<uint16_t>(0x700 + can_id_low), {node, bus::UCHAR2, bus::MCS, 0, 0, 0x55, 0, 0}};
 }
 
 KeyAnswer TakeKeyAnswer(const _msg& answer_frame) {

@@ -31,13 +31,13 @@ struct ModifierBit {
 extern const ModifierBit kModifierBits[8];
 
 /// One key's assignment (configuration service, message code 5, UCHAR3: modifier, usage, key).
-report::Frame KeyAssignment(uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key);
+bus::Frame KeyAssignment(uint8_t node, uint8_t modifier, uint8_t usage, uint8_t key);
 
 /// The request for one key's assignment (information service, message code 5, the key in data byte 2).
-report::Frame FetchRequest(uint8_t node, uint8_t key);
+bus::Frame FetchRequest(uint8_t node, uint8_t key);
 
 /// The module's test frame on its own identifier: UCHAR2 with 0x00 0x55.
-report::Frame TestFrame(uint8_t can_id_low, uint8_t node);
+bus::Frame TestFrame(uint8_t can_id_low, uint8_t node);
 
 struct KeyAnswer {
     int key;  ///< the key number the answer names, 0-255

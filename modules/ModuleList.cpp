@@ -8,16 +8,16 @@
 
 namespace modules {
 
-std::optional<SeenModule> ModuleList::Take(const can::TimedFrame& f) {
+std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
     const uint8_t node = f.frame.data[0];
-    if (f.frame.id == can::kNodeServiceAnswerId && f.length == 8) {
+    if (f.frame.id == bus::kNodeServiceAnswerId && f.length == 8) {
         for (SeenModule& m : modules_) {
             if (m.node != node) continue;
             m.last_seen = f.micros;
-            if (f.frame.data[2] == can::MIS && f.frame.data[3] == kOffset) m.offset = f.frame.data[4];
+            if (f.frame.data[2] == bus::MIS && f.frame.data[3] == kOffset) m.offset = f.frame.data[4];
         }
-        const auto identified = f.frame.data[2] == can::MIS && f.frame.data[3] == 0
-                                    ? IdentifyModule(report::MessageOf(f.frame))
+        const auto identified = f.frame.data[2] == bus::MIS && f.frame.data[3] == 0
+                                    ? IdentifyModule(bus::MessageOf(f.frame))
                                     : std::nullopt;
         if (!identified) return std::nullopt;
         const auto same = [&](const SeenModule& m) {

@@ -22,7 +22,7 @@ class ModuleList {
 public:
     /// Takes a frame: an identification adds its module (once) and returns it; a read of the offset answered
     /// gives the module's offset; a module's own frames and answers mark it seen.
-    std::optional<SeenModule> Take(const can::TimedFrame& f);
+    std::optional<SeenModule> Take(const bus::TimedFrame& f);
     /// The modules, by type and node.
     const std::vector<SeenModule>& modules() const { return modules_; }
     void Clear() { modules_.clear(); }

@@ -35,9 +35,7 @@ bool IsModuleType(int type) { return type >= kFirstType && type <= kLastType; }
 
 const TypeInfo& Info(int type) { return kTypes[type - 1]; }
 
-std::string BlockText(int type) {
-    return numbers::Hex(Info(type).first_id, 3) + "-" + numbers::Hex(Info(type).last_id, 3);
-}
+std::string BlockText(int type) { return bus::Hex(Info(type).first_id, 3) + "-" + bus::Hex(Info(type).last_id, 3); }
 
 std::string CommandName(int type) {
     std::string name = Info(type).name;

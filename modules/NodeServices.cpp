@@ -16,27 +16,27 @@ int ParameterOfWord(std::string_view word) {
     return 0;
 }
 
-report::Frame ParameterRead(uint8_t node, uint8_t parameter) {
-    return {can::kNodeServiceRequestId, {node, can::NODATA, can::MIS, parameter, 0, 0, 0, 0}};
+bus::Frame ParameterRead(uint8_t node, uint8_t parameter) {
+    return {bus::kNodeServiceRequestId, {node, bus::NODATA, bus::MIS, parameter, 0, 0, 0, 0}};
 }
 
-report::Frame ParameterWrite(uint8_t node, uint8_t parameter, uint8_t value, const report::Frame& before) {
-    return {can::kNodeServiceRequestId,
-            {node, can::UCHAR, can::MCS, parameter, value, before.data[5], before.data[6], before.data[7]}};
+bus::Frame ParameterWrite(uint8_t node, uint8_t parameter, uint8_t value, const bus::Frame& before) {
+    return {bus::kNodeServiceRequestId,
+            {node, bus::UCHAR, bus::MCS, parameter, value, before.data[5], before.data[6], before.data[7]}};
 }
 
-report::Frame NodeIdSetting(uint8_t node, uint8_t new_node) {
-    return {can::kNodeServiceRequestId, {node, can::NODATA, can::NIS, new_node, 0, 0, 0, 0}};
+bus::Frame NodeIdSetting(uint8_t node, uint8_t new_node) {
+    return {bus::kNodeServiceRequestId, {node, bus::NODATA, bus::NIS, new_node, 0, 0, 0, 0}};
 }
 
-report::Frame CanIdSetting(uint8_t node, uint16_t new_id) {
-    return {can::kNodeServiceRequestId,
-            {node, can::SHORT2, can::CSS, 0, 0, 0, static_cast<uint8_t>(new_id >> 8), static_cast<uint8_t>(new_id)}};
+bus::Frame CanIdSetting(uint8_t node, uint16_t new_id) {
+    return {bus::kNodeServiceRequestId,
+            {node, bus::SHORT2, bus::CSS, 0, 0, 0, static_cast<uint8_t>(new_id >> 8), static_cast<uint8_t>(new_id)}};
 }
 
 std::optional<std::string> SpinLabel(int type, int position) {
     if (!IsModuleType(type) || position < 1 || position > 8) return std::nullopt;
-    return numbers::Hex(Info(type).first_id + position - 1, 3);
+    return bus::Hex(Info(type).first_id + position - 1, 3);
 }
 
 bool PageHasParameter(int page, int parameter) {

@@ -21,14 +21,14 @@ extern const char* const kParameterLabels[kParameterCount + 1];
 int ParameterOfWord(std::string_view word);
 
 /// Read parameter p of node n (information service).
-report::Frame ParameterRead(uint8_t node, uint8_t parameter);
+bus::Frame ParameterRead(uint8_t node, uint8_t parameter);
 /// Write parameter p of node n (configuration service, one UCHAR). The UCHAR is data byte 4; data bytes 5-7 are
 /// not the write's: they keep those of the request before it (zeros when there is none).
-report::Frame ParameterWrite(uint8_t node, uint8_t parameter, uint8_t value, const report::Frame& before = {});
+bus::Frame ParameterWrite(uint8_t node, uint8_t parameter, uint8_t value, const bus::Frame& before = {});
 /// Give node n a new node-ID (node-ID setting service).
-report::Frame NodeIdSetting(uint8_t node, uint8_t new_node);
+bus::Frame NodeIdSetting(uint8_t node, uint8_t new_node);
 /// Give node n a new CAN identifier (CAN-ID setting service, SHORT2: 0, then the identifier).
-report::Frame CanIdSetting(uint8_t node, uint16_t new_id);
+bus::Frame CanIdSetting(uint8_t node, uint16_t new_id);
 
 /// The CAN-ID label for spin position 1-8 of a type with a block of eight ("70A"); none outside 1-8.
 std::optional<std::string> SpinLabel(int type, int position);

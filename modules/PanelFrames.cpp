@@ -13,8 +13,8 @@ uint8_t ItemOf(uint8_t service_code, uint8_t offset) { return static_cast<uint8_
 
 namespace encoder {
 
-report::Frame EventFrame(const Sender& from, int encoder, uint8_t counter, uint8_t action) {
-    return {IdOf(from), {from.node_id, can::BCHAR, CodeOf(encoder, from.offset), counter, action, 0, 0, 0}};
+bus::Frame EventFrame(const Sender& from, int encoder, uint8_t counter, uint8_t action) {
+    return {IdOf(from), {from.node_id, bus::BCHAR, CodeOf(encoder, from.offset), counter, action, 0, 0, 0}};
 }
 
 std::optional<Event> Decode(const _msg& msg, uint8_t offset) {
@@ -29,26 +29,26 @@ std::optional<Event> Decode(const _msg& msg, uint8_t offset) {
 
 namespace switches {
 
-report::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on) {
+bus::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on) {
     return {
         IdOf(from),
-        {from.node_id, can::BCHAR, CodeOf(number, from.offset), counter, static_cast<uint8_t>(on ? 1 : 2), 0, 0, 0}};
+        {from.node_id, bus::BCHAR, CodeOf(number, from.offset), counter, static_cast<uint8_t>(on ? 1 : 2), 0, 0, 0}};
 }
 
 Change Decode(const _msg& msg, uint8_t offset) { return {ItemOf(msg.service_code, offset), msg.data[0] == 1}; }
 
-report::Frame StatesRequest(uint8_t node_id) {
-    return {can::kNodeServiceRequestId, {node_id, can::NODATA, can::MIS, kStatesCode, 0, 0, 0, 0}};
+bus::Frame StatesRequest(uint8_t node_id) {
+    return {bus::kNodeServiceRequestId, {node_id, bus::NODATA, bus::MIS, kStatesCode, 0, 0, 0, 0}};
 }
 
 }  // namespace switches
 
 namespace analog {
 
-report::Frame ValueFrame(const Sender& from, int index, uint8_t counter, uint16_t value) {
+bus::Frame ValueFrame(const Sender& from, int index, uint8_t counter, uint16_t value) {
     const uint16_t field = static_cast<uint16_t>(value * 16);
     return {IdOf(from),
-            {from.node_id, can::USHORT, static_cast<uint8_t>(index + from.offset), counter,
+            {from.node_id, bus::USHORT, static_cast<uint8_t>(index + from.offset), counter,
              static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field & 0xFF), 0, 0}};
 }
 
@@ -58,8 +58,8 @@ std::optional<Value> Decode(const _msg& msg, uint8_t offset) {
     return Value{n, static_cast<uint16_t>((msg.data[0] << 8 | msg.data[1]) >> 4)};
 }
 
-report::Frame StateRequest(uint8_t node_id) {
-    return {can::kNodeServiceRequestId, {node_id, can::NODATA, can::STS, 0, 0, 0, 0, 0}};
+bus::Frame StateRequest(uint8_t node_id) {
+    return {bus::kNodeServiceRequestId, {node_id, bus::NODATA, bus::STS, 0, 0, 0, 0, 0}};
 }
 
 }  // namespace analog

@@ -27,7 +27,7 @@ enum Action : uint8_t { kStepUp = 1, kStepDown = 2, kPressed = 4, kReleased = 8 
 constexpr uint8_t kFastBit = 0x80;
 
 /// The frame an encoder module sends for an action of encoder n (1-8).
-report::Frame EventFrame(const Sender& from, int encoder, uint8_t counter, uint8_t action);
+bus::Frame EventFrame(const Sender& from, int encoder, uint8_t counter, uint8_t action);
 
 struct Event {
     int encoder;     ///< 1-8
@@ -47,7 +47,7 @@ constexpr int kCount = 24;
 constexpr uint8_t kStatesCode = 7;
 
 /// The frame a switch module sends when switch n (1-24) changes.
-report::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on);
+bus::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on);
 
 struct Change {
     int number;  ///< (code - offset + 1) modulo 256; a switch only when 1-24
@@ -56,7 +56,7 @@ struct Change {
 Change Decode(const _msg& msg, uint8_t offset);
 
 /// The request for the states of all 24 switches.
-report::Frame StatesRequest(uint8_t node_id);
+bus::Frame StatesRequest(uint8_t node_id);
 
 }  // namespace switches
 
@@ -66,7 +66,7 @@ constexpr int kCount = 16;
 constexpr int kMaxValue = 4095;
 
 /// The frame an analog module sends for channel index 0-15 with a 12-bit value, carried left-aligned.
-report::Frame ValueFrame(const Sender& from, int index, uint8_t counter, uint16_t value);
+bus::Frame ValueFrame(const Sender& from, int index, uint8_t counter, uint16_t value);
 
 struct Value {
     int number;  ///< 1-16
@@ -75,7 +75,7 @@ struct Value {
 std::optional<Value> Decode(const _msg& msg, uint8_t offset);
 
 /// The state transmission request.
-report::Frame StateRequest(uint8_t node_id);
+bus::Frame StateRequest(uint8_t node_id);
 
 }  // namespace analog
 

@@ -36,10 +36,10 @@ void Plots::Remove(const PlotKey& key) {
                   series_.end());
 }
 
-void Plots::Take(const can::TimedFrame& f) {
+void Plots::Take(const bus::TimedFrame& f) {
     for (Series& s : series_) {
         if (s.key.id != f.frame.id || f.length < 1 || s.key.node != f.frame.data[0]) continue;
-        const can::Value v = can::Decode(f.frame, f.length).value;
+        const bus::Value v = bus::Decode(f.frame, f.length).value;
         if (s.key.index < 0 || static_cast<std::size_t>(s.key.index) >= v.numbers.size()) continue;
         s.points.push_back({f.micros, v.numbers[static_cast<std::size_t>(s.key.index)]});
         while (!s.points.empty() && (s.points.front().micros < f.micros - span_ || s.points.size() > kMostPoints)) {

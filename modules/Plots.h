@@ -42,7 +42,7 @@ public:
     bool Add(const PlotKey& key);
     void Remove(const PlotKey& key);
     /// Adds the frame's value to the series it belongs to, and lets go the points older than span before it.
-    void Take(const can::TimedFrame& f);
+    void Take(const bus::TimedFrame& f);
     void set_span_micros(int64_t span) { span_ = span; }
     int64_t span_micros() const { return span_; }
     const std::vector<Series>& series() const { return series_; }

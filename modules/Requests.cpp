@@ -19,7 +19,7 @@ unsigned char GetOpenDrain = 0;
 unsigned char GetOutputState = 0;
 unsigned char GetSwitchStates = 0;
 
-namespace requests {
+namespace modules::requests {
 
 void Reset() {
     can_msg = _msg{};
@@ -58,18 +58,18 @@ void Stopwatch::Pause() {
 
 long Stopwatch::Time() const { return static_cast<long>((paused_ ? paused_at_ : NowMillis()) - started_); }
 
-bool IsAnswer(const _msg& msg) { return service == 1 && msg.identifier == can::kNodeServiceAnswerId; }
+bool IsAnswer(const _msg& msg) { return service == 1 && msg.identifier == bus::kNodeServiceAnswerId; }
 
-bool Acknowledges(const report::Frame& write, const _msg& answer) {
+bool Acknowledges(const bus::Frame& write, const _msg& answer) {
     const uint8_t node = write.data[0], service_code = write.data[2], code = write.data[3];
-    if (answer.identifier != can::kNodeServiceAnswerId || answer.service_code != service_code) return false;
-    return node == 0 || answer.node_id == node || (service_code == can::NIS && answer.node_id == code);
+    if (answer.identifier != bus::kNodeServiceAnswerId || answer.service_code != service_code) return false;
+    return node == 0 || answer.node_id == node || (service_code == bus::NIS && answer.node_id == code);
 }
 
-bool Answers(const report::Frame& request, const _msg& answer) {
+bool Answers(const bus::Frame& request, const _msg& answer) {
     const uint8_t service_code = request.data[2], code = request.data[3];
     if (!Acknowledges(request, answer)) return false;
-    if (service_code != can::MIS && service_code != can::MCS) return true;
+    if (service_code != bus::MIS && service_code != bus::MCS) return true;
     if (answer.message_code != code) return false;
     return code != modules::keyboard::kAssignmentCode || answer.data[2] == request.data[6];
 }
@@ -111,4 +111,4 @@ TimeoutOutcome ApplyAnswerTimeout(long elapsed_millis) {
     return TimeoutOutcome::NoResponse;
 }
 
-}  // namespace requests
+}  // namespace modules::requests

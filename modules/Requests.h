@@ -19,7 +19,7 @@ extern unsigned char GetOpenDrain;       ///< open-drain output states awaited
 extern unsigned char GetOutputState;     ///< output states awaited
 extern unsigned char GetSwitchStates;    ///< switch states awaited
 
-namespace requests {
+namespace modules::requests {
 
 /// An answer waits no longer than this many milliseconds.
 constexpr long kAnswerTimeoutMillis = 500;
@@ -66,12 +66,12 @@ bool IsAnswer(const _msg& msg);
 /// True when a node-service answer comes from the node a request addressed (any node for node 0; the old or the
 /// new node-ID for a node-ID setting), with the request's service code and, for the information and configuration
 /// services, its message code and, for a key assignment, its key.
-bool Answers(const report::Frame& request, const _msg& answer);
+bool Answers(const bus::Frame& request, const _msg& answer);
 
 /// True when a node-service answer comes from the node a write addressed (the old or the new node-ID for a node-ID
 /// setting) with the write's service code: what a module puts into its answer to a write is not fixed, so that is
 /// all it tells. Whether the write took effect is for a read to show.
-bool Acknowledges(const report::Frame& write, const _msg& answer);
+bool Acknowledges(const bus::Frame& write, const _msg& answer);
 
 /// Offers an answer to every pending request, in the fixed order, clearing the flags of those that take it.
 void DispatchAnswer(const _msg& msg, AnswerTargets& targets);
@@ -82,4 +82,4 @@ enum class TimeoutOutcome { None, SearchEnded, NoResponse };
 /// The caller pauses the stopwatch and, for NoResponse, tells the user.
 TimeoutOutcome ApplyAnswerTimeout(long elapsed_millis);
 
-}  // namespace requests
+}  // namespace modules::requests

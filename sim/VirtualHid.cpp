@@ -122,7 +122,7 @@ const wchar_t* HID_API_EXPORT hid_error(hid_device*) { return L"virtual adapter"
 
 }  // extern "C"
 
-namespace outnode {
+namespace usb::outnode {
 
 int Open(const char* path) { return adapter().OpenNode(path != nullptr ? path : ""); }
 
@@ -132,4 +132,4 @@ int SendOutputReport(int node, const unsigned char* data, size_t length) {
 
 void Close(int node) { adapter().CloseNode(node); }
 
-}  // namespace outnode
+}  // namespace usb::outnode

@@ -36,8 +36,8 @@ bool MireloFrame::AppInit() {
     return true;
 }
 
-bool MireloFrame::SendFrame(const report::Frame& frame, const SendSteps& steps) {
-    report::BuildOutputReport(frame, OutputReport);
+bool MireloFrame::SendFrame(const bus::Frame& frame, const SendSteps& steps) {
+    bus::BuildOutputReport(frame, OutputReport);
     if (steps.service_first) service = 1;
     if (steps.wait == AnswerWait::BeforeSend) ArmAnswerWait();
     if (steps.box == SentBox::Before) ShowOutputString();
@@ -52,7 +52,7 @@ bool MireloFrame::SendFrame(const report::Frame& frame, const SendSteps& steps) 
     return sent;
 }
 
-bool MireloFrame::SendPayload(const report::Frame& request, const SendSteps& steps) {
+bool MireloFrame::SendPayload(const bus::Frame& request, const SendSteps& steps) {
     usb::SetRequestPayload(request);
     return SendFrame(usb::RequestPayload(), steps);
 }

@@ -7,7 +7,7 @@
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
-using namespace widgets;
+using namespace ui;
 
 void MireloFrame::BuildAnalogPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(240, 240, 240));
@@ -50,7 +50,7 @@ void MireloFrame::BuildAnalogSliders(wxWindow* p) {
         auto* slider = new wxSlider(p, *kIds[n - 1], 0, 0, modules::analog::kMaxValue, wxPoint(184, 96 + 16 * (n - 1)),
                                     wxSize(168, 16), 0);
         slider->SetThumbLength(10);
-        compact::MakeCompact(slider);
+        ui::MakeCompact(slider);
         Sliders[n - 1] = slider;
     }
     Button51 = new wxButton(p, ID_BUTTON51, _("Fetch"), wxPoint(232, 360), wxDefaultSize, 0);

@@ -6,7 +6,7 @@ class wxFont;
 class wxTextCtrl;
 class wxWindow;
 
-namespace compact {
+namespace ui {
 
 /// Trims the theme's padding and minimum sizes of this control (and of the parts it is made of), so that it fits
 /// its fixed size: a 20x20 button shows its label or image, a 40x42 spin button both arrows, a 16 px slider its
@@ -38,4 +38,4 @@ void FitTabs(wxWindow* notebook);
 /// told otherwise, and past that the monitor's oldest lines went missing; GTK's has no limit to lift.
 void LiftTextLimit(wxTextCtrl* text);
 
-}  // namespace compact
+}  // namespace ui

@@ -4,7 +4,7 @@
 
 #include "ui/CompactStyle.h"
 
-namespace compact {
+namespace ui {
 
 namespace {
 
@@ -131,4 +131,4 @@ void MakeNarrowSpinCtrl(wxWindow* spin) {
 
 void LiftTextLimit(wxTextCtrl*) {}
 
-}  // namespace compact
+}  // namespace ui

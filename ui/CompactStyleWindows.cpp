@@ -5,7 +5,7 @@
 
 #include "ui/CompactStyle.h"
 
-namespace compact {
+namespace ui {
 
 void MakeCompact(wxWindow*) {}
 void MakeVerticalSpin(wxWindow*) {}
@@ -16,4 +16,4 @@ void SetWindowFont(wxWindow* window, const wxFont& font) { window->SetFont(font)
 
 void LiftTextLimit(wxTextCtrl* text) { text->SetMaxLength(0); }
 
-}  // namespace compact
+}  // namespace ui

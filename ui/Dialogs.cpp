@@ -3,7 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-namespace dialogs {
+namespace ui {
 
 namespace {
 MessageBoxHandler& MessageHandler() {
@@ -31,4 +31,4 @@ std::optional<wxString> ChooseFile(wxFileDialog& dialog) {
     return dialog.GetPath();
 }
 
-}  // namespace dialogs
+}  // namespace ui

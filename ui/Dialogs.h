@@ -8,7 +8,7 @@
 
 class wxFileDialog;
 
-namespace dialogs {
+namespace ui {
 
 /// A message box as the user would see it.
 struct Message {
@@ -31,4 +31,4 @@ int ShowMessageBox(const wxString& text, const wxString& caption, long icon = 0)
 /// Shows a file dialog modally: the chosen path, none when the user cancelled.
 std::optional<wxString> ChooseFile(wxFileDialog& dialog);
 
-}  // namespace dialogs
+}  // namespace ui

@@ -10,7 +10,7 @@
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
-using namespace widgets;
+using namespace ui;
 namespace digital = modules::digital;
 
 namespace {
@@ -36,11 +36,11 @@ void MireloFrame::BuildDigitalPage(wxPanel* p) {
     Button46 = Button(p, ID_BUTTON46, "Save", {98, 120}, {56, 28});
     ColouredBox(p, ID_STATICBOX32, "OC Output", {192, 96}, {152, 72}, *wxWHITE);
     Choice1 = new wxChoice(p, ID_CHOICE1, wxPoint(208, 122), wxSize(48, 23), 0, nullptr, 0);
-    compact::MeasureShownItemOnly(Choice1);
+    ui::MeasureShownItemOnly(Choice1);
     for (int n = 1; n <= digital::kCount; ++n) Choice1->Append(wxGetTranslation(wxString::Format("%d", n)));
     Choice1->SetSelection(0);
     Choice1->SetFont(ArialFont(12, wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, wxFONTFAMILY_SWISS));
-    compact::MakeCompact(Choice1);
+    ui::MakeCompact(Choice1);
     Button48 = Button(p, ID_BUTTON48, "SET", {272, 114}, {56, 16});
     Button49 = Button(p, ID_BUTTON49, "CLR", {272, 140}, {56, 16});
     ColouredBox(p, ID_STATICBOX31, "Digital Output", {16, 176}, {328, 140}, *wxWHITE)
@@ -68,7 +68,7 @@ void MireloFrame::BuildDigitalToggles(wxWindow* p) {
             new wxToggleButton(p, *kIds[n - 1], wxString::Format("%d", n),
                                wxPoint(28 + 40 * ((n - 1) % 8), 200 + 40 * ((n - 1) / 8)), wxSize(24, 23), 0);
         toggle->SetForegroundColour(kOcClear);
-        compact::MakeCompact(toggle);
+        ui::MakeCompact(toggle);
         DigitalToggles[n - 1] = toggle;
     }
 }

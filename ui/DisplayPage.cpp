@@ -14,7 +14,7 @@
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
-using namespace widgets;
+using namespace ui;
 namespace display = modules::display;
 
 namespace {
@@ -36,7 +36,7 @@ wxStaticText* WhiteLabel(wxWindow* parent, long id, const char* text, wxPoint po
 wxSpinCtrl* NumberSpin(wxWindow* parent, long id, wxPoint pos, wxSize size, int max, int points) {
     auto* spin = new wxSpinCtrl(parent, id, "1", pos, size, wxALIGN_CENTRE_HORIZONTAL, 1, max, 1);
     spin->SetFont(ArialFont(points));
-    compact::MakeNarrowSpinCtrl(spin);
+    ui::MakeNarrowSpinCtrl(spin);
     return spin;
 }
 
@@ -99,17 +99,17 @@ void MireloFrame::BuildLineControls(wxWindow* p) {
     TextCtrl20->SetForegroundColour(kScreenText);
     TextCtrl20->SetBackgroundColour(*wxBLACK);
     TextCtrl20->SetFont(CourierFont(16));
-    compact::MakeCompact(TextCtrl20);
+    ui::MakeCompact(TextCtrl20);
 }
 
-void MireloFrame::SendDisplayFrame(const report::Frame& frame, bool node_service) {
+void MireloFrame::SendDisplayFrame(const bus::Frame& frame, bool node_service) {
     SendFrame(frame, {node_service, AnswerWait::None, SentBox::Leave, nullptr});
 }
 
 void MireloFrame::SendLine(int line, int column, std::u32string_view text) {
     const auto node = NodeIdInBox(modules::kDisplay);
     if (!node) return;
-    for (const report::Frame& frame : display::LineFrames(*node, line, column, text)) SendDisplayFrame(frame);
+    for (const bus::Frame& frame : display::LineFrames(*node, line, column, text)) SendDisplayFrame(frame);
 }
 
 void MireloFrame::OnTransmitButtonClick(wxCommandEvent&) {

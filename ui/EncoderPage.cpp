@@ -9,7 +9,7 @@
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
-using namespace widgets;
+using namespace ui;
 
 void MireloFrame::BuildEncoderPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(255, 128, 0));
@@ -61,13 +61,13 @@ void MireloFrame::BuildEncoderTest(wxWindow* p) {
         if (i % 3 == kPush) {
             button->SetToolTip(wxString::Format(_("Simulate 'Press/Release' encoder button #%d"), encoder));
         }
-        compact::MakeCompact(button);
+        ui::MakeCompact(button);
         EncoderButtons[i] = button;
     }
     EncoderButtons[kUp]->SetToolTip(_("Simulate Encoder #1 action 'UP'"));
     ToggleButton58 = new wxToggleButton(p, ID_TOGGLEBUTTON58, _("Fast"), wxPoint(32, 224), wxSize(48, 23), 0);
     ToggleButton58->SetToolTip(_("Toggle 'FAST' bit in CAN message"));
-    compact::MakeCompact(ToggleButton58);
+    ui::MakeCompact(ToggleButton58);
 }
 
 void MireloFrame::EncoderMouse(int encoder, int kind, bool down) {

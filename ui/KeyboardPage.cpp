@@ -19,7 +19,7 @@
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
-using namespace widgets;
+using namespace ui;
 namespace keyboard = modules::keyboard;
 
 void MireloFrame::BuildKeyboardPage(wxPanel* p) {
@@ -60,18 +60,18 @@ wxString UsageName(int usage) { return wxGetTranslation(wxString::FromUTF8(keybo
 
 void MireloFrame::BuildKeystrokeEditor(wxWindow* p) {
     Choice2 = new wxChoice(p, ID_CHOICE2, wxPoint(32, 232), wxSize(232, 28), 0, nullptr, 0);
-    compact::MeasureShownItemOnly(Choice2);
+    ui::MeasureShownItemOnly(Choice2);
     // Only the name shown at start: the other 231 come with the page (FillUsageList), a sixth of the window's start
     // otherwise.
     Choice2->Append(UsageName(0));
     Choice2->SetSelection(0);
-    compact::MakeCompact(Choice2);
+    ui::MakeCompact(Choice2);
     SpinButton1 =
         new wxSpinButton(p, ID_SPINBUTTON1, wxPoint(296, 154), wxSize(40, 58), wxSP_VERTICAL | wxSP_ARROW_KEYS);
     SpinButton1->SetRange(1, keyboard::kKeys);
     SpinButton1->SetValue(1);
     SpinButton1->SetFont(wxFontInfo(1));  // its number field is never shown
-    compact::MakeVerticalSpin(SpinButton1);
+    ui::MakeVerticalSpin(SpinButton1);
     StaticText5 = new wxStaticText(p, ID_STATICTEXT5, _(" 1"), wxPoint(256, 184), kUnsized, 0);
     StaticText5->SetFont(ArialFont(18));
     StaticText5->SetInitialSize(StaticText5->GetTextExtent("24"));
@@ -84,7 +84,9 @@ void MireloFrame::BuildKeystrokeEditor(wxWindow* p) {
     }
 }
 
-int MireloFrame::ShownKeyNumber() const { return numbers::Read(StaticText5->GetLabel().ToStdString(), 10).value_or(0); }
+int MireloFrame::ShownKeyNumber() const {
+    return bus::ReadNumber(StaticText5->GetLabel().ToStdString(), 10).value_or(0);
+}
 
 void MireloFrame::OnSpinButtonKeyChange(wxSpinEvent&) {
     const int k = SpinButton1->GetValue();
@@ -175,7 +177,7 @@ void MireloFrame::UpdateKeys() {
 }
 
 void MireloFrame::OnSaveKeyboardFileClick(wxCommandEvent&) {
-    const auto path = dialogs::ChooseFile(KeyFileDialog(FileDialogSave, wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
+    const auto path = ui::ChooseFile(KeyFileDialog(FileDialogSave, wxFD_SAVE | wxFD_OVERWRITE_PROMPT));
     if (!path) {
         SetStatus(" Save File Aborted");
         return;
@@ -186,7 +188,7 @@ void MireloFrame::OnSaveKeyboardFileClick(wxCommandEvent&) {
 }
 
 void MireloFrame::OnLoadKeyboardFileClick(wxCommandEvent&) {
-    const auto path = dialogs::ChooseFile(KeyFileDialog(FileDialogOpen, wxFD_OPEN));
+    const auto path = ui::ChooseFile(KeyFileDialog(FileDialogOpen, wxFD_OPEN));
     if (!path) {
         SetStatus(" Open File Aborted");
         return;

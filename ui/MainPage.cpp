@@ -53,7 +53,7 @@ void MireloFrame::BuildMainPage(wxPanel* panel) {
     for (const Row& r : rows) {
         *r.text = new wxTextCtrl(panel, r.text_id, r.initial, wxPoint(64, r.text_y), wxSize(48, 28), wxTE_CENTRE);
         (*r.text)->SetFont(FieldFont());
-        compact::MakeCompact(*r.text);
+        ui::MakeCompact(*r.text);
     }
     for (const Row& r : rows) {
         new wxStaticText(panel, r.label_id, wxGetTranslation(r.label), wxPoint(120, r.text_y + 3), wxDefaultSize, 0);
@@ -61,7 +61,7 @@ void MireloFrame::BuildMainPage(wxPanel* panel) {
 
     Button27 = new wxButton(panel, ID_BUTTON27, _("Send Message"), wxPoint(44, 336), wxSize(88, 28), 0);
     Button27->SetToolTip(_("Send the message above"));
-    compact::MakeCompact(Button27);
+    ui::MakeCompact(Button27);
     Button34 = new wxButton(panel, ID_BUTTON34, _("Reset"), wxPoint(384, 12), wxDefaultSize, 0);
     Button34->SetToolTip(_("Reset and reread USB device"));
 
@@ -78,26 +78,26 @@ void MireloFrame::BuildMainPage(wxPanel* panel) {
     };
     for (const Toggle& t : toggles) {
         *t.toggle = new wxToggleButton(panel, t.id, _("-"), wxPoint(32, t.y), wxSize(20, 20), 0);
-        compact::MakeCompact(*t.toggle);
+        ui::MakeCompact(*t.toggle);
     }
     new wxStaticText(panel, ID_STATICTEXT22, _("hex"), wxPoint(33, 58), wxDefaultSize, 0);
     ToggleButton57 = new wxToggleButton(panel, ID_TOGGLEBUTTON57, _("X"), wxPoint(32, 36), wxSize(20, 20), 0);
     ToggleButton57->SetValue(true);
     ToggleButton57->SetToolTip(_("X -> hex input\n- -> decimal"));
-    compact::MakeCompact(ToggleButton57);
+    ui::MakeCompact(ToggleButton57);
 
     Choice3 = new wxChoice(panel, ID_CHOICE3, wxPoint(216, 104), wxSize(80, 23), 0, nullptr, 0);
-    compact::MeasureShownItemOnly(Choice3);
-    for (const char* name : can::kDataTypeNames) Choice3->Append(wxGetTranslation(name));
+    ui::MeasureShownItemOnly(Choice3);
+    for (const char* name : bus::kDataTypeNames) Choice3->Append(wxGetTranslation(name));
     Choice3->SetSelection(0);
     Choice3->SetToolTip(_("Select a Data Type"));
-    compact::MakeCompact(Choice3);
+    ui::MakeCompact(Choice3);
     Choice4 = new wxChoice(panel, ID_CHOICE4, wxPoint(216, 136), wxSize(80, 23), 0, nullptr, 0);
-    compact::MeasureShownItemOnly(Choice4);
-    for (const char* name : can::kServiceCodeNames) Choice4->Append(wxGetTranslation(name));
+    ui::MeasureShownItemOnly(Choice4);
+    for (const char* name : bus::kServiceCodeNames) Choice4->Append(wxGetTranslation(name));
     Choice4->SetSelection(0);
     Choice4->SetToolTip(_("Select a Service Code"));
-    compact::MakeCompact(Choice4);
+    ui::MakeCompact(Choice4);
 }
 
 void MireloFrame::BindMainPage() {
@@ -136,28 +136,28 @@ bool MireloFrame::SendCANMessage() {
     int32_t values[9];
     const auto fields = ComposerFields();
     for (size_t i = 0; i < fields.size(); ++i) {
-        auto value = numbers::Read(fields[i].text->GetValue().ToStdString(), BaseOf(fields[i].hex));
+        auto value = bus::ReadNumber(fields[i].text->GetValue().ToStdString(), BaseOf(fields[i].hex));
         if (!value) {
             SetStatus(wxString::Format("%s is not a number: nothing sent", fields[i].name));
             return false;
         }
         values[i] = *value;
     }
-    report::Frame frame;
+    bus::Frame frame;
     frame.id = static_cast<uint16_t>(values[0] & 0xFFFF);
-    for (int i = 0; i < 8; ++i) frame.data[i] = numbers::LowByte(values[i + 1]);
+    for (int i = 0; i < 8; ++i) frame.data[i] = bus::LowByte(values[i + 1]);
     return SendFrame(frame, {true, AnswerWait::None, SentBox::Before, kSentOk});
 }
 
 void MireloFrame::ShowOutputString() {
     TextCtrl32->Clear();
-    TextCtrl32->ChangeValue(monitor::FormatSentLine(OutputReport));
+    TextCtrl32->ChangeValue(bus::FormatSentLine(OutputReport));
 }
 
 void MireloFrame::ConvertFieldBase(const ComposerField& field) {
     const bool to_hex = field.hex->GetValue();
-    auto text = numbers::Rebase(field.text->GetValue().ToStdString(), to_hex ? kDecimalBase : kHexBase,
-                                to_hex ? kHexBase : kDecimalBase, field.hex_digits);
+    auto text = bus::Rebase(field.text->GetValue().ToStdString(), to_hex ? kDecimalBase : kHexBase,
+                            to_hex ? kHexBase : kDecimalBase, field.hex_digits);
     if (!text) {
         // Switching the base of text that holds no number would make it read as some other number later.
         field.hex->SetValue(!to_hex);
@@ -180,7 +180,7 @@ void MireloFrame::OnXData3Toggle(wxCommandEvent&) { ConvertFieldBase(ComposerFie
 void MireloFrame::OnXData4Toggle(wxCommandEvent&) { ConvertFieldBase(ComposerFields()[8]); }
 
 void MireloFrame::WriteChoiceCode(const ComposerField& field, int code) {
-    field.text->ChangeValue(field.hex->GetValue() ? numbers::Hex(code, 2) : numbers::Decimal(code));
+    field.text->ChangeValue(field.hex->GetValue() ? bus::Hex(code, 2) : bus::Decimal(code));
 }
 
 void MireloFrame::OnTypeCtrlSelect(wxCommandEvent&) { WriteChoiceCode(ComposerFields()[2], Choice3->GetSelection()); }

@@ -39,8 +39,7 @@ MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     SetBackgroundColour(kFrameBackground);
     // The fixed layout was drawn for a narrow dialog font; the theme's wider default would clip labels such as
     // "Send Message". Every control without a font of its own shows this one.
-    compact::SetWindowFont(this,
-                           wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
+    ui::SetWindowFont(this, wxFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     SetIcon(wxArtProvider::GetIcon(wxART_EDIT, wxART_FRAME_ICON));
 
     BuildPages();
@@ -87,11 +86,11 @@ void MireloFrame::BuildPages() {
     TextCtrl1->SetForegroundColour(kMonitorText);
     TextCtrl1->SetBackgroundColour(*wxBLACK);
     TextCtrl1->SetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Courier New"));
-    compact::LiftTextLimit(TextCtrl1);
+    ui::LiftTextLimit(TextCtrl1);
     TextCtrl1->SetToolTip(_("CAN message monitor"));
 
     Notebook1 = new wxNotebook(this, ID_NOTEBOOK1, wxPoint(384, 24), wxSize(480, 432), 0);
-    compact::FitTabs(Notebook1);
+    ui::FitTabs(Notebook1);
     struct Page {
         wxPanel*& panel;
         long id;
@@ -147,12 +146,12 @@ void MireloFrame::BuildFrameControls() {
 
     Button28 = new wxButton(this, ID_BUTTON28, _("X"), wxPoint(340, 20), wxSize(20, 20), 0);
     Button28->SetToolTip(_("Clear CAN message monitor"));
-    compact::MakeCompact(Button28);
+    ui::MakeCompact(Button28);
 
     TextCtrl32 = new wxTextCtrl(this, ID_TEXTCTRL32, wxEmptyString, wxPoint(24, 432), wxSize(336, 23), 0);
     TextCtrl32->SetFont(wxFont(11, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Courier New"));
     TextCtrl32->SetToolTip(_("CAN message actually sent"));
-    compact::MakeCompact(TextCtrl32);
+    ui::MakeCompact(TextCtrl32);
 }
 
 void MireloFrame::BuildMenuAndStatusBar() {
@@ -225,5 +224,5 @@ void MireloFrame::ClearMonitor() {
 void MireloFrame::ShowMessage(const wxString& text, const wxString& caption, long icon) {
     // Ticks run nested inside the box: what this tick has shown so far must already be in the monitor.
     FlushMonitor();
-    dialogs::ShowMessageBox(text, caption, icon);
+    ui::ShowMessageBox(text, caption, icon);
 }

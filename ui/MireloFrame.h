@@ -36,7 +36,7 @@ class wxToggleButton;
 /// them to every control after each 1 ms tick costs more than the tick itself.
 void SendIdleEventsOnlyWhereAsked();
 
-class MireloFrame : public wxFrame, private poll::TickTargets {
+class MireloFrame : public wxFrame, private usb::poll::TickTargets {
 public:
     MireloFrame(wxWindow* parent, wxWindowID id = -1);
     ~MireloFrame() override;
@@ -597,7 +597,7 @@ public:
     wxTextCtrl* TextCtrl32 = nullptr;  // sent frame
     wxStatusBar* StatusBar1 = nullptr;
     wxTimer Timer1;
-    requests::Stopwatch ResponseStopWatch;
+    modules::requests::Stopwatch ResponseStopWatch;
 
     // Main page controls
     wxStaticBox* StaticBox30 = nullptr;
@@ -724,7 +724,7 @@ private:
     void BuildKeystrokeEditor(wxWindow* page);
     void BuildScreenControls(wxWindow* page);
     void BuildLineControls(wxWindow* page);
-    void SendDisplayFrame(const report::Frame& frame, bool node_service = false);
+    void SendDisplayFrame(const bus::Frame& frame, bool node_service = false);
     void PlaceScreenCaret();
     void BuildDigitalToggles(wxWindow* page);
     void BindKeyboardPage();
@@ -766,9 +766,9 @@ private:
     /// The request payload as the node-service requests of module management send it (Write_Report).
     static constexpr SendSteps kPayloadRequest{false, AnswerWait::OnSuccess, SentBox::Leave, nullptr};
 
-    bool SendFrame(const report::Frame& frame, const SendSteps& steps);
+    bool SendFrame(const bus::Frame& frame, const SendSteps& steps);
     /// Puts a node-service request into the request payload and sends it.
-    bool SendPayload(const report::Frame& request, const SendSteps& steps);
+    bool SendPayload(const bus::Frame& request, const SendSteps& steps);
     void FetchParameter(unsigned char node_id, unsigned char parameter, AnswerWait wait = AnswerWait::OnSuccess);
     std::optional<modules::Sender> SenderOf(int type);
     std::optional<uint8_t> OffsetForDecoding(int type);

@@ -60,7 +60,7 @@ void MireloFrame::SendCanIdSetting(int type) {
     if (RefuseWhileNotFound(type)) return;
     const modules::TypeInfo& info = modules::Info(type);
     const wxString label = Modules[type].can_label->GetLabel();
-    const auto id = numbers::Read(label.ToStdString(), 16);
+    const auto id = bus::ReadNumber(label.ToStdString(), 16);
     if (!id || !info.Holds(*id)) {
         SetStatus(wxString::Format("CAN-ID %s is outside the %s block %s: nothing sent", label, info.name,
                                    modules::BlockText(type)));
@@ -74,12 +74,12 @@ void MireloFrame::SendCanIdSetting(int type) {
 }
 
 std::optional<uint8_t> MireloFrame::NodeIdInBox(int type) {
-    const auto node = numbers::Read(TextOf(Modules[type].node_box), 10);
+    const auto node = bus::ReadNumber(TextOf(Modules[type].node_box), 10);
     if (!node) {
         SetStatus("The Node-ID box holds no number: nothing sent");
         return std::nullopt;
     }
-    return numbers::LowByte(*node);
+    return bus::LowByte(*node);
 }
 
 void MireloFrame::SendNodeIdSetting(int type) {
@@ -94,13 +94,13 @@ void MireloFrame::SendNodeIdSetting(int type) {
 
 void MireloFrame::SendParameterWrite(int type, int parameter, bool arm_wait) {
     if (RefuseWhileNotFound(type)) return;
-    const auto value = numbers::Read(TextOf(Modules[type].parameter_box[parameter]), 10);
+    const auto value = bus::ReadNumber(TextOf(Modules[type].parameter_box[parameter]), 10);
     if (!value) {
         SetStatus(wxString::Format("The %s box holds no number: nothing sent", modules::kParameterLabels[parameter]));
         return;
     }
     const auto request = modules::ParameterWrite(modules::NodeIdOf(type), static_cast<uint8_t>(parameter),
-                                                 numbers::LowByte(*value), usb::RequestPayload());
+                                                 bus::LowByte(*value), usb::RequestPayload());
     // The text-change writes arm the wait only once the send succeeded.
     const AnswerWait wait = arm_wait ? AnswerWait::BeforeSend : AnswerWait::OnSuccess;
     SendPayload(request, {true, wait, SentBox::After, kConfigured});
@@ -122,8 +122,8 @@ void MireloFrame::SeekModule(unsigned int type) {
     const auto found = modules::TakeDiscoveryAnswer(t, can_msg);
     if (!found) return;
     AppendToMonitor(wxString(modules::Info(t).name) + "\n");
-    Modules[t].can_label->SetLabel(numbers::Hex(found->can_id, 3));
-    Modules[t].node_box->ChangeValue(numbers::Decimal(found->node_id));
+    Modules[t].can_label->SetLabel(bus::Hex(found->can_id, 3));
+    Modules[t].node_box->ChangeValue(bus::Decimal(found->node_id));
     FetchParameter(found->node_id, modules::kOffset);
 }
 
@@ -132,7 +132,7 @@ bool MireloFrame::UpdateParameter() {
     const int code = can_msg.message_code;
     if (!modules::PageHasParameter(page, code)) return false;
     // ChangeValue: a value from the module is no edit by the user and must not be written back.
-    Modules[page].parameter_box[code]->ChangeValue(numbers::Decimal(can_msg.data[0]));
+    Modules[page].parameter_box[code]->ChangeValue(bus::Decimal(can_msg.data[0]));
     return true;
 }
 
@@ -147,26 +147,26 @@ void MireloFrame::ShowOperatingFrame(int type) {
 
 std::optional<modules::Sender> MireloFrame::SenderOf(int type) {
     const ModuleControls& m = Modules[type];
-    const auto can_id = numbers::Read(m.can_label->GetLabel().ToStdString(), 16);
-    const auto node = numbers::Read(TextOf(m.node_box), 10);
-    const auto offset = numbers::Read(TextOf(m.parameter_box[modules::kOffset]), 10);
+    const auto can_id = bus::ReadNumber(m.can_label->GetLabel().ToStdString(), 16);
+    const auto node = bus::ReadNumber(TextOf(m.node_box), 10);
+    const auto offset = bus::ReadNumber(TextOf(m.parameter_box[modules::kOffset]), 10);
     const char* missing = !offset ? "Offset" : !node ? "Node-ID" : !can_id ? "CAN-ID" : nullptr;
     if (missing != nullptr) {
         SetStatus(wxString::Format("The %s box holds no number: nothing sent", missing));
         return std::nullopt;
     }
-    return modules::Sender{numbers::LowByte(*can_id), numbers::LowByte(*node), numbers::LowByte(*offset)};
+    return modules::Sender{bus::LowByte(*can_id), bus::LowByte(*node), bus::LowByte(*offset)};
 }
 
 std::optional<uint8_t> MireloFrame::OffsetForDecoding(int type) {
-    const auto offset = numbers::Read(TextOf(Modules[type].parameter_box[modules::kOffset]), 10);
+    const auto offset = bus::ReadNumber(TextOf(Modules[type].parameter_box[modules::kOffset]), 10);
     if (!offset) {
         // Without the offset the frame's item number cannot be told: show that instead of guessing.
         SetStatus(wxString::Format("%s frame not shown: the Offset box holds no number (press GET)",
                                    modules::Info(type).name));
         return std::nullopt;
     }
-    return numbers::LowByte(*offset);
+    return bus::LowByte(*offset);
 }
 
 void MireloFrame::BindModuleControls() {

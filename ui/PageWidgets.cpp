@@ -2,7 +2,7 @@
 
 #include "ui/CompactStyle.h"
 
-namespace widgets {
+namespace ui {
 
 namespace {
 void SetTip(wxWindow* window, const char* tooltip) {
@@ -29,14 +29,14 @@ wxTextCtrl* NumberBox(wxWindow* parent, long id, wxPoint pos, const char* toolti
     auto* box = new wxTextCtrl(parent, id, "-", pos, wxSize(48, 28), wxTE_CENTRE);
     box->SetFont(ArialFont(12));
     SetTip(box, tooltip);
-    compact::MakeCompact(box);
+    ui::MakeCompact(box);
     return box;
 }
 
 wxButton* Button(wxWindow* parent, long id, const char* label, wxPoint pos, wxSize size, const char* tooltip) {
     auto* button = new wxButton(parent, id, wxGetTranslation(label), pos, size, 0);
     SetTip(button, tooltip);
-    compact::MakeCompact(button);
+    ui::MakeCompact(button);
     return button;
 }
 
@@ -61,8 +61,8 @@ wxSpinButton* CanIdSpin(wxWindow* parent, long id, wxPoint pos, bool start_at_on
     if (start_at_one) spin->SetValue(1);
     SetTip(spin, tooltip);
     spin->SetFont(wxFontInfo(1));  // the number field of a GTK spin button is never shown: keep it one pixel high
-    compact::MakeVerticalSpin(spin);
+    ui::MakeVerticalSpin(spin);
     return spin;
 }
 
-}  // namespace widgets
+}  // namespace ui

@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace widgets {
+namespace ui {
 
 /// The size to make a label at that is sized to its text afterwards, in its own font: a default size would have it
 /// measured once more, in the font it inherits.
@@ -38,4 +38,4 @@ wxStaticText* CanIdLabel(wxWindow* parent, long id, const char* text, wxPoint po
 /// The 40x42 vertical spin button that steps the CAN-ID label through the type's block (range 1-8).
 wxSpinButton* CanIdSpin(wxWindow* parent, long id, wxPoint pos, bool start_at_one, const char* tooltip = nullptr);
 
-}  // namespace widgets
+}  // namespace ui

@@ -33,7 +33,7 @@ void MireloFrame::OnTimer1Trigger(wxTimerEvent&) {
         ReadWaitingReports();
         FlushMonitor();
     }
-    if (poll::CountDownArrow()) {
+    if (usb::poll::CountDownArrow()) {
         ClearUpDown();
         UpDownFlag = 0;
     }
@@ -53,18 +53,18 @@ void MireloFrame::ApplyIdleEncoderImages() {
 }
 
 void MireloFrame::ReadWaitingReports() {
-    if (poll::ReadWaitingReports(*this) == poll::TickEnd::ReadFailed) SetStatus("Failed reading device");
+    if (usb::poll::ReadWaitingReports(*this) == usb::poll::TickEnd::ReadFailed) SetStatus("Failed reading device");
 }
 
 void MireloFrame::ShowMonitorLine(const std::string& line) { AppendToMonitor(line); }
 
 void MireloFrame::PauseResponseStopwatch() { ResponseStopWatch.Pause(); }
 
-void MireloFrame::RepeatMonitorLine() { AppendToMonitor(poll::last_monitor_line); }
+void MireloFrame::RepeatMonitorLine() { AppendToMonitor(usb::poll::last_monitor_line); }
 
 void MireloFrame::CheckAnswerTimeout() {
-    const auto outcome = requests::ApplyAnswerTimeout(wait_for_response == 1 ? ResponseStopWatch.Time() : 0);
-    if (outcome == requests::TimeoutOutcome::None) return;
+    const auto outcome = modules::requests::ApplyAnswerTimeout(wait_for_response == 1 ? ResponseStopWatch.Time() : 0);
+    if (outcome == modules::requests::TimeoutOutcome::None) return;
     ResponseStopWatch.Pause();
-    if (outcome == requests::TimeoutOutcome::NoResponse) ShowMessage("No response from this node!", "Timeout");
+    if (outcome == modules::requests::TimeoutOutcome::NoResponse) ShowMessage("No response from this node!", "Timeout");
 }

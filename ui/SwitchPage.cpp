@@ -8,7 +8,7 @@
 #include "ui/MireloFrame.h"
 #include "ui/PageWidgets.h"
 
-using namespace widgets;
+using namespace ui;
 
 void MireloFrame::BuildSwitchPage(wxPanel* p) {
     p->SetBackgroundColour(wxColour(0, 128, 192));
@@ -50,7 +50,7 @@ void MireloFrame::BuildSwitchToggles(wxWindow* p) {
             new wxToggleButton(p, *kIds[n - 1], wxString::Format("%d", n),
                                wxPoint(24 + 40 * ((n - 1) % 8), 112 + 40 * ((n - 1) / 8)), wxSize(24, 23), 0);
         toggle->SetForegroundColour(wxColour(0, 0, 255));
-        compact::MakeCompact(toggle);
+        ui::MakeCompact(toggle);
         SwitchToggles[n - 1] = toggle;
     }
     Button50 = new wxButton(p, ID_BUTTON50, _("Fetch"), wxPoint(138, 232), wxDefaultSize, 0);

@@ -11,12 +11,12 @@
 
 namespace {
 
-can::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
+bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
     return {micros, {id, data}, length};
 }
 
-can::FrameNote Take(can::BusStatistics& s, const can::TimedFrame& f) {
-    return s.Take(f, can::Decode(f.frame, f.length));
+bus::FrameNote Take(bus::BusStatistics& s, const bus::TimedFrame& f) {
+    return s.Take(f, bus::Decode(f.frame, f.length));
 }
 
 // Each frame's bits from start of frame to the last CRC bit as the transmitter sends them, stuff bits in brackets,
@@ -55,13 +55,13 @@ int HandCount(const char* bits) {
 TEST(BusStatistics, WireBitsOfFramesCountedByHand) {
     for (const WireCase& c : kWireCases) {
         SCOPED_TRACE(c.bits);
-        EXPECT_EQ(can::WireBits({c.id, c.data}, c.length), HandCount(c.bits));
+        EXPECT_EQ(bus::WireBits({c.id, c.data}, c.length), HandCount(c.bits));
     }
     EXPECT_EQ(HandCount(kWireCases[0].bits), 111 + 11);  // 111 bits before stuffing, 11 stuff bits
 }
 
 TEST(BusStatistics, BusLoadOfAKnownSetOfFrames) {
-    can::BusStatistics s(500000);
+    bus::BusStatistics s(500000);
     int bits = 0;
     for (size_t i = 0; i < std::size(kWireCases); ++i) {
         const WireCase& c = kWireCases[i];
@@ -76,7 +76,7 @@ TEST(BusStatistics, BusLoadOfAKnownSetOfFrames) {
 }
 
 TEST(BusStatistics, GapsOfTheMessageCodePerIdentifierAndNode) {
-    can::BusStatistics s;
+    bus::BusStatistics s;
     struct Step {
         uint16_t id;
         uint8_t node, code;
@@ -115,7 +115,7 @@ TEST(BusStatistics, GapsOfTheMessageCodePerIdentifierAndNode) {
 }
 
 TEST(BusStatistics, RequestsPairedWithTheirAnswersByTheAdapterClock) {
-    can::BusStatistics s;
+    bus::BusStatistics s;
     const auto request = [&](int64_t t, uint8_t node, uint8_t service) {
         Take(s, At(t, 0x7D0, {node, 0, service, 1, 0x11, 0x22, 0x33, 0x44}));
     };
@@ -147,7 +147,7 @@ TEST(BusStatistics, RequestsPairedWithTheirAnswersByTheAdapterClock) {
 }
 
 TEST(BusStatistics, RatesAndCyclesPerIdentifier) {
-    can::BusStatistics s;
+    bus::BusStatistics s;
     for (int i = 0; i < 5; ++i) Take(s, At(1000000 + 20000 * i, 0x12C, {1, 2, 0, uint8_t(i), 1, 2, 3, 4}));
     Take(s, At(1090000, 0x12D, {1, 2, 0, 0, 1, 2, 3, 4}));
     const auto ids = s.Ids();
@@ -159,7 +159,7 @@ TEST(BusStatistics, RatesAndCyclesPerIdentifier) {
 }
 
 TEST(BusStatistics, BytesChangedSinceTheFrameBeforeOfTheSameIdentifierAndNode) {
-    can::BusStatistics s;
+    bus::BusStatistics s;
     Take(s, At(1, 0x708, {0x01, 0x0B, 0x05, 0x80, 0xF0, 0x3C, 0xA5, 0x5A}));
     EXPECT_EQ(s.Ids()[0].changed, 0);                                         // nothing before it
     Take(s, At(2, 0x708, {0x02, 0x0B, 0x05, 0x80, 0xF0, 0x3C, 0xA5, 0x5A}));  // another node
@@ -171,7 +171,7 @@ TEST(BusStatistics, BytesChangedSinceTheFrameBeforeOfTheSameIdentifierAndNode) {
 }
 
 TEST(FrameLog, KeepsTheNewestWithinItsBoundAndCountsWhatItLetGo) {
-    can::FrameLog log(3);
+    bus::FrameLog log(3);
     for (uint8_t n = 0; n < 5; ++n) log.Add(At(n, 0x100 + n, {n, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, uint8_t(~n)}));
     EXPECT_EQ(log.size(), 3u);
     EXPECT_EQ(log.first(), 2u);
@@ -183,13 +183,13 @@ TEST(FrameLog, KeepsTheNewestWithinItsBoundAndCountsWhatItLetGo) {
     }
     log.Clear();
     EXPECT_EQ(log.size(), 0u);
-    can::FrameLog none(0);
+    bus::FrameLog none(0);
     none.Add(At(1, 0x123, {}));
     EXPECT_EQ(none.let_go(), 1u);
 }
 
 TEST(BusStatistics, TheNewestRequestsAreKeptWithWhatBecameOfThem) {
-    can::BusStatistics s;
+    bus::BusStatistics s;
     Take(s, At(1000000, 0x7D0, {5, 0, 12, 1, 0x11, 0x22, 0x33, 0x44}));
     Take(s, At(1001500, 0x7D1, {5, 0, 12, 1, 0x55, 0x66, 0x77, 0x88}));
     Take(s, At(2000000, 0x7D0, {6, 0, 7, 0, 0x11, 0x22, 0x33, 0x44}));  // STS: no answer is expected
@@ -208,7 +208,7 @@ TEST(BusStatistics, TheNewestRequestsAreKeptWithWhatBecameOfThem) {
     EXPECT_TRUE(e[2].unanswered);
     EXPECT_EQ(e[2].latency, std::nullopt);
     for (int i = 0; i < 1005; ++i) Take(s, At(4000000 + i, 0x7D0, {9, 0, 12, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(s.exchanges().size(), can::kKeptExchanges);
+    EXPECT_EQ(s.exchanges().size(), bus::kKeptExchanges);
     EXPECT_EQ(s.exchanges().front().sent, 4000005);
 }
 

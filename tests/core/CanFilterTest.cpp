@@ -26,7 +26,7 @@ TEST(CanFilter, KeepsWhatCandumpKeeps) {
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.filters);
         std::string why;
-        const auto set = can::FilterSet::Parse(c.filters, why);
+        const auto set = bus::FilterSet::Parse(c.filters, why);
         ASSERT_TRUE(set.has_value()) << why;
         for (uint32_t id : c.kept) EXPECT_TRUE(set->Keeps(id)) << std::hex << id;
         for (uint32_t id : c.dropped) EXPECT_FALSE(set->Keeps(id)) << std::hex << id;
@@ -47,7 +47,7 @@ TEST(CanFilter, RefusesWhatItCannotReadAndSaysWhy) {
     };
     for (const auto& [text, reason] : cases) {
         std::string why;
-        EXPECT_FALSE(can::FilterSet::Parse(text, why).has_value()) << text;
+        EXPECT_FALSE(bus::FilterSet::Parse(text, why).has_value()) << text;
         EXPECT_EQ(why, reason);
     }
 }

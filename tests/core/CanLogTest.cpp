@@ -13,10 +13,10 @@ struct CansendCase {
 class Cansend : public ::testing::TestWithParam<CansendCase> {};
 
 TEST_P(Cansend, ReadsWhatCansendTakesAndPadsToEightBytes) {
-    const auto frame = canlog::ParseCansend(GetParam().text);
+    const auto frame = bus::ParseCansend(GetParam().text);
     ASSERT_EQ(frame.has_value(), GetParam().valid);
     if (frame) {
-        EXPECT_EQ(canlog::FormatId(*frame) + "#" + canlog::FormatData(*frame), GetParam().frame);
+        EXPECT_EQ(bus::FormatId(*frame) + "#" + bus::FormatData(*frame), GetParam().frame);
     }
 }
 
@@ -34,11 +34,11 @@ INSTANTIATE_TEST_SUITE_P(Log, Cansend,
                                            CansendCase{"7D0#01.", false, ""}, CansendCase{"7G0#00", false, ""}));
 
 TEST(Log, ClockStartsAtTheHostTimeAndCarriesTheAdapterClockAcrossItsWrap) {
-    canlog::Clock clock;
+    bus::LogClock clock;
     EXPECT_EQ(clock.HostMicros(0xFFFFFF00, 1000000000000000), 1000000000000000);
     EXPECT_EQ(clock.HostMicros(0xFFFFFFFF, 5), 1000000000000255);  // later host times do not move it
     EXPECT_EQ(clock.HostMicros(0x00000010, 5), 1000000000000272);
-    EXPECT_EQ(canlog::FormatLine(1000000000000272, {0x7D1, {4, 0x0C, 0x0C, 0, 7, 8, 0, 0}}),
+    EXPECT_EQ(bus::FormatLogLine(1000000000000272, {0x7D1, {4, 0x0C, 0x0C, 0, 7, 8, 0, 0}}),
               "(1000000000.000272) mirelo0 7D1#040C0C0007080000");
 }
 

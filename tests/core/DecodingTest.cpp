@@ -8,7 +8,7 @@
 
 namespace {
 
-report::Frame Frame(uint16_t id, std::array<uint8_t, 8> data) { return {id, data}; }
+bus::Frame Frame(uint16_t id, std::array<uint8_t, 8> data) { return {id, data}; }
 
 struct ClassCase {
     uint16_t id;
@@ -27,17 +27,17 @@ TEST(Decoding, ClassesAndChannelsAtTheEdgesOfTheirRanges) {
     };
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_STREQ(can::ClassName(can::ClassOf(c.id)), c.name);
-        EXPECT_EQ(can::ChannelOf(c.id).channel, c.channel);
-        EXPECT_EQ(can::ChannelOf(c.id).request, c.request);
+        EXPECT_STREQ(bus::ClassName(bus::ClassOf(c.id)), c.name);
+        EXPECT_EQ(bus::ChannelOf(c.id).channel, c.channel);
+        EXPECT_EQ(bus::ChannelOf(c.id).request, c.request);
     }
-    EXPECT_EQ(can::MeaningOf(315), "flight state and air data: indicated airspeed");
-    EXPECT_EQ(can::MeaningOf(339), "flight state and air data");
-    EXPECT_EQ(can::MeaningOf(340), "");  // between two groups
-    EXPECT_EQ(can::MeaningOf(1184), "landing gear");
-    EXPECT_EQ(can::MeaningOf(1499), "reserved");
-    EXPECT_EQ(can::MeaningOf(1500), "free to use");
-    EXPECT_EQ(can::MeaningOf(2001), "channel 100 answer");
+    EXPECT_EQ(bus::MeaningOf(315), "flight state and air data: indicated airspeed");
+    EXPECT_EQ(bus::MeaningOf(339), "flight state and air data");
+    EXPECT_EQ(bus::MeaningOf(340), "");  // between two groups
+    EXPECT_EQ(bus::MeaningOf(1184), "landing gear");
+    EXPECT_EQ(bus::MeaningOf(1499), "reserved");
+    EXPECT_EQ(bus::MeaningOf(1500), "free to use");
+    EXPECT_EQ(bus::MeaningOf(2001), "channel 100 answer");
     EXPECT_EQ(modules::MeaningOf(0x70F, 9), "encoder node 9");
     EXPECT_EQ(modules::MeaningOf(0x740, 6), "display node 6");
     EXPECT_EQ(modules::MeaningOf(0x741, 6), "");  // UDL, outside every block
@@ -84,29 +84,29 @@ TEST(Decoding, ValuesFromTheirExactBitsByDataType) {
     };
     // clang-format on
     for (const ValueCase& c : cases) {
-        SCOPED_TRACE(can::DataTypeName(c.type) + " " + c.text);
-        const can::Decoded d =
-            can::Decode(Frame(0x12C, {0x0A, c.type, 0x07, 0x2A, c.data[0], c.data[1], c.data[2], c.data[3]}));
-        EXPECT_EQ(can::ValueText(d.value), c.text);
-        EXPECT_EQ(can::ValueJson(d.value), c.json);
+        SCOPED_TRACE(bus::DataTypeName(c.type) + " " + c.text);
+        const bus::Decoded d =
+            bus::Decode(Frame(0x12C, {0x0A, c.type, 0x07, 0x2A, c.data[0], c.data[1], c.data[2], c.data[3]}));
+        EXPECT_EQ(bus::ValueText(d.value), c.text);
+        EXPECT_EQ(bus::ValueJson(d.value), c.json);
     }
 }
 
 TEST(Decoding, HeaderNamesAndFramesTooShortForTheirValue) {
-    const auto d = can::Decode(Frame(0x7D0, {0x05, 0x02, 0x0C, 0x03, 0x3F, 0xC0, 0x00, 0x00}), 8);
+    const auto d = bus::Decode(Frame(0x7D0, {0x05, 0x02, 0x0C, 0x03, 0x3F, 0xC0, 0x00, 0x00}), 8);
     EXPECT_EQ(d.node, 5);
-    EXPECT_EQ(can::DataTypeName(d.data_type), "FLOAT");
-    EXPECT_EQ(can::ServiceName(d.service), "MIS");
+    EXPECT_EQ(bus::DataTypeName(d.data_type), "FLOAT");
+    EXPECT_EQ(bus::ServiceName(d.service), "MIS");
     EXPECT_EQ(d.code, 3);
-    EXPECT_EQ(can::DataTypeName(99), "reserved");
-    EXPECT_EQ(can::DataTypeName(100), "user");
-    EXPECT_EQ(can::ServiceName(16), "reserved");
-    EXPECT_EQ(can::ServiceName(255), "user");
+    EXPECT_EQ(bus::DataTypeName(99), "reserved");
+    EXPECT_EQ(bus::DataTypeName(100), "user");
+    EXPECT_EQ(bus::ServiceName(16), "reserved");
+    EXPECT_EQ(bus::ServiceName(255), "user");
     // Seven bytes carry no whole FLOAT, three no header's message code.
-    EXPECT_EQ(can::Decode(Frame(0x12C, {1, 2, 3, 4, 0x3F, 0xC0, 0x00, 0}), 7).value.kind, can::Value::Kind::None);
-    EXPECT_EQ(can::Decode(Frame(0x12C, {1, 19, 3, 4, 0x3F, 0xC0, 0x00, 0}), 6).value.numbers,
+    EXPECT_EQ(bus::Decode(Frame(0x12C, {1, 2, 3, 4, 0x3F, 0xC0, 0x00, 0}), 7).value.kind, bus::Value::Kind::None);
+    EXPECT_EQ(bus::Decode(Frame(0x12C, {1, 19, 3, 4, 0x3F, 0xC0, 0x00, 0}), 6).value.numbers,
               (std::vector<double>{63, 192}));
-    EXPECT_EQ(can::Decode(Frame(0x12C, {1, 2, 3, 4, 5, 6, 7, 8}), 3).code, 0);
+    EXPECT_EQ(bus::Decode(Frame(0x12C, {1, 2, 3, 4, 5, 6, 7, 8}), 3).code, 0);
 }
 
 TEST(Decoding, ReadingAsTextAndAsJson) {

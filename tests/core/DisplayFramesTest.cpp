@@ -12,7 +12,7 @@ namespace {
 
 namespace display = modules::display;
 
-std::vector<std::string> Texts(const std::vector<report::Frame>& frames) {
+std::vector<std::string> Texts(const std::vector<bus::Frame>& frames) {
     std::vector<std::string> texts;
     for (const auto& f : frames) texts.push_back(Text(f));
     return texts;

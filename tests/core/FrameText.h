@@ -6,7 +6,7 @@
 
 #include "bus/Reports.h"
 
-inline std::string Text(const report::Frame& f) {
+inline std::string Text(const bus::Frame& f) {
     char text[64];
     std::snprintf(text, sizeof text, "%03X: %02X %02X %02X %02X %02X %02X %02X %02X", f.id, f.data[0], f.data[1],
                   f.data[2], f.data[3], f.data[4], f.data[5], f.data[6], f.data[7]);

@@ -14,6 +14,8 @@
 #include "sim/VirtualAdapter.h"
 #include "tests/Waiting.h"
 
+namespace poll = usb::poll;
+
 namespace {
 
 sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
@@ -133,11 +135,11 @@ TEST_F(AdapterTime, FeedAtARateQueuesWhatIsDueAndDropsWhatFindsTheQueueFull) {
     EXPECT_EQ(fed, 101u);
     EXPECT_EQ(adapter().DroppedReports(), 101u - 63u);
     ASSERT_EQ(usb::ReadInputReport(), 15);
-    EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x708, 0).data);
-    const uint32_t first = report::ReceivedOf(InputReport).adapter_micros;
+    EXPECT_EQ(bus::FrameOf(InputReport).data, waiting::Numbered(0x708, 0).data);
+    const uint32_t first = bus::ReceivedOf(InputReport).adapter_micros;
     ASSERT_EQ(usb::ReadInputReport(), 15);
-    EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x708, 1).data);
-    EXPECT_EQ(report::ReceivedOf(InputReport).adapter_micros - first, 1000u) << "stamped with its due time";
+    EXPECT_EQ(bus::FrameOf(InputReport).data, waiting::Numbered(0x708, 1).data);
+    EXPECT_EQ(bus::ReceivedOf(InputReport).adapter_micros - first, 1000u) << "stamped with its due time";
 }
 
 TEST_F(AdapterTime, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABurst) {
@@ -146,7 +148,7 @@ TEST_F(AdapterTime, PacedAdapterHandsOverOneReportAMillisecondAndLosesNoneOfABur
     for (int n = 0; n < 240; ++n) ASSERT_TRUE(adapter().Receive(waiting::Numbered(0x7D1, n)));  // answers at once
     for (int n = 0; n < 240; ++n) {
         ASSERT_EQ(usb::ReadInputReport(), 15) << n;
-        ASSERT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x7D1, n).data) << "in order";
+        ASSERT_EQ(bus::FrameOf(InputReport).data, waiting::Numbered(0x7D1, n).data) << "in order";
         ASSERT_EQ(usb::ReadInputReport(), 0) << "only one a millisecond, after " << n;
         Advance(std::chrono::milliseconds(1));
     }
@@ -159,7 +161,7 @@ TEST_F(AdapterTime, PacedAdapterStillDropsWhatFindsTheQueueFull) {
     for (int n = 0; n < 100; ++n) adapter().Receive(waiting::Numbered(0x7D1, n));
     Advance(std::chrono::milliseconds(150));  // nobody reads while all 100 are handed over
     ASSERT_EQ(usb::ReadInputReport(), 15);
-    EXPECT_EQ(report::FrameOf(InputReport).data, waiting::Numbered(0x7D1, 0).data);
+    EXPECT_EQ(bus::FrameOf(InputReport).data, waiting::Numbered(0x7D1, 0).data);
     EXPECT_EQ(adapter().WaitingReports(), 62u);
     EXPECT_EQ(adapter().DroppedReports(), 37u);
 }
@@ -211,7 +213,7 @@ TEST_F(Link, PauseTakesArrivingReportsOffTheAdapterInOrder) {
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     for (int n = 0; n < 160; ++n) {
         ASSERT_EQ(usb::ReadInputReport(), 15) << n;
-        ASSERT_EQ(report::FrameOf(InputReport).data, frame(n).data) << n;
+        ASSERT_EQ(bus::FrameOf(InputReport).data, frame(n).data) << n;
     }
     EXPECT_EQ(usb::ReadInputReport(), 0);
 }
@@ -313,7 +315,7 @@ TEST_F(BackgroundReading, TakesReportsOffTheAdapterWhileNobodyReadsAndHandsThemO
     EXPECT_EQ(adapter().DroppedReports(), 0u);
     for (int n = 0; n < 200; ++n) {
         ASSERT_EQ(usb::ReadInputReport(), 15);
-        ASSERT_EQ(report::FrameOf(InputReport).data, Numbered(n).data) << n;
+        ASSERT_EQ(bus::FrameOf(InputReport).data, Numbered(n).data) << n;
     }
     EXPECT_EQ(usb::ReadInputReport(), 0);
 }
@@ -339,9 +341,9 @@ TEST_F(BackgroundReading, StopsForGoodOnceAReportMustGoOutAsAnInterruptTransfer)
     EXPECT_FALSE(usb::ReadingInBackground());
     adapter().Receive(Numbered(2));
     EXPECT_EQ(usb::ReadInputReport(), 15);  // what the reader held comes first
-    EXPECT_EQ(report::FrameOf(InputReport).data, Numbered(1).data);
+    EXPECT_EQ(bus::FrameOf(InputReport).data, Numbered(1).data);
     EXPECT_EQ(usb::ReadInputReport(), 15);
-    EXPECT_EQ(report::FrameOf(InputReport).data, Numbered(2).data);
+    EXPECT_EQ(bus::FrameOf(InputReport).data, Numbered(2).data);
 }
 
 TEST_F(BackgroundReading, HoldsUpToItsCapacityAndCountsWhatItDrops) {
@@ -352,7 +354,7 @@ TEST_F(BackgroundReading, HoldsUpToItsCapacityAndCountsWhatItDrops) {
     EXPECT_EQ(adapter().DroppedReports(), 0u) << "the adapter's queue was emptied";
     for (int n = 0; n < 3; ++n) {
         ASSERT_EQ(usb::ReadInputReport(), 15);
-        EXPECT_EQ(report::FrameOf(InputReport).data, Numbered(n).data) << "the oldest are kept";
+        EXPECT_EQ(bus::FrameOf(InputReport).data, Numbered(n).data) << "the oldest are kept";
     }
     adapter().Receive(Numbered(5));
     ASSERT_TRUE(Held(1)) << "room again once they are taken";

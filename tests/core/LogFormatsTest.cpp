@@ -47,7 +47,7 @@ private:
     std::string old_;
 };
 
-std::string Text(const can::TimedFrame& f) {
+std::string Text(const bus::TimedFrame& f) {
     char text[64];
     std::snprintf(text, sizeof text, "%lld %03X [%d]", static_cast<long long>(f.micros), f.frame.id, f.length);
     std::string s = text;
@@ -65,19 +65,19 @@ struct LineCase {
 };
 
 /// Reads the lines in turn with one reader; the header lines before them set its state.
-void ReadAll(canlog::Format format, const std::vector<std::string>& header, const std::vector<LineCase>& cases) {
-    canlog::LogReader reader(format);
-    for (const std::string& h : header) ASSERT_EQ(reader.Read(h).kind, canlog::LogLine::Kind::Other) << h;
+void ReadAll(bus::LogFormat format, const std::vector<std::string>& header, const std::vector<LineCase>& cases) {
+    bus::LogReader reader(format);
+    for (const std::string& h : header) ASSERT_EQ(reader.Read(h).kind, bus::LogLine::Kind::Other) << h;
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.line);
-        const canlog::LogLine read = reader.Read(c.line);
+        const bus::LogLine read = reader.Read(c.line);
         if (c.frame == nullptr) {
-            EXPECT_EQ(read.kind, canlog::LogLine::Kind::Bad);
+            EXPECT_EQ(read.kind, bus::LogLine::Kind::Bad);
             EXPECT_EQ(read.why, c.why);
         } else if (*c.frame == '\0') {
-            EXPECT_EQ(read.kind, canlog::LogLine::Kind::Other) << read.why;
+            EXPECT_EQ(read.kind, bus::LogLine::Kind::Other) << read.why;
         } else {
-            ASSERT_EQ(read.kind, canlog::LogLine::Kind::Frame) << read.why;
+            ASSERT_EQ(read.kind, bus::LogLine::Kind::Frame) << read.why;
             EXPECT_EQ(Text(read.frame), c.frame);
         }
     }
@@ -88,7 +88,7 @@ const char* const kNotClassic = "the adapter's bus carries classic frames with 1
 TEST(LogFormats, CandumpLines) {
     const std::string extended = std::string("an extended identifier: ") + kNotClassic;
     ReadAll(
-        canlog::Format::Candump, {},
+        bus::LogFormat::Candump, {},
         {
             {"(1734352645.123456) mirelo0 7D1#040C0C0007080000", "1734352645123456 7D1 [8] 04 0C 0C 00 07 08 00 00"},
             {"(1734352645.5) can0 123#A1b2C3 R", "1734352645500000 123 [3] A1 B2 C3"},
@@ -114,7 +114,7 @@ TEST(LogFormats, AscLinesAsCanalyzerAndPythonCanWriteThem) {
     const LocalTimeUtc utc;
     const std::string extended = std::string("an extended identifier: ") + kNotClassic;
     ReadAll(
-        canlog::Format::Asc,
+        bus::LogFormat::Asc,
         {"date Mon Dec 16 12:37:25.123 pm 2024", "base hex  timestamps absolute", "internal events logged",
          "// version 9.0.0", "Begin Triggerblock Mon Dec 16 12:37:25.123 pm 2024"},
         {
@@ -137,16 +137,16 @@ TEST(LogFormats, AscLinesAsCanalyzerAndPythonCanWriteThem) {
             {"garbage", nullptr, "not an ASC line: a time, a channel, an identifier, Rx or Tx, d, DLC and the data"},
         });
     // Decimal numbers and times relative to the line before; 24-hour dates; no date at all.
-    ReadAll(canlog::Format::Asc, {"date Mon Dec 16 23:00:00 2024", "base dec  timestamps relative"},
+    ReadAll(bus::LogFormat::Asc, {"date Mon Dec 16 23:00:00 2024", "base dec  timestamps relative"},
             {
                 {"0.5 1 2001 Rx d 2 255 16", "1734390000500000 7D1 [2] FF 10"},
                 {"0.25 1 2047 Rx d 0", "1734390000750000 7FF [0]"},
                 {"0.1 1 2048 Rx d 0", nullptr, extended.c_str()},
                 {"0.1 1 291 Rx d 1 256", nullptr, "the data byte '256' is not a byte"},
             });
-    ReadAll(canlog::Format::Asc, {"base hex  timestamps absolute"},
+    ReadAll(bus::LogFormat::Asc, {"base hex  timestamps absolute"},
             {{"12.000001 1 1 Rx d 1 AA", "12000001 001 [1] AA"}});
-    canlog::LogReader reader(canlog::Format::Asc);
+    bus::LogReader reader(bus::LogFormat::Asc);
     EXPECT_EQ(reader.Read("date Mon Foo 16 12:37:25 2024").why,
               "the date is not as CANalyzer writes it (Mon Dec 16 12:37:25.123 pm 2024)");
 }
@@ -154,7 +154,7 @@ TEST(LogFormats, AscLinesAsCanalyzerAndPythonCanWriteThem) {
 TEST(LogFormats, TrcLinesOfVersions21And11) {
     const LocalTimeUtc utc;
     // 45642.526679664352 days since 1899-12-30: 2024-12-16 12:38:25.123 (the fraction rounded to the microsecond).
-    ReadAll(canlog::Format::Trc,
+    ReadAll(bus::LogFormat::Trc,
             {";$FILEVERSION=2.1", ";$STARTTIME=45642.526679664352", ";$COLUMNS=N,O,T,B,I,d,R,L,D", ";   comment"},
             {
                 {"      1         1.500 DT  1     07D1 Rx -  8    04 0C 0C 00 07 08 00 00",
@@ -171,63 +171,63 @@ TEST(LogFormats, TrcLinesOfVersions21And11) {
                 {"      8      1006.000 DT  1     0123 Rx -  9    00", nullptr, "the length '9' is not 0 to 8"},
                 {"      9", nullptr, "fewer columns than ;$COLUMNS names"},
             });
-    ReadAll(canlog::Format::Trc, {";$FILEVERSION=1.1", ";$STARTTIME=45642.5"},
+    ReadAll(bus::LogFormat::Trc, {";$FILEVERSION=1.1", ";$STARTTIME=45642.5"},
             {
                 {"     1)      1841.2  Rx         07D1  8  04 0C 0C 00 07 08 00 00",
                  "1734350401841200 7D1 [8] 04 0C 0C 00 07 08 00 00"},
                 {"     2)      1842.0  Warng  FFFFFFFF  4  00 00 00 08  BUSHEAVY", ""},
             });
-    canlog::LogReader reader(canlog::Format::Trc);
+    bus::LogReader reader(bus::LogFormat::Trc);
     EXPECT_EQ(reader.Read(";$FILEVERSION=3.0").why, "TRC version 3.0 is not read: 1.1, 2.0 and 2.1 are");
 }
 
 TEST(LogFormats, FormatsKnownByTheirFirstLine) {
-    EXPECT_EQ(canlog::DetectFormat("(1734352645.123456) mirelo0 7D1#04"), canlog::Format::Candump);
-    EXPECT_EQ(canlog::DetectFormat("date Mon Dec 16 12:37:25.123 pm 2024"), canlog::Format::Asc);
-    EXPECT_EQ(canlog::DetectFormat("base hex  timestamps absolute"), canlog::Format::Asc);
-    EXPECT_EQ(canlog::DetectFormat(";$FILEVERSION=2.1\r"), canlog::Format::Trc);
-    EXPECT_EQ(canlog::DetectFormat("7D1#040C"), std::nullopt);
-    EXPECT_EQ(canlog::FormatNamed("trc"), canlog::Format::Trc);
-    EXPECT_EQ(canlog::FormatNamed("blf"), std::nullopt);
+    EXPECT_EQ(bus::DetectFormat("(1734352645.123456) mirelo0 7D1#04"), bus::LogFormat::Candump);
+    EXPECT_EQ(bus::DetectFormat("date Mon Dec 16 12:37:25.123 pm 2024"), bus::LogFormat::Asc);
+    EXPECT_EQ(bus::DetectFormat("base hex  timestamps absolute"), bus::LogFormat::Asc);
+    EXPECT_EQ(bus::DetectFormat(";$FILEVERSION=2.1\r"), bus::LogFormat::Trc);
+    EXPECT_EQ(bus::DetectFormat("7D1#040C"), std::nullopt);
+    EXPECT_EQ(bus::FormatNamed("trc"), bus::LogFormat::Trc);
+    EXPECT_EQ(bus::FormatNamed("blf"), std::nullopt);
 }
 
 TEST(LogFormats, DatesInLocalTimeBothWays) {
     const LocalTimeUtc utc;
-    EXPECT_EQ(canlog::AscDate(1734352645123456), "Mon Dec 16 12:37:25.123 pm 2024");
-    EXPECT_EQ(canlog::AscDate(1734307200000000), "Mon Dec 16 12:00:00.000 am 2024");
-    EXPECT_EQ(canlog::ReadAscDate("Mon Dec 16 12:37:25.123 pm 2024"), 1734352645123000);
-    EXPECT_EQ(canlog::ReadAscDate("Dec 16 00:00:00 2024"), 1734307200000000);
-    EXPECT_EQ(canlog::ReadAscDate("Mo Dez 16 12:37:25 2024"), 1734352645000000);  // CANalyzer in German
-    EXPECT_EQ(canlog::ReadAscDate("Mon Dec 16 13:37:25 pm 2024"), std::nullopt);
-    EXPECT_EQ(canlog::TrcStartTime(1734352645123000), "45642.525985219907");
-    EXPECT_EQ(canlog::ReadTrcStartTime("45642.525985219907"), 1734352645123000);
+    EXPECT_EQ(bus::AscDate(1734352645123456), "Mon Dec 16 12:37:25.123 pm 2024");
+    EXPECT_EQ(bus::AscDate(1734307200000000), "Mon Dec 16 12:00:00.000 am 2024");
+    EXPECT_EQ(bus::ReadAscDate("Mon Dec 16 12:37:25.123 pm 2024"), 1734352645123000);
+    EXPECT_EQ(bus::ReadAscDate("Dec 16 00:00:00 2024"), 1734307200000000);
+    EXPECT_EQ(bus::ReadAscDate("Mo Dez 16 12:37:25 2024"), 1734352645000000);  // CANalyzer in German
+    EXPECT_EQ(bus::ReadAscDate("Mon Dec 16 13:37:25 pm 2024"), std::nullopt);
+    EXPECT_EQ(bus::TrcStartTime(1734352645123000), "45642.525985219907");
+    EXPECT_EQ(bus::ReadTrcStartTime("45642.525985219907"), 1734352645123000);
 }
 
 TEST(LogFormats, WhatTheWritersWriteIsReadBackFrameForFrame) {
     const LocalTimeUtc utc;
-    const std::vector<can::TimedFrame> frames = {
+    const std::vector<bus::TimedFrame> frames = {
         {1734352645123456, {0x7D1, {0x04, 0x0C, 0x0C, 0x01, 0x07, 0x08, 0x09, 0x0A}}, 8},
         {1734352645124957, {0x708, {0x01, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}}, 8},
         {1734352645125000, {0x123, {0xDE, 0xAD, 0xBE}}, 3},
         {1734352646000001, {0x000, {}}, 0},
         {1734353645999999, {0x7FF, {0xFF, 0xFE, 0xFD, 0xFC, 0xFB, 0xFA, 0xF9, 0xF8}}, 8},
     };
-    for (const auto format : {canlog::Format::Candump, canlog::Format::Asc, canlog::Format::Trc}) {
+    for (const auto format : {bus::LogFormat::Candump, bus::LogFormat::Asc, bus::LogFormat::Trc}) {
         SCOPED_TRACE(static_cast<int>(format));
         std::ostringstream out;
-        canlog::LogWriter writer(format, out);
+        bus::LogWriter writer(format, out);
         for (const auto& f : frames) writer.Write(f);
         writer.Finish(0);
         std::istringstream in(out.str());
         std::string line;
         std::getline(in, line);
-        ASSERT_EQ(canlog::DetectFormat(line), format) << line;
-        canlog::LogReader reader(format);
+        ASSERT_EQ(bus::DetectFormat(line), format) << line;
+        bus::LogReader reader(format);
         std::vector<std::string> read;
         do {
-            const canlog::LogLine l = reader.Read(line);
-            ASSERT_NE(l.kind, canlog::LogLine::Kind::Bad) << line << ": " << l.why;
-            if (l.kind == canlog::LogLine::Kind::Frame) read.push_back(Text(l.frame));
+            const bus::LogLine l = reader.Read(line);
+            ASSERT_NE(l.kind, bus::LogLine::Kind::Bad) << line << ": " << l.why;
+            if (l.kind == bus::LogLine::Kind::Frame) read.push_back(Text(l.frame));
         } while (std::getline(in, line));
         std::vector<std::string> written;
         for (const auto& f : frames) written.push_back(Text(f));
@@ -237,9 +237,9 @@ TEST(LogFormats, WhatTheWritersWriteIsReadBackFrameForFrame) {
 
 TEST(LogFormats, AscAndTrcHeadersAndLines) {
     const LocalTimeUtc utc;
-    const can::TimedFrame f{1734352645123456, {0x7D1, {0x04, 0x0C, 0x0C, 0x01, 0x07, 0x08, 0x09, 0x0A}}, 8};
+    const bus::TimedFrame f{1734352645123456, {0x7D1, {0x04, 0x0C, 0x0C, 0x01, 0x07, 0x08, 0x09, 0x0A}}, 8};
     std::ostringstream asc;
-    canlog::LogWriter asc_writer(canlog::Format::Asc, asc);
+    bus::LogWriter asc_writer(bus::LogFormat::Asc, asc);
     asc_writer.Write(f);
     asc_writer.Finish(0);
     EXPECT_EQ(asc.str(),
@@ -251,7 +251,7 @@ TEST(LogFormats, AscAndTrcHeadersAndLines) {
               "   0.000456 1  7D1             Rx   d 8 04 0C 0C 01 07 08 09 0A\n"
               "End TriggerBlock\n");
     std::ostringstream trc;
-    canlog::LogWriter trc_writer(canlog::Format::Trc, trc);
+    bus::LogWriter trc_writer(bus::LogFormat::Trc, trc);
     trc_writer.Write(f);
     const std::string text = trc.str();
     const std::string header = ";$FILEVERSION=2.1\r\n;$STARTTIME=45642.525985219907\r\n;$COLUMNS=N,O,T,B,I,d,R,L,D\r\n";
@@ -263,12 +263,12 @@ TEST(LogFormats, AscAndTrcHeadersAndLines) {
 TEST(LogFormats, TimesBeforeTheFirstFrameOrBefore1970StayReadable) {
     const LocalTimeUtc utc;
     std::ostringstream asc;
-    canlog::LogWriter writer(canlog::Format::Asc, asc);
+    bus::LogWriter writer(bus::LogFormat::Asc, asc);
     writer.Write({1734352645123456, {0x7D1, {0x04, 0x0C}}, 2});
     writer.Write({1734352640000000, {0x7D2, {0x05, 0x0D}}, 2});  // a log whose times go back
     EXPECT_NE(asc.str().find("   0.000000 1  7D2             Rx   d 2 05 0D\n"), std::string::npos) << asc.str();
-    EXPECT_EQ(canlog::FormatTime(-1500000), "-1.500000");  // an ASC date of 1969
-    EXPECT_EQ(canlog::FormatTime(1500000), "1.500000");
+    EXPECT_EQ(bus::FormatTime(-1500000), "-1.500000");  // an ASC date of 1969
+    EXPECT_EQ(bus::FormatTime(1500000), "1.500000");
 }
 
 }  // namespace

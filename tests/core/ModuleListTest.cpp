@@ -7,7 +7,7 @@
 
 namespace {
 
-can::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data) { return {micros, {id, data}, 8}; }
+bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data) { return {micros, {id, data}, 8}; }
 
 TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
     modules::ModuleList list;

@@ -20,7 +20,7 @@ class DiscoveryMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(DiscoveryMatch, OnlyTheTypesIdentifierBlockMatches) {
     const auto& c = GetParam();
-    const auto answer = report::MessageOf({0x7D1, {9, 12, 12, 0, c.id_high, c.id_low, 0, 0}});
+    const auto answer = bus::MessageOf({0x7D1, {9, 12, 12, 0, c.id_high, c.id_low, 0, 0}});
     const auto found = modules::MatchDiscoveryAnswer(c.type, answer);
     ASSERT_EQ(found.has_value(), c.matches) << c.type << " " << int(c.id_high) << " " << int(c.id_low);
     if (found) {
@@ -41,12 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{7, 0x07, 0x40, false}));
 
 TEST(DiscoveryRequest, IsAnInformationRequestToEveryNode) {
-    const report::Frame f = modules::DiscoveryRequest();
+    const bus::Frame f = modules::DiscoveryRequest();
     EXPECT_EQ(f.id, 0x7D0);
     EXPECT_EQ(std::vector<uint8_t>(f.data.begin(), f.data.end()), (std::vector<uint8_t>{0, 0, 0x0C, 0, 0, 0, 0, 0}));
 }
 
-std::vector<uint8_t> Payload(const report::Frame& f) {
+std::vector<uint8_t> Payload(const bus::Frame& f) {
     std::vector<uint8_t> bytes(10);
     bytes[0] = static_cast<uint8_t>(f.id >> 8);
     bytes[1] = static_cast<uint8_t>(f.id & 0xFF);
@@ -63,7 +63,7 @@ TEST(NodeServiceRequests, CarryTheDocumentedBytes) {
 }
 
 TEST(NodeServiceRequests, ParameterWriteKeepsTheLastThreeBytesOfTheRequestBefore) {
-    const report::Frame before{0x7D0, {0x11, 0x22, 0x33, 0x44, 0x55, 0xAA, 0xBB, 0xCC}};
+    const bus::Frame before{0x7D0, {0x11, 0x22, 0x33, 0x44, 0x55, 0xAA, 0xBB, 0xCC}};
     EXPECT_EQ(Payload(modules::ParameterWrite(3, 2, 44, before)),
               (std::vector<uint8_t>{0x07, 0xD0, 3, 0x0A, 0x0D, 2, 44, 0xAA, 0xBB, 0xCC}));
     EXPECT_EQ(Payload(modules::ParameterWrite(3, 2, 44)),

@@ -23,7 +23,7 @@ struct DistanceCase {
 class MonitorDistance : public ::testing::TestWithParam<DistanceCase> {};
 
 TEST_P(MonitorDistance, LastColumnShowsWholeMillisecondsOrHyphens) {
-    const std::string line = monitor::FormatLine(Message(0x123, {}), GetParam().micros);
+    const std::string line = bus::FormatMonitorLine(Message(0x123, {}), GetParam().micros);
     EXPECT_EQ(line.substr(31), std::string(GetParam().shown) + "\n");
 }
 
@@ -34,23 +34,23 @@ INSTANTIATE_TEST_SUITE_P(Limits, MonitorDistance,
 
 TEST(MonitorLine, ColumnsStandUnderTheHeaders) {
     const _msg m = Message(0x7D1, {0x0A, 0x00, 0x0C, 0x07, 0x00, 0x00, 0x00, 0x05});
-    EXPECT_EQ(monitor::FormatLine(m, 12345), "7D1  0A 00 0C 07  00 00 00 05     12\n");
-    EXPECT_EQ(monitor::FormatLine(m, 12345).size(), 37u);
-    EXPECT_EQ(monitor::FormatLine(Message(0x00F, {0xFF, 1, 2, 3, 4, 5, 6, 0xAB}), 0),
+    EXPECT_EQ(bus::FormatMonitorLine(m, 12345), "7D1  0A 00 0C 07  00 00 00 05     12\n");
+    EXPECT_EQ(bus::FormatMonitorLine(m, 12345).size(), 37u);
+    EXPECT_EQ(bus::FormatMonitorLine(Message(0x00F, {0xFF, 1, 2, 3, 4, 5, 6, 0xAB}), 0),
               "00F  FF 01 02 03  04 05 06 AB      0\n");
 }
 
 TEST(MonitorLine, SentLineHasHyphensAndNoLineBreak) {
     const uint8_t report[15] = {1, 0x07, 0xD0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(monitor::FormatSentLine(report), "7D0  00 00 00 00  00 00 00 00  -----");
+    EXPECT_EQ(bus::FormatSentLine(report), "7D0  00 00 00 00  00 00 00 00  -----");
     const uint8_t wide[15] = {1, 0x12, 0x34, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0};
-    EXPECT_EQ(monitor::FormatSentLine(wide), "1234  01 02 03 04  05 06 07 08  -----");
+    EXPECT_EQ(bus::FormatSentLine(wide), "1234  01 02 03 04  05 06 07 08  -----");
 }
 
 TEST(TimeDistance, CountsModuloTwoToTheThirtyTwoWhenTheClockWraps) {
-    EXPECT_EQ(monitor::TimeDistance(5000, 0), 5000u);
-    EXPECT_EQ(monitor::TimeDistance(0x00000100, 0xFFFFFF00), 0x200u);
-    EXPECT_EQ(monitor::TimeDistance(7, 7), 0u);
+    EXPECT_EQ(bus::TimeDistance(5000, 0), 5000u);
+    EXPECT_EQ(bus::TimeDistance(0x00000100, 0xFFFFFF00), 0x200u);
+    EXPECT_EQ(bus::TimeDistance(7, 7), 0u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct ReadCase {
 class ReadNumber : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadNumber, ReadsLikeTheStandardConversion) {
-    EXPECT_EQ(numbers::Read(GetParam().text, GetParam().base), GetParam().value) << GetParam().text;
+    EXPECT_EQ(bus::ReadNumber(GetParam().text, GetParam().base), GetParam().value) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,9 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"99999999999999999999", 10, std::nullopt}));
 
 TEST(LowByte, KeepsTheLowEightBits) {
-    EXPECT_EQ(numbers::LowByte(-1), 0xFF);
-    EXPECT_EQ(numbers::LowByte(300), 0x2C);
-    EXPECT_EQ(numbers::LowByte(255), 0xFF);
+    EXPECT_EQ(bus::LowByte(-1), 0xFF);
+    EXPECT_EQ(bus::LowByte(300), 0x2C);
+    EXPECT_EQ(bus::LowByte(255), 0xFF);
 }
 
 struct RebaseCase {
@@ -50,7 +50,7 @@ class Rebase : public ::testing::TestWithParam<RebaseCase> {};
 
 TEST_P(Rebase, ConvertsBetweenDecimalAndHex) {
     const auto& c = GetParam();
-    EXPECT_EQ(numbers::Rebase(c.text, c.from, c.to, c.digits), c.result) << c.text;
+    EXPECT_EQ(bus::Rebase(c.text, c.from, c.to, c.digits), c.result) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

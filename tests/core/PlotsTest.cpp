@@ -5,7 +5,7 @@
 
 namespace {
 
-can::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
+bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
     return {micros, {id, data}, length};
 }
 

@@ -7,6 +7,8 @@
 
 #include "bus/CanAerospace.h"
 
+namespace requests = modules::requests;
+
 namespace {
 
 // Records what the polling loop hands over, in order.
@@ -177,18 +179,18 @@ TEST(ResponseStopwatch, CountsFromItsStartAndStandsStillOncePaused) {
 }
 
 TEST(CodeTables, HaveTheStandardNumbering) {
-    EXPECT_STREQ(can::kDataTypeNames[0], "NODATA");
-    EXPECT_STREQ(can::kDataTypeNames[10], "UCHAR");
-    EXPECT_STREQ(can::kDataTypeNames[27], "UCHAR3");
-    EXPECT_STREQ(can::kDataTypeNames[31], "DOUBLEL");
-    EXPECT_STREQ(can::kServiceCodeNames[11], "NIS");
-    EXPECT_STREQ(can::kServiceCodeNames[12], "MIS");
-    EXPECT_STREQ(can::kServiceCodeNames[14], "CSS");
-    EXPECT_STREQ(can::kServiceCodeNames[15], "DSS");
+    EXPECT_STREQ(bus::kDataTypeNames[0], "NODATA");
+    EXPECT_STREQ(bus::kDataTypeNames[10], "UCHAR");
+    EXPECT_STREQ(bus::kDataTypeNames[27], "UCHAR3");
+    EXPECT_STREQ(bus::kDataTypeNames[31], "DOUBLEL");
+    EXPECT_STREQ(bus::kServiceCodeNames[11], "NIS");
+    EXPECT_STREQ(bus::kServiceCodeNames[12], "MIS");
+    EXPECT_STREQ(bus::kServiceCodeNames[14], "CSS");
+    EXPECT_STREQ(bus::kServiceCodeNames[15], "DSS");
 }
 
 TEST(Answers, TakeOnlyTheAnswerOfTheNodeServiceAndCodeAsked) {
-    const report::Frame read{0x7D0, {5, 0, 12, 2, 0, 0, 0, 0}};  // threshold of node 5
+    const bus::Frame read{0x7D0, {5, 0, 12, 2, 0, 0, 0, 0}};  // threshold of node 5
     const auto answer = [](uint16_t id, uint8_t node, uint8_t service, uint8_t code, uint8_t key = 0) {
         _msg m;
         m.identifier = id, m.node_id = node, m.service_code = service, m.message_code = code, m.data[2] = key;
@@ -199,17 +201,17 @@ TEST(Answers, TakeOnlyTheAnswerOfTheNodeServiceAndCodeAsked) {
     EXPECT_FALSE(requests::Answers(read, answer(0x7D1, 6, 12, 2)));
     EXPECT_FALSE(requests::Answers(read, answer(0x7D1, 5, 13, 2)));
     EXPECT_FALSE(requests::Answers(read, answer(0x7D1, 5, 12, 1)));
-    const report::Frame node_setting{0x7D0, {5, 0, 11, 9, 0, 0, 0, 0}};
+    const bus::Frame node_setting{0x7D0, {5, 0, 11, 9, 0, 0, 0, 0}};
     EXPECT_TRUE(requests::Answers(node_setting, answer(0x7D1, 9, 11, 9)));
     EXPECT_TRUE(requests::Answers(node_setting, answer(0x7D1, 5, 11, 9)));
-    const report::Frame key_fetch{0x7D0, {4, 0, 12, 5, 0, 0, 7, 0}};
+    const bus::Frame key_fetch{0x7D0, {4, 0, 12, 5, 0, 0, 7, 0}};
     EXPECT_TRUE(requests::Answers(key_fetch, answer(0x7D1, 4, 12, 5, 7)));
     EXPECT_FALSE(requests::Answers(key_fetch, answer(0x7D1, 4, 12, 5, 8)));
-    const report::Frame discovery{0x7D0, {0, 0, 12, 0, 0, 0, 0, 0}};
+    const bus::Frame discovery{0x7D0, {0, 0, 12, 0, 0, 0, 0, 0}};
     EXPECT_TRUE(requests::Answers(discovery, answer(0x7D1, 77, 12, 0)));
 
     // A write's answer need carry nothing but its node and service.
-    const report::Frame key_store{0x7D0, {4, 27, 13, 5, 0x82, 0x04, 7, 0}};
+    const bus::Frame key_store{0x7D0, {4, 27, 13, 5, 0x82, 0x04, 7, 0}};
     EXPECT_TRUE(requests::Acknowledges(key_store, answer(0x7D1, 4, 13, 0)));
     EXPECT_FALSE(requests::Answers(key_store, answer(0x7D1, 4, 13, 0)));
     EXPECT_FALSE(requests::Acknowledges(key_store, answer(0x7D1, 4, 12, 5, 7)));

@@ -7,6 +7,8 @@
 
 #include "bus/CanLog.h"
 
+namespace socketcand = bus::socketcand;
+
 namespace {
 
 /// Every command a reader takes out of these pieces, "(too long)" for one it dropped.
@@ -38,7 +40,7 @@ TEST(Socketcand, ACommandLongerThanTheBufferIsDroppedWholeAndTheNextOneIsTaken) 
 }
 
 TEST(Socketcand, AFrameIsWrittenWithItsTimeAndAllEightBytes) {
-    const report::Frame frame{0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0xA9, 0xFE}};
+    const bus::Frame frame{0x7D1, {0x04, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0xA9, 0xFE}};
     EXPECT_EQ(socketcand::FormatFrame(1734352645123456, frame), "< frame 7D1 1734352645.123456 040C0C000708A9FE >");
     EXPECT_EQ(socketcand::FormatFrame(1000000000000001, {0x008, {}}),
               "< frame 008 1000000000.000001 0000000000000000 >");
@@ -57,7 +59,7 @@ TEST_P(Send, ReadsWhatClientsWriteAndRefusesWhatTheAdapterCannotCarry) {
     const auto frame = socketcand::ReadSend(GetParam().command, error);
     if (*GetParam().frame != '\0') {
         ASSERT_TRUE(frame) << error;
-        EXPECT_EQ(canlog::FormatId(*frame) + "#" + canlog::FormatData(*frame), GetParam().frame);
+        EXPECT_EQ(bus::FormatId(*frame) + "#" + bus::FormatData(*frame), GetParam().frame);
     } else {
         EXPECT_FALSE(frame);
         EXPECT_EQ(error, GetParam().error);
@@ -91,8 +93,7 @@ std::vector<std::string> Replies(socketcand::Session& session, const std::vector
     std::vector<std::string> replies;
     for (const std::string& c : commands) {
         const socketcand::Outcome o = session.Take(c);
-        replies.push_back(o.reply +
-                          (o.send ? "sends " + canlog::FormatId(*o.send) + "#" + canlog::FormatData(*o.send) : ""));
+        replies.push_back(o.reply + (o.send ? "sends " + bus::FormatId(*o.send) + "#" + bus::FormatData(*o.send) : ""));
         if (refused != nullptr && o.refused) ++*refused;
     }
     return replies;

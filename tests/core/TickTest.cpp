@@ -12,6 +12,8 @@
 #include "modules/ModuleState.h"
 #include "sim/VirtualAdapter.h"
 
+namespace poll = usb::poll;
+
 namespace {
 
 sim::VirtualAdapter& adapter() { return sim::VirtualAdapter::Instance(); }
@@ -42,7 +44,7 @@ protected:
     void SetUp() override {
         adapter().Reset();
         usb::ResetState();
-        requests::Reset();
+        modules::requests::Reset();
         modules::Reset();
         poll::Reset();
         ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
@@ -50,7 +52,7 @@ protected:
     void TearDown() override {
         usb::CloseAdapter();
         adapter().Reset();
-        requests::Reset();
+        modules::requests::Reset();
         modules::Reset();
     }
     Recorder recorder;

@@ -32,7 +32,7 @@ protected:
         adapter().Reset();
     }
     void TearDown() override {
-        dialogs::SetFileDialogHandler(nullptr);
+        ui::SetFileDialogHandler(nullptr);
         if (window != nullptr) window->Destroy();
         wxYield();
         usb::CloseAdapter();
@@ -143,7 +143,7 @@ TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
     window->OnTick();
     Type(window->log_view()->filter(), "708:7FF");
     const std::string saved = TempPath("saved.log");
-    dialogs::SetFileDialogHandler([&](wxFileDialog&) { return std::optional<wxString>(saved); });
+    ui::SetFileDialogHandler([&](wxFileDialog&) { return std::optional<wxString>(saved); });
     Menu(wxID_SAVE);
     std::ifstream in(saved);
     std::stringstream text;
@@ -158,7 +158,7 @@ TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
                           "   1.000000 1  12C             Rx   d 8 0A 02 00 07 3F C0 00 00\n"
                           "   1.500000 1  12C             Rx   d 8 0A 02 00 08 40 20 00 00\n"
                           "   1.600000 1  18FF0102x       Rx   d 1 00\n";
-    dialogs::SetFileDialogHandler([&](wxFileDialog&) { return std::optional<wxString>(asc); });
+    ui::SetFileDialogHandler([&](wxFileDialog&) { return std::optional<wxString>(asc); });
     Menu(wxID_OPEN);
     ASSERT_EQ(window->identifiers()->rows(), 1);
     EXPECT_EQ(IdRow(0)[8], "2.5");

@@ -83,7 +83,7 @@ TEST_F(Faults, ResetWhileAnAnswerIsAwaitedEndsInTheTimeoutBox) {
     Click(frame->Button34);  // Reset
     EXPECT_EQ(Status(), "Success opening Mirelo CAN-USB");
     EXPECT_NE(CAN_FD_Device, nullptr);
-    PassTime(requests::kAnswerTimeoutMillis + 1);
+    PassTime(modules::requests::kAnswerTimeoutMillis + 1);
     Tick();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "No response from this node!");
@@ -106,7 +106,7 @@ TEST_F(Faults, AnAnswerThatComesTwiceIsTakenOnce) {
     EXPECT_EQ(frame->Modules[5].parameter_box[1]->GetValue(), "12");
     EXPECT_EQ(LinesStartingWith("7D1").size(), 2u);
     EXPECT_EQ(GetParameter[1], 0);
-    PassTime(requests::kAnswerTimeoutMillis + 1);
+    PassTime(modules::requests::kAnswerTimeoutMillis + 1);
     Tick();
     EXPECT_TRUE(boxes.empty());
 }

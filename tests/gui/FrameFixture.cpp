@@ -22,16 +22,16 @@
 #include "modules/Requests.h"
 
 void FrameFixture::SetUp() {
-    requests::Reset();
+    modules::requests::Reset();
     usb::ResetState();
-    poll::Reset();
+    usb::poll::Reset();
     modules::Reset();
     modules::keyboard::Reset();
     modules::display::Reset();
     adapter().Reset();
     // The answer wait runs on a clock the test steps: a slow machine cannot make an answer late.
-    requests::SetStopwatchClock([this] { return stopwatch_millis; });
-    dialogs::SetMessageBoxHandler([this](const dialogs::Message& box) {
+    modules::requests::SetStopwatchClock([this] { return stopwatch_millis; });
+    ui::SetMessageBoxHandler([this](const ui::Message& box) {
         boxes.push_back(box);
         if (while_box_open) while_box_open();
         return wxOK;
@@ -39,15 +39,15 @@ void FrameFixture::SetUp() {
 }
 
 void FrameFixture::TearDown() {
-    dialogs::SetMessageBoxHandler(nullptr);
-    dialogs::SetFileDialogHandler(nullptr);
+    ui::SetMessageBoxHandler(nullptr);
+    ui::SetFileDialogHandler(nullptr);
     if (frame != nullptr) {
         frame->Destroy();
         Pump();
     }
     usb::CloseAdapter();
     adapter().Reset();
-    requests::SetStopwatchClock({});
+    modules::requests::SetStopwatchClock({});
 }
 
 void FrameFixture::PassTime(int64_t millis) { stopwatch_millis += millis; }

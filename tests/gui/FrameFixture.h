@@ -46,7 +46,7 @@ protected:
     void PassTime(int64_t millis);
 
     MireloFrame* frame = nullptr;
-    std::vector<dialogs::Message> boxes;
+    std::vector<ui::Message> boxes;
     /// Runs inside every message box, as the ticks that arrive while a real box is open.
     std::function<void()> while_box_open;
 

@@ -47,7 +47,7 @@ protected:
     }
     /// The file dialogs answer with this path, or are cancelled when it is empty.
     void AnswerFileDialogs(const std::string& path) {
-        dialogs::SetFileDialogHandler([this, path](wxFileDialog& dialog) -> std::optional<wxString> {
+        ui::SetFileDialogHandler([this, path](wxFileDialog& dialog) -> std::optional<wxString> {
             dialogs_shown.push_back(&dialog);
             if (path.empty()) return std::nullopt;
             return wxString(path);

@@ -91,7 +91,7 @@ TEST_F(ModuleManagement, AnswersOfAnotherTypeLeaveTheSearchOpen) {
 TEST_F(ModuleManagement, SearchWithoutAnswerEndsQuietly) {
     Click(page(5).find);
     Tick();
-    PassTime(requests::kAnswerTimeoutMillis + 1);
+    PassTime(modules::requests::kAnswerTimeoutMillis + 1);
     Tick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(FindModule, 0);

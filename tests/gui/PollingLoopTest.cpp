@@ -98,7 +98,7 @@ TEST_F(PollingLoop, TimeoutShowsItsBoxOnceAlsoWithTicksInsideIt) {
     service = 1;
     Tick();
     EXPECT_TRUE(boxes.empty());
-    PassTime(requests::kAnswerTimeoutMillis + 1);
+    PassTime(modules::requests::kAnswerTimeoutMillis + 1);
     while_box_open = [this] {
         adapter().Receive({0x100, {}});
         Tick(3);
@@ -116,7 +116,7 @@ TEST_F(PollingLoop, SearchThatTimesOutEndsQuietly) {
     ASSERT_TRUE(frame->Write_Report());
     service = 1;
     FindModule = 2;
-    PassTime(requests::kAnswerTimeoutMillis + 1);
+    PassTime(modules::requests::kAnswerTimeoutMillis + 1);
     Tick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(FindModule, 0);
@@ -128,7 +128,7 @@ TEST_F(PollingLoop, AnyAnswerInTimeStopsTheTimeout) {
     service = 1;
     adapter().Receive({0x7D1, {9, 0, 0, 0, 0, 0, 0, 0}});
     Tick();
-    PassTime(requests::kAnswerTimeoutMillis + 1);
+    PassTime(modules::requests::kAnswerTimeoutMillis + 1);
     Tick();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(wait_for_response, 1) << "only the timeout clears the wait";

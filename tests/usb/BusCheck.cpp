@@ -37,7 +37,7 @@ bool TickUntil(BusWindow& window, const std::function<bool()>& condition, int mi
 /// How many frames of the identifier the window has taken since it last connected.
 uint64_t Seen(const BusWindow& window, uint16_t id) {
     uint64_t count = 0;
-    for (const can::IdStats& row : window.capture().reader().stats().Ids()) {
+    for (const bus::IdStats& row : window.capture().reader().stats().Ids()) {
         if (row.id == id) count += row.count;
     }
     return count;

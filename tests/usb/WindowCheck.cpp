@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
     const std::string udc_file = argv[1], udc_name = argv[2], screenshot = argv[3];
     if (!usbcheck::StartWx(argv)) return 100;
-    dialogs::SetMessageBoxHandler([](const dialogs::Message& box) {
+    ui::SetMessageBoxHandler([](const ui::Message& box) {
         std::printf("       message box: %s\n", box.text.utf8_str().data());
         return wxOK;
     });

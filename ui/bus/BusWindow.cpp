@@ -40,11 +40,11 @@ int64_t HostMicros() {
 /// The source's name at the start of a status line: "The adapter stopped".
 wxString AtStart(const wxString& text) { return text.Left(1).Upper() + text.Mid(1); }
 
-canlog::Format FormatOfPath(const wxString& path) {
+bus::LogFormat FormatOfPath(const wxString& path) {
     const wxString lower = path.Lower();
-    if (lower.EndsWith(".asc")) return canlog::Format::Asc;
-    if (lower.EndsWith(".trc")) return canlog::Format::Trc;
-    return canlog::Format::Candump;
+    if (lower.EndsWith(".asc")) return bus::LogFormat::Asc;
+    if (lower.EndsWith(".trc")) return bus::LogFormat::Trc;
+    return bus::LogFormat::Candump;
 }
 
 wxString OpenOutcomeText(usb::OpenOutcome outcome) {
@@ -139,7 +139,7 @@ void BusWindow::Connect() {
     server_.reset();
     capture_.Clear();
     plots_.ClearPoints();
-    clock_ = canlog::Clock();
+    clock_ = bus::LogClock();
     live_ = true;
     lost_ = !OpenSource();
     SetTitle("Tavrin Bus Monitor - " + source_);
@@ -177,7 +177,7 @@ bool BusWindow::OpenSource() {
     return adapter_open_;
 }
 
-void BusWindow::TakeFrame(const can::TimedFrame& f) {
+void BusWindow::TakeFrame(const bus::TimedFrame& f) {
     plots_.Take(f);
     const auto found = capture_.Take(f);
     if (found && scanning_ && found->type != modules::kDisplay) {
@@ -204,12 +204,12 @@ void BusWindow::DrainSource() {
     };
     while ((adapter_open_ || beside_) && carries_on(NextRead())) continue;
     std::string gone;
-    if (server_ && !server_->Poll([](const can::TimedFrame&) {}, gone)) server_.reset();
+    if (server_ && !server_->Poll([](const bus::TimedFrame&) {}, gone)) server_.reset();
 }
 
 void BusWindow::ReadServer() {
     std::string why;
-    if (server_->Poll([this](const can::TimedFrame& f) { TakeFrame(f); }, why)) return;
+    if (server_->Poll([this](const bus::TimedFrame& f) { TakeFrame(f); }, why)) return;
     lost_ = true;
     server_.reset();
     SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
@@ -227,7 +227,7 @@ void BusWindow::ReadAdapter() {
     while (true) {
         const usb::FrameRead read = NextRead();
         if (read.kind == Kind::Nothing) return;
-        if (read.kind == Kind::Frame) TakeFrame(canlog::ReceivedFrame(clock_, read.received, host_clock_()));
+        if (read.kind == Kind::Frame) TakeFrame(bus::ReceivedFrame(clock_, read.received, host_clock_()));
         if (read.kind == Kind::Failed) {
             lost_ = true;
             SetStatusText(
@@ -247,7 +247,7 @@ void BusWindow::RefreshViews() {
 }
 
 void BusWindow::ShowCounts() {
-    const can::BusStatistics& s = capture_.reader().stats();
+    const bus::BusStatistics& s = capture_.reader().stats();
     wxString counts;
     counts.Printf("%.0f frames/s, load %.1f %%, %zu dropped, %llu gaps, %llu late, %llu unanswered",
                   s.FramesPerSecond(), s.BusLoadPercent(), Dropped(), static_cast<unsigned long long>(s.gaps()),
@@ -263,9 +263,9 @@ bool BusWindow::OpenLog(const wxString& path) {
     }
     modules::BusCapture read(capture_.log().capacity());
     long bad = 0;
-    const bool known = canlog::ReadLog(
+    const bool known = bus::ReadLog(
         in,
-        [&](const can::TimedFrame& f) {
+        [&](const bus::TimedFrame& f) {
             read.Take(f);
             return false;
         },
@@ -292,7 +292,7 @@ bool BusWindow::OpenLog(const wxString& path) {
 
 bool BusWindow::SaveLog(const wxString& path) {
     std::ofstream out(std::filesystem::u8path(path.utf8_string()), std::ios::binary | std::ios::trunc);
-    canlog::LogWriter writer(FormatOfPath(path), out);
+    bus::LogWriter writer(FormatOfPath(path), out);
     const modules::LogSelection& shown = log_view_->selection();
     long written = 0;
     for (std::size_t row = 0; row < shown.size(); ++row) {
@@ -317,20 +317,20 @@ void BusWindow::OnTimer(wxTimerEvent&) { OnTick(); }
 void BusWindow::OnOpen(wxCommandEvent&) {
     wxFileDialog dialog(this, "Open a log", "", "", "Logs (*.log;*.asc;*.trc)|*.log;*.asc;*.trc|All files|*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (const auto path = dialogs::ChooseFile(dialog)) OpenLog(*path);
+    if (const auto path = ui::ChooseFile(dialog)) OpenLog(*path);
 }
 
 void BusWindow::OnSave(wxCommandEvent&) {
     wxFileDialog dialog(this, "Save the frames shown", "", "bus.log",
                         "candump log (*.log)|*.log|Vector ASC (*.asc)|*.asc|PEAK TRC (*.trc)|*.trc",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (const auto path = dialogs::ChooseFile(dialog)) SaveLog(*path);
+    if (const auto path = ui::ChooseFile(dialog)) SaveLog(*path);
 }
 
 void BusWindow::OnConnect(wxCommandEvent&) { Connect(); }
 
 void BusWindow::StartReplay(double speed, bool loop) {
-    std::vector<can::TimedFrame> frames;
+    std::vector<bus::TimedFrame> frames;
     const modules::LogSelection& shown = log_view_->selection();
     for (std::size_t row = 0; row < shown.size(); ++row) {
         if (shown.at(row) >= capture_.log().first()) frames.push_back(capture_.log().at(shown.at(row)));
@@ -356,7 +356,7 @@ void BusWindow::StopReplay() {
 
 void BusWindow::ReplayUntil(int64_t elapsed_micros) {
     if (!replay_) return;
-    for (const can::TimedFrame& f : replay_->Due(elapsed_micros)) {
+    for (const bus::TimedFrame& f : replay_->Due(elapsed_micros)) {
         if (!Send(f.frame)) {
             replay_timer_.Stop();
             replay_.reset();
@@ -388,9 +388,9 @@ void BusWindow::OnScan(wxCommandEvent&) {
                   0);
 }
 
-bool BusWindow::Send(const report::Frame& frame) {
+bool BusWindow::Send(const bus::Frame& frame) {
     if (server_address_) return server_ && server_->Send(frame);
-    uint8_t out[report::kSize];
-    report::BuildOutputReport(frame, out);
+    uint8_t out[bus::kReportSize];
+    bus::BuildOutputReport(frame, out);
     return usb::SendOutputReport(out);
 }

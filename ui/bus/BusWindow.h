@@ -77,7 +77,7 @@ private:
     void OnConnect(wxCommandEvent&);
     void OnScan(wxCommandEvent&);
     void OnReplayTimer(wxTimerEvent&);
-    void TakeFrame(const can::TimedFrame& f);
+    void TakeFrame(const bus::TimedFrame& f);
     void ReadAdapter();
     /// The next read off the adapter, or of its copy beside another window.
     usb::FrameRead NextRead();
@@ -88,12 +88,12 @@ private:
     /// Opens the adapter, or connects to the server; false, with the reason in the status bar, when it cannot.
     bool OpenSource();
     void CloseAdapter();
-    bool Send(const report::Frame& frame);
+    bool Send(const bus::Frame& frame);
     void RefreshViews();
 
     wxString source_;
     modules::BusCapture capture_;
-    canlog::Clock clock_;
+    bus::LogClock clock_;
     std::function<int64_t()> host_clock_;
     bool live_ = true;  ///< frames come from the adapter, not a log
     bool lost_ = false;
@@ -111,7 +111,7 @@ private:
     std::chrono::steady_clock::time_point scan_ends_;
     StatisticsView* statistics_ = nullptr;
     wxTimer timer_;
-    std::optional<can::Replay> replay_;
+    std::optional<bus::Replay> replay_;
     std::chrono::steady_clock::time_point replay_start_;
     wxTimer replay_timer_;
 };

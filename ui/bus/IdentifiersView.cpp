@@ -14,7 +14,7 @@ wxString VirtualList::OnGetItemText(long row, long column) const { return text_(
 namespace {
 
 /// The data bytes, those that changed since the frame before in brackets: "01 0B 05 [81] F0 3C A5 5A".
-wxString DataWithChanges(const can::IdStats& s) {
+wxString DataWithChanges(const bus::IdStats& s) {
     wxString text;
     for (int i = 0; i < s.last_frame.length; ++i) {
         const bool changed = (s.changed >> i & 1) != 0;
@@ -54,17 +54,17 @@ void IdentifiersView::Show(const modules::BusCapture& capture) {
 
 wxString IdentifiersView::Cell(long row, long column) const {
     if (row < 0 || row >= rows()) return "";
-    const can::IdStats& s = rows_[static_cast<size_t>(row)];
+    const bus::IdStats& s = rows_[static_cast<size_t>(row)];
     switch (column) {
         case kId: return wxString::Format("%03X", s.id);
         case kNode: return wxString::Format("%u", s.node);
-        case kClass: return can::ClassName(can::ClassOf(s.id));
+        case kClass: return bus::ClassName(bus::ClassOf(s.id));
         case kMeaning: return modules::MeaningOf(s.id, s.node);
         case kCount: return wxString::Format("%llu", static_cast<unsigned long long>(s.count));
         case kHz: return s.count > 1 ? wxString::Format("%.1f", s.Hz()) : wxString("-");
         case kCycle: return s.count > 1 ? wxString::Format("%.3f", s.CycleMillis()) : wxString("-");
         case kData: return DataWithChanges(s);
-        case kValue: return can::ValueText(can::Decode(s.last_frame.frame, s.last_frame.length).value);
+        case kValue: return bus::ValueText(bus::Decode(s.last_frame.frame, s.last_frame.length).value);
         case kGaps: return wxString::Format("%llu", static_cast<unsigned long long>(s.gaps));
         case kSeen: return wxString::Format("%.1f", double(newest_ - s.last) / 1e6);
         default: return "";

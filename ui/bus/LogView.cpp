@@ -63,9 +63,9 @@ void LogView::Apply() {
     // IsEmpty() is then false while GetValue() is empty.
     const std::string text = filter_->GetValue().utf8_string();
     std::string why;
-    const auto filter = can::FilterSet::Parse(text, why);
+    const auto filter = bus::FilterSet::Parse(text, why);
     filter_refused_ = !text.empty() && !filter;
-    selection_.Set(text.empty() || !filter ? can::FilterSet() : *filter, search_->GetValue().utf8_string(),
+    selection_.Set(text.empty() || !filter ? bus::FilterSet() : *filter, search_->GetValue().utf8_string(),
                    capture_->log());
     list_->SetItemCount(rows());
     if (rows() > 0) list_->RefreshItems(0, rows() - 1);
@@ -75,12 +75,12 @@ void LogView::Apply() {
 wxString LogView::note() const {
     if (filter_refused_) {
         std::string why;
-        can::FilterSet::Parse(filter_->GetValue().utf8_string(), why);
+        bus::FilterSet::Parse(filter_->GetValue().utf8_string(), why);
         return wxString::FromUTF8(why) + ": every frame is shown";
     }
     wxString text;
     if (capture_ != nullptr) {
-        const can::FrameLog& log = capture_->log();
+        const bus::FrameLog& log = capture_->log();
         text.Printf("%zu of %llu frames kept shown", selection_.size(), static_cast<unsigned long long>(log.size()));
         if (log.let_go() > 0) {
             text += wxString::Format("; %llu older frames let go (%zu are kept)",
@@ -95,10 +95,10 @@ wxString LogView::Cell(long row, long column) const {
     if (capture_ == nullptr || row < 0 || row >= rows()) return "";
     const uint64_t n = selection_.at(static_cast<size_t>(row));
     if (n < capture_->log().first()) return column == kTime ? "let go" : "";
-    const can::TimedFrame& f = capture_->log().at(n);
+    const bus::TimedFrame& f = capture_->log().at(n);
     switch (column) {
-        case kTime: return canlog::FormatTime(f.micros);
-        case kId: return canlog::FormatId(f.frame);
+        case kTime: return bus::FormatTime(f.micros);
+        case kId: return bus::FormatId(f.frame);
         case kData: {
             wxString data;
             for (int i = 0; i < f.length; ++i) {

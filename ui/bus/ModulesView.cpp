@@ -55,12 +55,12 @@ wxString ModulesView::ModuleCell(long row, long column) const {
 
 wxString ModulesView::RequestCell(long row, long column) const {
     if (row < 0 || row >= request_rows()) return "";
-    const can::Exchange& e = exchanges_[static_cast<size_t>(row)];
+    const bus::Exchange& e = exchanges_[static_cast<size_t>(row)];
     switch (column) {
-        case kSent: return canlog::FormatTime(e.sent);
+        case kSent: return bus::FormatTime(e.sent);
         case kRequest: return wxString::Format("%03X", e.request_id);
         case kRequestNode: return wxString::Format("%u", e.node);
-        case kService: return can::ServiceName(e.service);
+        case kService: return bus::ServiceName(e.service);
         case kAnswer:
             if (e.unanswered) return "never answered";
             if (!e.latency) return "waiting";

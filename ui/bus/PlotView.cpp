@@ -52,8 +52,8 @@ PlotView::PlotView(wxWindow* parent, modules::Plots& plots) : wxPanel(parent), p
 void PlotView::Show(const modules::BusCapture& capture) {
     newest_ = capture.newest();
     std::vector<modules::PlotKey> keys;
-    for (const can::IdStats& s : capture.reader().stats().Ids()) {
-        const can::Value v = can::Decode(s.last_frame.frame, s.last_frame.length).value;
+    for (const bus::IdStats& s : capture.reader().stats().Ids()) {
+        const bus::Value v = bus::Decode(s.last_frame.frame, s.last_frame.length).value;
         for (std::size_t i = 0; i < v.numbers.size(); ++i) keys.push_back({s.id, s.node, static_cast<int>(i)});
     }
     if (!(keys.size() == offered_.size() && std::equal(keys.begin(), keys.end(), offered_.begin()))) {

@@ -46,7 +46,7 @@ std::optional<ServerAddress> ReadServerAddress(const std::string& text) {
 struct ServerSource::Connection {
     asio::io_context io;
     asio::ip::tcp::socket socket{io};
-    socketcand::CommandReader reader;
+    bus::socketcand::CommandReader reader;
     bool raw = false;  ///< the server has answered both the open and the rawmode
     int oks = 0;
 };
@@ -83,7 +83,7 @@ bool ServerSource::Connect(std::string& why) {
     return true;
 }
 
-bool ServerSource::Poll(const std::function<void(const can::TimedFrame&)>& take, std::string& why) {
+bool ServerSource::Poll(const std::function<void(const bus::TimedFrame&)>& take, std::string& why) {
     if (!connection_) {
         why = "not connected";
         return false;
@@ -109,7 +109,7 @@ bool ServerSource::Poll(const std::function<void(const can::TimedFrame&)>& take,
                 refused = true;
                 return;
             }
-            if (const auto f = c.raw ? socketcand::ReadFrame(*message) : std::nullopt) take(*f);
+            if (const auto f = c.raw ? bus::socketcand::ReadFrame(*message) : std::nullopt) take(*f);
         });
         if (refused) {
             connection_.reset();
@@ -119,9 +119,9 @@ bool ServerSource::Poll(const std::function<void(const can::TimedFrame&)>& take,
     return true;
 }
 
-bool ServerSource::Send(const report::Frame& frame) {
+bool ServerSource::Send(const bus::Frame& frame) {
     if (!connection_) return false;
     std::error_code error;
-    asio::write(connection_->socket, asio::buffer(socketcand::FormatSend(frame)), error);
+    asio::write(connection_->socket, asio::buffer(bus::socketcand::FormatSend(frame)), error);
     return !error;
 }

@@ -14,8 +14,8 @@
 
 struct ServerAddress {
     std::string host;
-    uint16_t port = socketcand::kDefaultPort;
-    std::string bus = socketcand::kBusName;
+    uint16_t port = bus::socketcand::kDefaultPort;
+    std::string bus = bus::socketcand::kBusName;
     /// "HOST:PORT", the IPv6 address in brackets.
     std::string Text() const;
 };
@@ -32,9 +32,9 @@ public:
     bool Connect(std::string& why);
     /// Hands every frame that has come to take; false, with why, once the connection is gone or the server
     /// refused the bus.
-    bool Poll(const std::function<void(const can::TimedFrame&)>& take, std::string& why);
+    bool Poll(const std::function<void(const bus::TimedFrame&)>& take, std::string& why);
     /// Asks the server to send a frame on its bus.
-    bool Send(const report::Frame& frame);
+    bool Send(const bus::Frame& frame);
     const ServerAddress& address() const { return address_; }
 
 private:

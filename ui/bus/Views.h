@@ -42,7 +42,7 @@ public:
 
 private:
     VirtualList* list_;
-    std::vector<can::IdStats> rows_;
+    std::vector<bus::IdStats> rows_;
     int64_t newest_ = 0;
 };
 
@@ -99,7 +99,7 @@ private:
     VirtualList* modules_list_;
     VirtualList* requests_list_;
     std::vector<modules::SeenModule> modules_;
-    std::vector<can::Exchange> exchanges_;  ///< newest first
+    std::vector<bus::Exchange> exchanges_;  ///< newest first
     int64_t newest_ = 0;
 };
 
