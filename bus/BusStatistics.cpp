@@ -134,7 +134,7 @@ std::optional<int64_t> BusStatistics::Pair(const TimedFrame& f, const Decoded& d
         p.done = true;
         ++answered_;
         const int64_t latency = f.micros - p.sent;
-        if (latency > kAnswerDeadlineMicros) ++late_;
+        if (IsLate(latency)) ++late_;
         if (Exchange* e = Kept(p.exchange)) e->latency = latency;
         return latency;
     }

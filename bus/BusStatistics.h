@@ -20,6 +20,7 @@ int WireBits(const Frame& frame, int length);
 
 /// An answer must come within this long; later ones count as late.
 constexpr int64_t kAnswerDeadlineMicros = 100000;
+constexpr bool IsLate(int64_t latency_micros) { return latency_micros > kAnswerDeadlineMicros; }
 /// A request still unanswered this long after it was sent counts as never answered.
 constexpr int64_t kGiveUpMicros = 1000000;
 
@@ -46,7 +47,7 @@ struct Exchange {
     std::optional<int64_t> latency;  ///< the answer's time since the request
     bool unanswered = false;         ///< no answer within kGiveUpMicros, or none before the frames ended
 
-    bool late() const { return latency && *latency > kAnswerDeadlineMicros; }
+    bool late() const { return latency && IsLate(*latency); }
 };
 /// The newest requests kept with what became of them.
 constexpr std::size_t kKeptExchanges = 1000;

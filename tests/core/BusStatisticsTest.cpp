@@ -130,8 +130,10 @@ TEST(BusStatistics, RequestsPairedWithTheirAnswersByTheAdapterClock) {
 
     request(2000000, 0, 0);  // every node: the first answer, from whichever node, pairs
     EXPECT_EQ(answer(2000300, 4, 0), 300);
+    request(2500000, 6, 12);
+    EXPECT_EQ(answer(2600000, 6, 12), 100000);  // within 100 ms: on time
     request(3000000, 7, 12);
-    EXPECT_EQ(answer(3150000, 7, 12), 150000);  // late
+    EXPECT_EQ(answer(3100001, 7, 12), 100001);  // late
     request(4000000, 8, 7);                     // STS is never answered
     request(4000000, 9, 12);
     request(4000000, 9, 12);  // two alike: answered in turn
@@ -140,7 +142,7 @@ TEST(BusStatistics, RequestsPairedWithTheirAnswersByTheAdapterClock) {
     Take(s, At(6000001, 0x12C, {1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(answer(6000002, 10, 13), std::nullopt);
     Take(s, At(6000003, 0x80, {11, 0, 11, 0, 0x11, 0x22, 0x33, 0x44}));  // NSH channel 0, never answered
-    EXPECT_EQ(s.answered(), 4u);
+    EXPECT_EQ(s.answered(), 5u);
     EXPECT_EQ(s.late_answers(), 1u);
     s.Finish();
     EXPECT_EQ(s.unanswered(), 3u);  // the second request to node 9, the one given up, the last
