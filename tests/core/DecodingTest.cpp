@@ -113,14 +113,14 @@ TEST(Decoding, ReadingAsTextAndAsJson) {
     modules::BusReader reader;
     reader.Take({1734352645000000, Frame(0x7D0, {0x04, 0x00, 0x0C, 0x01, 0, 0, 0, 0}), 8});
     const modules::BusReading answer =
-        reader.Take({1734352645001500, Frame(0x7D1, {0x04, 0x02, 0x0C, 0x01, 0x3F, 0xC0, 0x00, 0x00}), 8});
+        reader.Take({1734352645001050, Frame(0x7D1, {0x04, 0x02, 0x0C, 0x01, 0x3F, 0xC0, 0x00, 0x00}), 8});
     EXPECT_EQ(modules::ReadingText(answer),
               "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5 "
-              "latency_ms=1.500");
+              "latency_ms=1.050");
     EXPECT_EQ(modules::ReadingJson(answer),
-              "{\"t\":1734352645.001500,\"id\":2001,\"data\":\"04020C013FC00000\",\"class\":\"NSL\",\"channel\":100,"
+              "{\"t\":1734352645.001050,\"id\":2001,\"data\":\"04020C013FC00000\",\"class\":\"NSL\",\"channel\":100,"
               "\"request\":false,\"node\":4,\"type\":\"FLOAT\",\"service\":12,\"service_name\":\"MIS\",\"code\":1,"
-              "\"value\":1.5,\"gap\":0,\"latency_ms\":1.500}");
+              "\"value\":1.5,\"gap\":0,\"latency_ms\":1.050}");
     reader.Take({1734352645002000, Frame(0x709, {0x03, 0x0B, 0x02, 0x07, 0x05, 0x11, 0x22, 0x33}), 8});
     const modules::BusReading encoder =
         reader.Take({1734352645003000, Frame(0x709, {0x03, 0x0B, 0x02, 0x0A, 0x05, 0x11, 0x22, 0x33}), 8});
@@ -129,6 +129,12 @@ TEST(Decoding, ReadingAsTextAndAsJson) {
     EXPECT_EQ(modules::ReadingJson(encoder),
               "{\"t\":1734352645.003000,\"id\":1801,\"data\":\"030B020A05112233\",\"class\":\"UDL\",\"node\":3,"
               "\"type\":\"BCHAR\",\"service\":2,\"code\":10,\"value\":5,\"module\":\"encoder\",\"gap\":2}");
+    const modules::BusReading short_one =
+        reader.Take({1734352645004000, Frame(0x12C, {0x05, 0x03, 0x00, 0x07, 0xA1, 0xB2, 0xC3, 0xD4}), 6});
+    EXPECT_EQ(modules::ReadingText(short_one), "class=NOD node=5 type=LONG service=0 code=7 data=A1.B2");
+    EXPECT_EQ(modules::ReadingJson(short_one),
+              "{\"t\":1734352645.004000,\"id\":300,\"data\":\"05030007A1B2\",\"class\":\"NOD\",\"node\":5,"
+              "\"type\":\"LONG\",\"service\":0,\"code\":7,\"gap\":0}");  // a LONG needs four bytes: no value
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(Socketcand, CommandsAreTakenWholeWhateverComesBetweenAndHoweverTheyAreSplit
 TEST(Socketcand, ACommandLongerThanTheBufferIsDroppedWholeAndTheNextOneIsTaken) {
     const std::string longest = "<" + std::string(socketcand::kLongestCommand - 2, ' ') + ">";
     EXPECT_EQ(Commands({longest}), (std::vector<std::string>{longest}));
+    EXPECT_EQ(Commands({"<" + std::string(socketcand::kLongestCommand - 1, ' ') + ">", "< echo >"}),
+              (std::vector<std::string>{"(too long)", "< echo >"}));  // one byte more
     const std::string too_long = "< send" + std::string(100000, ' ') + " 123 0 >";
     EXPECT_EQ(Commands({too_long.substr(0, 70000), too_long.substr(70000), "< echo >"}),
               (std::vector<std::string>{"(too long)", "< echo >"}));
@@ -174,7 +176,8 @@ TEST(Socketcand, FramesAServerSendsAreReadWithTheirTimeAndLength) {
     EXPECT_EQ(socketcand::ReadFrame("< frame 123 1.000000 >")->length, 0);
     for (const char* other :
          {"< ok >", "< frame 12345678 1.0 00 >", "< frame 123 1.0 0 >", "< frame 123 1.0 000102030405060708 >",
-          "< frame 123 x.0 00 >", "< frame 123 1.0000001 00 >", "< frame 123 1.0 0G >", "< frame 123 >"}) {
+          "< frame 123 x.0 00 >", "< frame 123 1.0000001 00 >", "< frame 123 1.0 0G >", "< frame 123 >",
+          "< frame 123 1.5x 00 >"}) {
         EXPECT_FALSE(socketcand::ReadFrame(other).has_value()) << other;
     }
     EXPECT_EQ(socketcand::FormatSend({0x7D0, {0x00, 0x00, 0x0C, 0x00, 0x11, 0x22, 0x33, 0x44}}),
