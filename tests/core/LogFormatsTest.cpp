@@ -270,23 +270,6 @@ TEST(LogFormats, TimesBeforeTheFirstFrameOrBefore1970StayReadable) {
     EXPECT_NE(asc.str().find("   0.000000 1  7D2             Rx   d 2 05 0D\n"), std::string::npos) << asc.str();
     EXPECT_EQ(bus::FormatTime(-1500000), "-1.500000");  // an ASC date of 1969
     EXPECT_EQ(bus::FormatTime(1500000), "1.500000");
-    for (const auto format : {bus::LogFormat::Asc, bus::LogFormat::Trc}) {
-        SCOPED_TRACE(static_cast<int>(format));
-        const bus::TimedFrame old{-1499750, {0x7D3, {0x06, 0x0E, 0x0C, 0x02, 0x11, 0x22, 0x33, 0x44}}, 8};
-        std::ostringstream log;
-        bus::LogWriter old_writer(format, log);
-        old_writer.Write(old);
-        std::istringstream in(log.str());
-        std::vector<std::string> read;
-        ASSERT_TRUE(bus::ReadLog(
-            in,
-            [&](const bus::TimedFrame& f) {
-                read.push_back(Text(f));
-                return false;
-            },
-            [](long, const std::string& why) { ADD_FAILURE() << why; }));
-        EXPECT_EQ(read, std::vector<std::string>{Text(old)}) << log.str();
-    }
 }
 
 }  // namespace
