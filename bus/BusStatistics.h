@@ -20,6 +20,7 @@ int WireBits(const Frame& frame, int length);
 
 /// An answer must come within this long; later ones count as late.
 constexpr int64_t kAnswerDeadlineMicros = 100000;
+/// Whether an answer this long after its request is late: one at exactly the deadline is in time.
 constexpr bool IsLate(int64_t latency_micros) { return latency_micros > kAnswerDeadlineMicros; }
 /// A request still unanswered this long after it was sent counts as never answered.
 constexpr int64_t kGiveUpMicros = 1000000;
