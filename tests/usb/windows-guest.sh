@@ -111,7 +111,14 @@ same_reports() {
 
 commands() {
     check "a Linux get answers (it marks the end of each command's reports)" count_settling_reports
-    "$cli_exe" adapters >"$work/adapters" 2>&1
+    local status=0
+    "$cli_exe" adapters >"$work/adapters" 2>&1 || status=$?
+    if [ ! -s "$work/adapters" ]; then
+        # Seen once under Wine, right after a listing that worked: not a word, not even the refusal it prints with
+        # no adapter. Said as a figure; the second run is what is checked.
+        echo "figure $shape: adapters printed nothing (status $status); run again"
+        "$cli_exe" adapters >"$work/adapters" 2>&1
+    fi
     tr -d '\r' <"$work/adapters" >"$work/adapters.text"
     check "adapters lists the one interface, 0, and opens it" bash -c \
         "[ \$(grep -c '^  interface: ' '$work/adapters.text') -eq 1 ] && grep -q '^  interface:    0$' '$work/adapters.text' && grep -q '^  opens:        yes$' '$work/adapters.text'"
