@@ -6,7 +6,7 @@
 failures=0
 passed=0
 
-check() {  # check WHAT COMMAND...: the command's status 0 is a pass
+check() {  # check WHAT COMMAND...: the command's status 0 is a pass; returns whether it passed
     local what=$1
     shift
     if "$@"; then
@@ -15,6 +15,7 @@ check() {  # check WHAT COMMAND...: the command's status 0 is a pass
     else
         echo "FAIL  $shape: $what"
         failures=$((failures + 1))
+        return 1
     fi
 }
 

@@ -105,8 +105,17 @@ same_reports() {
     [ -f "$reference/$name" ] || reports_of "$reference/$name" "$linux_cli" "$@" >"$work/$name.linux" 2>&1
     reports_of "$work/$name.windows-reports" "$cli_exe" "$@" >"$work/$name.windows" 2>&1
     status=$?
+    if [ $status -ne 0 ] && [ ! -s "$work/$name.windows-reports" ]; then
+        # Seen once under Wine, in a run whose commands before and after it passed: a command that failed without a
+        # single report reaching the adapter. What it printed is kept; the second run is what is checked.
+        echo "figure $shape: $name failed under Wine (status $status) and no report reached the adapter; it said:" \
+            "$(tr -d '\r' <"$work/$name.windows" | head -3 | paste -sd ' ')"
+        reports_of "$work/$name.windows-reports" "$cli_exe" "$@" >"$work/$name.windows" 2>&1
+        status=$?
+    fi
     check "$name: status $status, $(wc -l <"$work/$name.windows-reports") output reports, byte for byte as Linux's" \
-        bash -c "[ $status -eq 0 ] && [ -s '$reference/$name' ] && cmp -s '$reference/$name' '$work/$name.windows-reports'"
+        bash -c "[ $status -eq 0 ] && [ -s '$reference/$name' ] && cmp -s '$reference/$name' '$work/$name.windows-reports'" ||
+        tr -d '\r' <"$work/$name.windows" | head -5 | sed 's/^/       /'
 }
 
 commands() {
