@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CliFixture.h"
+#include "cli/NetworkSystem.h"
 #include "tests/ServeThread.h"
 #include "tests/Waiting.h"
 
@@ -251,8 +252,10 @@ TEST_F(ServeTest, ByDefaultItListensAtSocketcandsPortForThisMachineOnly) {
         asio::io_context io;
         asio::ip::tcp::acceptor probe(io, asio::ip::tcp::v4());
         std::error_code taken;
+        // claimed as the server claims it: the connections of a run a moment ago, winding down, hold it for no one
+        cli::net::ClaimPort(probe, taken);
         probe.bind({asio::ip::make_address("127.0.0.1"), 29536}, taken);
-        if (taken) GTEST_SKIP() << "another program holds 127.0.0.1:29536";
+        if (taken) GTEST_SKIP() << "another program holds 127.0.0.1:29536: " << taken.message();
     }
     ASSERT_TRUE(serve_.Start({}, kWallClock, std::nullopt));
     port_ = serve_.port();
