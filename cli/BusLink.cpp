@@ -77,10 +77,17 @@ BusLink::End BusLink::Pump(Clock::time_point deadline, const std::function<bool(
     }
 }
 
+BusLink::End BusLink::AwaitAnswers(Clock::time_point deadline, const std::function<bool(const bus::Received&)>& take) {
+    const End end = Pump(deadline, take);
+    if (end != End::Deadline) return end;
+    usb::CatchUpWithReader();  // on a busy machine the answer may wait, unread, in the adapter
+    return Pump(Clock::now(), take);
+}
+
 std::optional<_msg> BusLink::Ask(const bus::Frame& request) {
     if (!Send(request)) return std::nullopt;
     std::optional<_msg> answer;
-    Pump(AnswerDeadline(), [&](const bus::Received& in) {
+    AwaitAnswers(AnswerDeadline(), [&](const bus::Received& in) {
         const _msg msg = bus::MessageOf(in.frame);
         if (requests::Answers(request, msg)) answer = msg;
         return answer.has_value();
@@ -90,7 +97,7 @@ std::optional<_msg> BusLink::Ask(const bus::Frame& request) {
 
 bool BusLink::Write(const bus::Frame& write) {
     if (!Send(write)) return false;
-    return Pump(AnswerDeadline(), [&](const bus::Received& in) {
+    return AwaitAnswers(AnswerDeadline(), [&](const bus::Received& in) {
                return requests::Acknowledges(write, bus::MessageOf(in.frame));
            }) == End::Taken;
 }
@@ -99,7 +106,7 @@ std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
     const bus::Frame request = modules::DiscoveryRequest(node);
     if (!Send(request)) return std::nullopt;
     std::optional<modules::IdentifiedModule> identified;
-    Pump(AnswerDeadline(), [&](const bus::Received& in) {
+    AwaitAnswers(AnswerDeadline(), [&](const bus::Received& in) {
         const _msg msg = bus::MessageOf(in.frame);
         if (requests::Answers(request, msg)) identified = modules::IdentifyModule(msg);
         return identified.has_value();
@@ -111,7 +118,7 @@ std::vector<modules::IdentifiedModule> BusLink::Discover(int wait_millis) {
     std::vector<modules::IdentifiedModule> found;
     const bus::Frame request = modules::DiscoveryRequest();
     if (!Send(request)) return found;
-    Pump(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const bus::Received& in) {
+    AwaitAnswers(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const bus::Received& in) {
         const _msg msg = bus::MessageOf(in.frame);
         if (!requests::Answers(request, msg)) return false;
         const auto module = modules::IdentifyModule(msg);

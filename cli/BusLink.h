@@ -37,6 +37,10 @@ public:
     End Pump(Clock::time_point deadline, const std::function<bool(const bus::Received& received)>& take,
              const std::function<void()>& when_idle = {});
 
+    /// Pump for answers: at the deadline, once the background reader has caught up, what had come by then is
+    /// handed to take too.
+    End AwaitAnswers(Clock::time_point deadline, const std::function<bool(const bus::Received& received)>& take);
+
     /// Sends a node-service request and waits for its answer.
     std::optional<_msg> Ask(const bus::Frame& request);
     /// Sends a write and waits for its answer, which need carry no more than the node and the service: whether the

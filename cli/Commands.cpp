@@ -150,7 +150,7 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
         link_.Pause(modules::keyboard::kFetchPauseMillis);
     }
     if (!link_.lost()) {
-        link_.Pump(link_.AnswerDeadline(), [&](const bus::Received& in) {
+        link_.AwaitAnswers(link_.AnswerDeadline(), [&](const bus::Received& in) {
             const _msg msg = bus::MessageOf(in.frame);
             if (!modules::requests::Answers(keyboard::FetchRequest(node, msg.data[2]), msg)) return false;
             const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(msg);
@@ -180,7 +180,7 @@ Commands::StoredKeys Commands::StoreKeys(uint8_t node, const std::vector<std::pa
     if (link_.lost()) return stored;
     // An answer to a store need not name its key: count them, then read the keys back.
     size_t answers = 0;
-    link_.Pump(link_.AnswerDeadline(), [&](const bus::Received& in) {
+    link_.AwaitAnswers(link_.AnswerDeadline(), [&](const bus::Received& in) {
         if (modules::requests::Acknowledges(sent.front(), bus::MessageOf(in.frame))) ++answers;
         return answers == sent.size();
     });

@@ -30,6 +30,13 @@ bool background_reading = false;
 // Cleared by the reader only after it has held its last report, so whoever sees it clear finds that report held.
 std::atomic<bool> reader_active{false};
 std::atomic<bool> reader_stop{false};
+/// The reader's reads, and those that found the adapter empty, counted for CatchUpWithReader.
+std::atomic<uint64_t> reader_reads{0};
+std::atomic<uint64_t> reader_found_empty{0};
+// The most reports the system keeps waiting for a reader: hidraw's ring, and the 64 input buffers hidapi asks of
+// Windows.
+constexpr uint64_t kMostReportsWaiting = 64;
+constexpr auto kCatchUpLimit = std::chrono::seconds(1);
 /// Joined when the program ends without closing the adapter first (the programs close it on exit).
 struct ReaderThread {
     std::thread thread;
@@ -48,7 +55,11 @@ void ReadInBackground(hid_device* device) {
     while (!reader_stop) {
         HeldReport held{};
         held.length = hid_read_timeout(device, held.bytes.data(), held.bytes.size(), kReaderWaitMillis);
-        if (held.length == 0) continue;
+        ++reader_reads;
+        if (held.length == 0) {
+            ++reader_found_empty;
+            continue;
+        }
         held_reports.Hold(held);
         Taken(held);
         if (held.length < 0) {  // handed on once; from then on the polling loop reads, and fails, itself
@@ -126,6 +137,19 @@ std::optional<std::vector<AdapterEntry>> ListAdapters() {
 void SetBackgroundReading(bool on) { background_reading = on; }
 
 bool ReadingInBackground() { return reader_active; }
+
+void CatchUpWithReader() {
+    // The read under way may have begun before the call. After it, one read that finds the adapter empty, or as
+    // many as the system can have kept waiting (reports that keep coming leave no read empty), took all that was
+    // there at the call.
+    const uint64_t found_empty = reader_found_empty + 2;
+    const uint64_t reads = reader_reads + kMostReportsWaiting + 2;
+    const auto give_up = std::chrono::steady_clock::now() + kCatchUpLimit;
+    while (reader_active && reader_found_empty < found_empty && reader_reads < reads &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
 
 void CloseAdapter() {
     StopReader();

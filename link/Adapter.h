@@ -45,6 +45,11 @@ std::optional<std::vector<AdapterEntry>> ListAdapters();
 void SetBackgroundReading(bool on);
 /// True while the background thread reads the open adapter.
 bool ReadingInBackground();
+/// Returns once the background reader has found the adapter empty in a read begun after the call, so that every
+/// report that reached the computer before the call is held: a deadline then means that nothing came in time, not
+/// that the system had not run the reader. At once when no reader runs; a second at most, for a reader that does not
+/// run.
+void CatchUpWithReader();
 
 /// Closes the open adapter, if any, the background reader first; afterwards no adapter counts as open.
 void CloseAdapter();

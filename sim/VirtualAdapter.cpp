@@ -27,6 +27,8 @@ void VirtualAdapter::Reset() {
     dropped_ = 0;
     feed_.reset();
     paced_ = false;
+    hold_while_full_ = false;
+    waiting_reads_stalled_ = false;
     in_adapter_.clear();
     output_log_.clear();
     listeners_.clear();
@@ -38,6 +40,7 @@ void VirtualAdapter::Reset() {
     nonblocking_ = false;
     output_node_ = OutputNode::Takes;
     interrupt_writes_ = control_transfers_ = 0;
+    arrived_.notify_all();  // a stalled reader goes on
 }
 
 void VirtualAdapter::SetEnumeration(Enumeration e) {
@@ -163,6 +166,17 @@ void VirtualAdapter::PaceDelivery(bool paced) {
     paced_ = paced;
 }
 
+void VirtualAdapter::HoldWhileQueueFull(bool hold) {
+    std::lock_guard lock(mutex_);
+    hold_while_full_ = hold;
+}
+
+void VirtualAdapter::StallWaitingReads(bool stalled) {
+    std::lock_guard lock(mutex_);
+    waiting_reads_stalled_ = stalled;
+    arrived_.notify_all();
+}
+
 bool VirtualAdapter::QueueLocked(const Report& report) {
     if (!plugged_) return false;
     if (!paced_) return HandOverLocked(report);
@@ -178,6 +192,7 @@ bool VirtualAdapter::QueueLocked(const Report& report) {
 void VirtualAdapter::HandOverDueLocked() {
     const auto now = TimeLocked();
     while (!in_adapter_.empty() && in_adapter_.front().first <= now) {
+        if (hold_while_full_ && queue_.size() >= kQueueCapacity) return;
         HandOverLocked(in_adapter_.front().second);
         in_adapter_.pop_front();
     }
@@ -335,6 +350,10 @@ int VirtualAdapter::ReadWaiting(int handle, uint8_t* buffer, size_t length, int 
     std::unique_lock lock(mutex_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
     while (true) {
+        if (waiting_reads_stalled_) {
+            arrived_.wait(lock);
+            continue;
+        }
         FeedDueLocked();
         HandOverDueLocked();
         if (!queue_.empty() || !Alive(handle) || std::chrono::steady_clock::now() >= deadline) break;

@@ -101,6 +101,12 @@ public:
     /// whether the queue has room is decided when a report is handed over. Off after Reset, so that a test's
     /// reports are in the queue at once.
     void PaceDelivery(bool paced);
+    /// Paced reports that find the queue full wait in the adapter, in order, instead of being dropped: a burst then
+    /// arrives whole at the pace its reader takes it. Off after Reset.
+    void HoldWhileQueueFull(bool hold);
+    /// While stalled, a read that may wait (the background reader's) waits and takes nothing, however much is
+    /// queued: a reader thread the system does not run. Off after Reset.
+    void StallWaitingReads(bool stalled);
 
     /// Runs once, right after the next handle is opened: frames that a test wants the program to read must arrive
     /// from then on, as hidraw delivers nothing that came before an open.
@@ -192,6 +198,8 @@ private:
     };
     std::optional<Feed> feed_;
     bool paced_ = false;
+    bool hold_while_full_ = false;
+    bool waiting_reads_stalled_ = false;
     /// Reports in the adapter, each with the time it is handed to the host; the next free handover.
     std::deque<std::pair<std::chrono::steady_clock::time_point, Report>> in_adapter_;
     std::chrono::steady_clock::time_point next_handover_{};

@@ -320,6 +320,23 @@ TEST_F(BackgroundReading, TakesReportsOffTheAdapterWhileNobodyReadsAndHandsThemO
     EXPECT_EQ(usb::ReadInputReport(), 0);
 }
 
+// At an answer's deadline the programs catch up with the reader: an answer that had reached the computer counts,
+// though the system had not run the reader to take it.
+TEST_F(BackgroundReading, CatchingUpWaitsForTheReaderToTakeWhatHadArrived) {
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    adapter().StallWaitingReads(true);
+    ASSERT_TRUE(adapter().Receive(Numbered(3)));
+    std::thread system([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // long enough that nobody catches up sooner
+        adapter().StallWaitingReads(false);
+    });
+    usb::CatchUpWithReader();
+    const usb::FrameRead read = usb::ReadFrame();
+    system.join();
+    ASSERT_EQ(read.kind, usb::FrameRead::Kind::Frame);
+    EXPECT_EQ(read.received.frame.data, Numbered(3).data);
+}
+
 TEST_F(BackgroundReading, AReadFailureIsHandedOnOnceAndThenEveryReadFails) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
     adapter().Receive(Numbered(7));
