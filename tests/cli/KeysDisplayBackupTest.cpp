@@ -185,6 +185,29 @@ TEST_F(CliTest, BackupAndRestoreCarryEveryModuleAcrossAndSayWhatChanged) {
     std::remove(path.c_str());
 }
 
+// 240 answers to one discovery request, more than the adapter's queue holds, handed over one a millisecond as a real
+// adapter does and at the pace the program takes them.
+TEST_F(CliTest, FortyModulesOfEachTypeAreAllFoundBackedUpAndRestored) {
+    bus->AddOfEachType(40);
+    adapter().PaceDelivery(true);
+    adapter().HoldWhileQueueFull(true);
+    CliResult r = Run({"scan", "--wait", "1500"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 240);
+    EXPECT_NE(r.out.find("encoder      1  708          0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("display    240  740          -\n"), std::string::npos) << r.out;
+    const std::string path = TempPath("forty.json");
+    r = Run({"backup", path, "--wait", "1500"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "240 modules written to " + path + "\n");
+    r = Run({"restore", path, "--wait", "1500"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 240 + 1) << r.out;
+    EXPECT_NE(r.out.find("display node 240: unchanged\n0 changes made\n"), std::string::npos) << r.out;
+    EXPECT_EQ(adapter().DroppedReports(), 0u);
+    std::remove(path.c_str());
+}
+
 TEST_F(CliTest, RestoreSaysWhatItDidWhenAModuleKeepsNothing) {
     sim::VirtualModule& encoder = bus->Add(1, 1, 0x708);
     encoder.set_parameter(2, 7);

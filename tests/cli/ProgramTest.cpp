@@ -57,21 +57,18 @@ TEST_F(Program, DemoWithSeveralModulesOfEachTypeAndItsTraffic) {
     EXPECT_NE(o.out.find(") mirelo0 708#01"), std::string::npos) << o.out;
 }
 
-TEST_F(Program, DemoWithFortyModulesOfEachTypeSeesAllTwoHundredForty) {
-    // 240 answers to one discovery request: more than the adapter's queue holds at once, handed over one a
-    // millisecond as a real adapter does.
-    Outcome o = Cli("--demo=40 scan");
+// The demo adapter loses what finds its queue full, as a real one does: with at most 63 answers to a discovery
+// request none is lost, whatever the machine is doing. (More answers than that are for the in-process tests, which
+// take them at the reader's pace.)
+TEST_F(Program, DemoBackupAndRestoreCarryEveryModule) {
+    const std::string backup = state_ + "-10.json";
+    Outcome o = Cli("--demo=10 backup " + ShellWord(backup));
     EXPECT_EQ(o.status, 0) << o.out;
-    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1 + 240);
-    EXPECT_NE(o.out.find("display    240  740          -\n"), std::string::npos) << o.out;
-    const std::string backup = state_ + "-40.json";
-    o = Cli("--demo=40 backup " + ShellWord(backup));
+    EXPECT_EQ(o.out, "60 modules written to " + backup + "\n");
+    o = Cli("--demo=10 restore " + ShellWord(backup));
     EXPECT_EQ(o.status, 0) << o.out;
-    EXPECT_EQ(o.out, "240 modules written to " + backup + "\n");
-    o = Cli("--demo=40 restore " + ShellWord(backup));
-    EXPECT_EQ(o.status, 0) << o.out;
-    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 240 + 1) << o.out;
-    EXPECT_NE(o.out.find("display node 240: unchanged\n0 changes made\n"), std::string::npos) << o.out;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 60 + 1) << o.out;
+    EXPECT_NE(o.out.find("display node 60: unchanged\n0 changes made\n"), std::string::npos) << o.out;
     std::filesystem::remove(backup);
 }
 
