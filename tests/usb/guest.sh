@@ -40,19 +40,53 @@ parameters() {
     check "the write reached the module byte for byte" contains "$work/received" "01 07 D0 03 0A 0D 04 C8 00 00 00 00 00 00 00"
 }
 
+# past_lost_reports OUT PATTERN COUNT COMMAND...: runs the command, its output in OUT. Without an OUT endpoint the
+# gadget keeps one output report at a time, and the next overwrites it when the gadget has not read it yet (a busy
+# host, an emulated machine): the control transfer succeeded, so no program can know. When the command failed and the
+# gadget got fewer than the COUNT reports of it that match PATTERN, that is said as a figure and the command runs
+# again, three times at most; a command that failed though all of its reports arrived fails at once.
+past_lost_reports() {
+    local out=$1 pattern=$2 count=$3 try mark got
+    shift 3
+    for try in 1 2 3; do
+        mark=$(wc -l <"$work/received")
+        "$@" >"$out" 2>&1 && return 0
+        got=$(tail -n +$((mark + 1)) "$work/received" | grep -c -- "$pattern")
+        [ "$got" -lt "$count" ] || return 1
+        echo "figure $shape: the gadget got $got of $count reports (try $try), and the command said:" \
+            "$(head -c 200 "$out" | tr '\n' ' ')"
+    done
+    return 1
+}
+
+key_stores='^01 07 D0 04 1B 0D 05 '
+key_reads='^01 07 D0 04 00 0C 05 '
 keys() {
     key_file="$work/keys-in.json"
     key_file >"$key_file"
-    "$cli" keys store "$key_file" "${answer_wait[@]}" >"$work/store" 2>&1
-    check "keys store" contains "$work/store" "24 key assignments stored"
-    "$cli" keys fetch "$work/keys-out.json" "${answer_wait[@]}" >"$work/fetch" 2>&1
-    check "keys fetch" contains "$work/fetch" "24 key assignments written"
+    rm -f "$work/keys-out.json"
+    # a store sends the 24 keys, then reads them back
+    past_lost_reports "$work/store" '^01 07 D0 04 ' 48 "$cli" keys store "$key_file" "${answer_wait[@]}"
+    check "keys store" contains "$work/store" "24 key assignments stored" || sed 's/^/       /' "$work/store"
+    past_lost_reports "$work/fetch" "$key_reads" 24 "$cli" keys fetch "$work/keys-out.json" "${answer_wait[@]}"
+    check "keys fetch" contains "$work/fetch" "24 key assignments written" || sed 's/^/       /' "$work/fetch"
     for k in 1 12 24; do
         check "key $k arrived as sent" contains "$work/received" \
             "$(printf '01 07 D0 04 1B 0D 05 02 %02X %02X 00 00 00 00 00' $((0x3A + k % 12)) "$k")"
     done
-    "$cli" keys store "$work/keys-out.json" "${answer_wait[@]}" >/dev/null 2>&1
-    check "the fetched file stores the same keys again" test "$(grep -c '^01 07 D0 04 1B 0D 05 02' "$work/received")" -eq 48
+    local mark
+    mark=$(wc -l <"$work/received")
+    past_lost_reports "$work/store-again" '^01 07 D0 04 ' 48 \
+        "$cli" keys store "$work/keys-out.json" "${answer_wait[@]}"
+    check "the fetched file stores the same keys again" \
+        bash -c "grep -q '24 key assignments stored' '$work/store-again'" && check "  the same 24" stored_again "$mark"
+}
+# stored_again MARK: the keys stored after line MARK of the gadget's log are the 24 stored before it
+stored_again() {
+    local before after
+    before=$(head -n "$1" "$work/received" | grep "$key_stores" | sort -u)
+    after=$(tail -n +$(($1 + 1)) "$work/received" | grep "$key_stores" | sort -u)
+    [ "$(wc -l <<<"$after")" -eq 24 ] && [ "$before" = "$after" ]
 }
 
 display() {
