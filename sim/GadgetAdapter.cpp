@@ -26,9 +26,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sim/DemoBus.h"
 #include "sim/VirtualAdapter.h"
@@ -209,6 +211,7 @@ int main(int argc, char** argv) {
     const uint64_t stream_total = static_cast<uint64_t>(options.stream_rate * options.stream_seconds);
     double late_millis = 0;  // how far behind its time the stream fell at most
     ReaderProgress pacing(options.paced_by);
+    std::deque<std::vector<uint8_t>> to_host;
     while (!stop_requested) {
         while (streamed < stream_total && !stop_requested) {
             if (!options.paced_by.empty() && streamed >= pacing.Lines() + kAhead) break;
@@ -221,27 +224,30 @@ int main(int argc, char** argv) {
             uint8_t report[15];
             const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - start).count();
             NumberedReport(streamed, static_cast<uint32_t>(micros), report);
-            if (WriteReport(gadget, report, 1000)) {
-                ++reports_out;
-                LogReport(sent, report);
-            } else {
+            if (!WriteReport(gadget, report, 1000)) {
                 ++write_failures;
+                break;  // the same frame again, after a look at what the host sent
             }
+            ++reports_out;
+            LogReport(sent, report);
             ++streamed;
         }
         if (options.activity_millis > 0 && options.modules > 0 && std::chrono::steady_clock::now() >= next_activity) {
             activity.Step();
             next_activity += std::chrono::milliseconds(options.activity_millis);
         }
-        // Frames on the bus go to the host first: a blocked write waits for the host to poll for them.
+        // Frames on the bus go to the host first, in order, each kept until the host has polled for it (an emulated
+        // machine may not for a while); a write that waits long gives way to what the host sends meanwhile.
         uint8_t report[64];
-        while (adapter.Read(handle, report, sizeof report) == 15) {
-            if (WriteReport(gadget, report, 100)) {
-                ++reports_out;
-                LogReport(sent, report);
-            } else {
+        while (adapter.Read(handle, report, sizeof report) == 15) to_host.emplace_back(report, report + 15);
+        while (!to_host.empty()) {
+            if (!WriteReport(gadget, to_host.front().data(), 100)) {
                 ++write_failures;
+                break;
             }
+            ++reports_out;
+            LogReport(sent, to_host.front().data());
+            to_host.pop_front();
         }
         pollfd p{gadget, POLLIN, 0};
         if (poll(&p, 1, 1) <= 0 || !(p.revents & POLLIN)) continue;

@@ -161,13 +161,16 @@ stalled_reader() {
         (until_true 60 test -s "$work/paced"; sleep 4; cat) >"$work/stalled" &
     local pipeline=$!
     until_true 30 readers_open 2
-    start_gadget --stream 1000 --seconds 3 --paced-by "$work/paced"
+    # The stream is paced by a second reader of the node, not by this one: at 250 frames/s the program's background
+    # reader may be left unrun for a quarter of a second before its own queue of 64 overflows (at 1000 frames/s, for
+    # 64 ms, which a busy emulated machine did once). Throughput has its figures below.
+    start_gadget --stream 250 --seconds 12 --paced-by "$work/paced"
     wait "$pipeline"
     stop_gadget
     stop_pacer
     local arrived out_of_order damaged
     read -r arrived out_of_order damaged _ _ _ <<<"$(stream_figures "$work/stalled")"
-    echo "figure $shape: a reader stalled for 4 s at 1000 frames/s: sent $fed, arrived $arrived," \
+    echo "figure $shape: a reader stalled for 4 s at 250 frames/s: sent $fed, arrived $arrived," \
         "out of order $out_of_order, damaged $damaged"
     check "a reader stalled for 4 s: every frame of $fed, whole and in order, status $(cat "$work/stalled.status")" \
         test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0 -a "$(cat "$work/stalled.status")" -eq 0
