@@ -1,58 +1,114 @@
-// backup and restore: every module's settings to a file and back.
-#include <cjson/cJSON.h>
-
-#include <set>
+// backup, restore and replace: the whole cockpit to a file and back, and a new module in place of a dead one.
+#include <algorithm>
+#include <filesystem>
 
 #include "bus/NumberText.h"
 #include "cli/CommandParts.h"
 #include "cli/Commands.h"
+#include "cockpit/Exchange.h"
+#include "cockpit/Reading.h"
+#include "cockpit/Scan.h"
 #include "keyfile/Backup.h"
-#include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
-#include "modules/NodeServices.h"
 
 namespace cli {
 
-// --- backup, restore ---
+namespace {
+
+using Record = keyfile::ModuleRecord;
+
+bool Same(const Record& r, const cockpit::Module& m) { return r.type == m.type && r.node == m.node; }
+
+const Record* RecordOf(const std::vector<Record>& records, const cockpit::Module& m) {
+    const auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return Same(r, m); });
+    return it == records.end() ? nullptr : &*it;
+}
+
+std::string ModuleName(const cockpit::Module& m) {
+    return modules::CommandName(m.type) + " node " + std::to_string(m.node) + " (CAN-ID " + bus::Hex(m.can_id, 3) + ")";
+}
+
+}  // namespace
+
+// Reads a cockpit file: none with a usage error naming the path and the reason.
+std::optional<std::vector<keyfile::ModuleRecord>> Commands::ReadCockpit(const std::string& path, int& status) {
+    const auto bytes = keyfile::ReadFile(path);
+    if (!bytes) {
+        status = Usage("cannot read " + path + ": check the name and its access rights; nothing written");
+        return std::nullopt;
+    }
+    std::string why;
+    auto records = keyfile::ParseBackup(*bytes, &why);
+    if (!records) status = Usage(path + ": " + why + "; nothing written");
+    return records;
+}
+
+// --- backup ---
 
 int Commands::Backup() {
     int status = kDone;
     const int wait = WaitOption(status);
     if (status != kDone || !Words(2, status)) return status;
     const std::string& path = options_.words[1];
+    // A file that is there already is the cockpit grown: its labels and its missing modules stay.
+    std::vector<Record> before;
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::u8path(path), error)) {
+        const auto records = ReadCockpit(path, status);
+        if (!records) {
+            return Usage("cannot add to " + path +
+                         ", which is no cockpit file this program can read: name another file; nothing written");
+        }
+        before = *records;
+    }
     if ((status = OpenLink()) != kDone) return status;
-    const auto found = link_.Discover(wait);
-    if (found.empty()) return NoAnswer("no module answered within " + std::to_string(wait) + " ms: nothing written");
-    std::vector<keyfile::ModuleRecord> records;
-    for (const auto& m : found) {
-        const Target t{m.type, m.module.node_id, m.module.can_id};
-        keyfile::ModuleRecord r;
-        r.type = m.type;
-        r.node = m.module.node_id;
-        r.can_id = m.module.can_id;
-        for (int p = 1; p <= modules::kParameterCount; ++p) {
-            if (!modules::PageHasParameter(m.type, p)) continue;
-            r.parameters[p] = ReadParameter(t.node, p);
-            if (!r.parameters[p]) {
-                return NoAnswer("no answer from " + Name(t) + " for its " + modules::kParameterWords[p] +
-                                ": nothing written");
-            }
+    const auto scanned = ScanBus(wait, status);
+    if (!scanned) return status;
+    if (scanned->modules.empty())
+        return NoAnswer("no module answered within " + std::to_string(wait) + " ms: nothing written");
+    std::vector<cockpit::Module> readable;
+    for (const auto& m : scanned->modules) {
+        if (!scanned->ConflictOn(m.node)) readable.push_back(m);
+    }
+    cockpit::Exchange exchange({std::chrono::milliseconds(link_.timeout_millis())});
+    const std::vector<cockpit::ReadTask*> reads = ReadModules(exchange, readable, {});
+    if (!RunTasks(exchange, status)) return status;
+    for (const cockpit::ReadTask* read : reads) {
+        if (read->complete()) continue;
+        return NoAnswer("no answer from " + ModuleName(read->module()) + " for its " + read->Unread().front() +
+                        ": nothing written");
+    }
+    // The file's modules in its order, each read again where it answers; new ones after them.
+    std::vector<Record> records;
+    std::vector<const Record*> missing;
+    for (const Record& r : before) {
+        const auto read = std::find_if(reads.begin(), reads.end(), [&](auto* t) { return Same(r, t->module()); });
+        const bool in_conflict = scanned->ConflictOn(r.node) != nullptr;
+        if (read == reads.end()) {
+            records.push_back(r);
+            if (!in_conflict) missing.push_back(&r);
+            continue;
         }
-        if (m.type == modules::kKeyboard) {
-            std::vector<int> missing;
-            const auto keys = FetchKeys(t.node, missing);
-            if (!keys)
-                return NoAnswer("no answer from " + Name(t) + " for keys " + ListOf(missing) + ": nothing written");
-            r.keys = *keys;
-        }
-        records.push_back(r);
+        Record again = (*read)->record();
+        again.label = r.label;
+        records.push_back(again);
+    }
+    for (const cockpit::ReadTask* read : reads) {
+        if (!RecordOf(before, read->module())) records.push_back(read->record());
     }
     if (!keyfile::WriteFile(path, keyfile::ComposeBackup(records))) {
         return Usage("cannot write " + path + ": check the folder and its access rights");
     }
-    io_.out << records.size() << " modules written to " << path << '\n';
-    return kDone;
+    for (const Record* r : missing) io_.out << Name(*r) << ": missing from the bus, kept as the file had it\n";
+    io_.out << reads.size() << " modules written to " << path << '\n';
+    for (const cockpit::Conflict& c : scanned->conflicts) {
+        io_.err << "tavrin-cli: conflict: node " << int{c.node} << " answers as " << cockpit::AnswersText(c.modules)
+                << ", so none of them was read: " << cockpit::kConflictAdvice << ", then back up again\n";
+    }
+    return scanned->conflicts.empty() ? kDone : kNoAnswer;
 }
+
+// --- restore ---
 
 int Commands::Restore() {
     int status = kDone;
@@ -60,30 +116,78 @@ int Commands::Restore() {
     if (status != kDone || !Words(2, status)) return status;
     const std::string& path = options_.words[1];
     const bool dry_run = options_.Has("--dry-run");
-    const auto bytes = keyfile::ReadFile(path);
-    if (!bytes) return Usage("cannot read " + path + ": check the name and its access rights");
-    std::string why;
-    const auto records = keyfile::ParseBackup(*bytes, &why);
-    if (!records) return Usage(path + ": " + why + "; nothing written");
+    const auto records = ReadCockpit(path, status);
+    if (!records) return status;
     if ((status = OpenLink()) != kDone) return status;
-    const auto found = link_.Discover(wait);
+    const auto scanned = ScanBus(wait, status);
+    if (!scanned) return status;
     if (dry_run) io_.out << "dry run: nothing is written\n";
-    RestoreTally tally;
-    for (const keyfile::ModuleRecord& r : *records) {
-        const Target t{r.type, r.node, r.can_id};
-        const auto on_bus = std::find_if(found.begin(), found.end(),
-                                         [&](const auto& m) { return m.type == r.type && m.module.node_id == r.node; });
-        if (on_bus == found.end()) {
-            io_.out << Name(t) << ": not on the bus, left alone\n";
+
+    // What each module of the file on the bus holds now, read side by side.
+    std::vector<cockpit::Module> on_bus;
+    std::vector<std::string> failures;
+    for (const Record& r : *records) {
+        const auto m = std::find_if(scanned->modules.begin(), scanned->modules.end(),
+                                    [&](const cockpit::Module& m) { return Same(r, m); });
+        if (m != scanned->modules.end() && !scanned->ConflictOn(r.node)) on_bus.push_back(*m);
+    }
+    cockpit::Exchange reading({std::chrono::milliseconds(link_.timeout_millis())});
+    const std::vector<cockpit::ReadTask*> reads = ReadModules(reading, on_bus, {});
+    if (!RunTasks(reading, status)) return status;
+
+    cockpit::Exchange writing({std::chrono::milliseconds(link_.timeout_millis())});
+    std::vector<std::pair<const Record*, cockpit::WriteTask*>> writes;
+    for (const Record& r : *records) {
+        const auto read =
+            std::find_if(reads.begin(), reads.end(), [&](const cockpit::ReadTask* t) { return Same(r, t->module()); });
+        if (read == reads.end()) continue;
+        if (!(*read)->complete()) continue;
+        auto changes = cockpit::ChangesFor(r, (*read)->record());
+        if (changes.empty()) continue;
+        writes.push_back({&r, static_cast<cockpit::WriteTask*>(&writing.Add(
+                                  std::make_unique<cockpit::WriteTask>((*read)->module(), std::move(changes))))});
+    }
+    if (!dry_run && !RunTasks(writing, status)) return status;
+
+    int changes_made = 0;
+    for (const Record& r : *records) {
+        const std::string name = Name(r);
+        if (const cockpit::Conflict* c = scanned->ConflictOn(r.node)) {
+            io_.out << name << ": conflict: node " << int{r.node} << " answers as " << cockpit::AnswersText(c->modules)
+                    << ", nothing written to it\n";
+            failures.push_back(name + " (conflict)");
             continue;
         }
-        const std::vector<RestoreChange> plan = PlanRestore(r, on_bus->module.can_id);
-        if (plan.empty()) io_.out << Name(t) << ": unchanged\n";
-        for (const RestoreChange& change : plan) ApplyRestore(t, change, dry_run, tally);
+        const auto read =
+            std::find_if(reads.begin(), reads.end(), [&](const cockpit::ReadTask* t) { return Same(r, t->module()); });
+        if (read == reads.end()) {
+            io_.out << name << ": not on the bus, left alone\n";
+            continue;
+        }
+        if (!(*read)->complete()) {
+            for (const std::string& what : (*read)->Unread()) {
+                io_.out << name << ": " << what << " not read: no answer\n";
+                failures.push_back(name + " (" + what + ")");
+            }
+            continue;
+        }
+        const auto write = std::find_if(writes.begin(), writes.end(), [&](const auto& w) { return w.first == &r; });
+        if (write == writes.end()) {
+            io_.out << name << ": unchanged\n";
+            continue;
+        }
+        if (dry_run) {
+            changes_made += ReportPlan(name, write->second->changes());
+            continue;
+        }
+        changes_made += ReportWrites(name, *write->second, failures);
     }
-    const int changes = tally.changes;
-    const std::vector<std::string>& failures = tally.failures;
-    io_.out << changes << (dry_run ? " changes would be made\n" : " changes made\n");
+    for (const cockpit::Module& m : scanned->modules) {
+        if (!RecordOf(*records, m) && !scanned->ConflictOn(m.node)) {
+            io_.out << ModuleName(m) << ": on the bus, not in the file, left alone\n";
+        }
+    }
+    io_.out << changes_made << (dry_run ? " changes would be made\n" : " changes made\n");
     if (!failures.empty()) {
         std::string list;
         for (const auto& f : failures) list += (list.empty() ? "" : ", ") + f;
@@ -92,109 +196,94 @@ int Commands::Restore() {
     return kDone;
 }
 
-// What differs between a module and its record: read from the module, nothing written yet.
-std::vector<Commands::RestoreChange> Commands::PlanRestore(const keyfile::ModuleRecord& r, uint16_t can_id_on_bus) {
-    std::vector<RestoreChange> plan;
-    for (int p = 1; p <= modules::kParameterCount; ++p) {
-        if (!r.parameters[p]) continue;
-        const auto now = ReadParameter(r.node, p);
-        if (!now) {
-            plan.push_back({RestoreChange::Kind::Unread, modules::kParameterWords[p]});
-        } else if (*now != *r.parameters[p]) {
-            RestoreChange change{RestoreChange::Kind::Parameter};
-            change.parameter = p;
-            change.now = *now;
-            change.want = *r.parameters[p];
-            plan.push_back(change);
-        }
-    }
-    if (!r.keys.empty()) {
-        std::vector<int> missing;
-        const auto now = FetchKeys(r.node, missing);
-        if (!now) {
-            plan.push_back({RestoreChange::Kind::Unread, "keys " + ListOf(missing)});
-        } else {
-            RestoreChange change{RestoreChange::Kind::Keys};
-            change.keys_now = *now;
-            for (size_t i = 0; i < r.keys.size(); ++i) {
-                const keyfile::Entry& want = r.keys[i];
-                const keyfile::Entry& have = (*now)[i];
-                if (want.keycode != have.keycode || want.modifier != have.modifier) {
-                    change.keys.push_back({static_cast<int>(i) + 1, want});
-                }
-            }
-            if (!change.keys.empty()) plan.push_back(change);
-        }
-    }
-    if (r.can_id != can_id_on_bus && r.type != modules::kDisplay) {
-        RestoreChange change{RestoreChange::Kind::CanId};
-        change.can_id_now = can_id_on_bus;
-        change.can_id_want = r.can_id;
-        plan.push_back(change);
-    }
-    return plan;
-}
+// --- replace ---
 
-// Writes one change (unless a dry run), reads it back, and prints what happened to it.
-void Commands::ApplyRestore(const Target& t, const RestoreChange& change, bool dry_run, RestoreTally& tally) {
-    const auto report = [&](const std::string& what, Written written, const std::optional<std::string>& reads) {
-        if (dry_run || written == Written::Taken) {
-            io_.out << Name(t) << ": " << what << '\n';
-            ++tally.changes;
-        } else {
-            io_.out << Name(t) << ": " << what << " failed: " << WhyNotWritten(written, reads) << '\n';
-            tally.failures.push_back(Name(t) + " (" + what + ")");
-        }
-    };
-    switch (change.kind) {
-        case RestoreChange::Kind::Unread: {
-            io_.out << Name(t) << ": " << change.what << " not read: no answer\n";
-            tally.failures.push_back(Name(t) + " (" + change.what + ")");
-            break;
-        }
-        case RestoreChange::Kind::Parameter: {
-            std::optional<uint8_t> reads;
-            const Written written =
-                dry_run ? Written::Taken : WriteParameter(t.node, change.parameter, change.want, reads);
-            report(std::string(modules::kParameterWords[change.parameter]) + " " + std::to_string(change.now) + " -> " +
-                       std::to_string(change.want),
-                   written, reads ? std::optional(std::to_string(*reads)) : std::nullopt);
-            break;
-        }
-        case RestoreChange::Kind::Keys: {
-            StoredKeys stored;
-            if (dry_run) {
-                stored.answered = true;  // nothing stored: every key counts as taken
-            } else {
-                stored = StoreKeys(t.node, change.keys);
-            }
-            const auto in = [](const std::vector<int>& keys, int k) {
-                return std::find(keys.begin(), keys.end(), k) != keys.end();
-            };
-            for (const auto& [k, want] : change.keys) {
-                Written written = Written::Taken;
-                std::optional<std::string> reads;
-                if (!stored.answered) {
-                    written = Written::Unanswered;
-                } else if (in(stored.not_kept, k)) {
-                    written = Written::NotTaken;
-                    reads = KeyText({Keycodes[k], Modifiers[k]});
-                } else if (in(stored.unread, k)) {
-                    written = Written::NotTaken;
-                }
-                report("key " + std::to_string(k) + " " + KeyText(change.keys_now[k - 1]) + " -> " + KeyText(want),
-                       written, reads);
-            }
-            break;
-        }
-        case RestoreChange::Kind::CanId: {
-            std::optional<uint16_t> reads;
-            const Written written = dry_run ? Written::Taken : WriteCanId(t.node, change.can_id_want, reads);
-            report("CAN-ID " + bus::Hex(change.can_id_now, 3) + " -> " + bus::Hex(change.can_id_want, 3), written,
-                   reads ? std::optional(bus::Hex(*reads, 3)) : std::nullopt);
-            break;
-        }
+int Commands::Replace() {
+    int status = kDone;
+    std::optional<uint8_t> new_one;
+    if (!Words(4, status) || !NodeOption(new_one, status)) return status;
+    const std::string& path = options_.words[1];
+    const int type = modules::TypeOfCommandName(options_.words[2]);
+    if (type == 0) return Usage("unknown module type '" + options_.words[2] + "': use " + kTypeList);
+    const auto node = WholeNumber(options_.words[3]);
+    if (!node || *node < 1 || *node > 255) {
+        return Usage("a node-ID is 1 to 255, not '" + options_.words[3] + "'; nothing sent");
     }
+    const auto records = ReadCockpit(path, status);
+    if (!records) return status;
+    const std::string name = modules::CommandName(type);
+    const auto record = std::find_if(records->begin(), records->end(),
+                                     [&](const Record& r) { return r.type == type && r.node == *node; });
+    if (record == records->end()) {
+        return Usage(path + " names no " + name + " module with node-ID " + std::to_string(*node) +
+                     ": see the file's modules with 'tavrin-cli restore " + path + " --dry-run'; nothing sent");
+    }
+    if ((status = OpenLink()) != kDone) return status;
+    const auto scanned = ScanBus(WaitOption(status), status);
+    if (!scanned) return status;
+    // The file's module must be gone, and its node-ID free for the new one.
+    for (const cockpit::Module& m : scanned->modules) {
+        if (m.node != *node) continue;
+        if (const cockpit::Conflict* c = scanned->ConflictOn(m.node)) return ConflictRefusal(c->modules);
+        if (m.type == type) {
+            return Fail(kNoAnswer, Name(*record) +
+                                       " still answers: replace takes the place of a module that is gone; "
+                                       "to give it the file's settings, run 'tavrin-cli restore " +
+                                       path + "'");
+        }
+        return Fail(kNoAnswer, "node " + std::to_string(*node) + " is taken by " + ModuleName(m) +
+                                   ": give that module another node-ID first; nothing sent");
+    }
+    std::vector<cockpit::Module> candidates;
+    for (const cockpit::Module& m : scanned->modules) {
+        if (m.type == type && !RecordOf(*records, m) && (!new_one || m.node == *new_one)) candidates.push_back(m);
+    }
+    if (candidates.empty()) {
+        return Fail(kNoAnswer, std::string("no ") + name + " module on the bus" +
+                                   (new_one ? " as node " + std::to_string(*new_one) : "") + " that " + path +
+                                   " does not name: plug the new module in and run replace again");
+    }
+    if (candidates.size() > 1) {
+        std::vector<int> nodes;
+        for (const auto& m : candidates) nodes.push_back(m.node);
+        if (std::all_of(candidates.begin(), candidates.end(), [&](const auto& m) { return m.node == nodes[0]; })) {
+            return ConflictRefusal(scanned->ConflictOn(candidates[0].node)->modules);
+        }
+        return Usage("several " + name + " modules on the bus are not in " + path + " (nodes " + ListOf(nodes) +
+                     "): name the new one with --node; nothing sent");
+    }
+    const cockpit::Module fresh = candidates[0];
+    if (const cockpit::Conflict* c = scanned->ConflictOn(fresh.node)) return ConflictRefusal(c->modules);
+
+    cockpit::Exchange reading({std::chrono::milliseconds(link_.timeout_millis())});
+    const cockpit::ReadTask& read = *ReadModules(reading, {fresh}, {}).front();
+    if (!RunTasks(reading, status)) return status;
+    if (!read.complete()) {
+        return NoAnswer("no answer from " + ModuleName(fresh) + " for its " + read.Unread().front() +
+                        ": nothing written");
+    }
+    std::vector<cockpit::Change> changes;
+    if (fresh.node != *node) {
+        cockpit::Change c;
+        c.kind = cockpit::Change::Kind::NodeId;
+        c.from = fresh.node;
+        c.to = static_cast<uint16_t>(*node);
+        changes.push_back(c);
+    }
+    for (const cockpit::Change& c : cockpit::ChangesFor(*record, read.record())) changes.push_back(c);
+    io_.out << ModuleName(fresh) << " takes the place of " << Name(*record) << '\n';
+    cockpit::Exchange writing({std::chrono::milliseconds(link_.timeout_millis())});
+    auto& write = static_cast<cockpit::WriteTask&>(writing.Add(std::make_unique<cockpit::WriteTask>(fresh, changes)));
+    if (!RunTasks(writing, status)) return status;
+    std::vector<std::string> failures;
+    const int made = ReportWrites(Name(*record), write, failures);
+    io_.out << made << " changes made\n";
+    if (!failures.empty()) {
+        std::string list;
+        for (const auto& f : failures) list += (list.empty() ? "" : ", ") + f;
+        return NoAnswer("not replaced: " + list + ": check the module and run replace again");
+    }
+    return kDone;
 }
 
 }  // namespace cli

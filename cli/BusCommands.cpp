@@ -8,6 +8,9 @@
 #include "cli/CommandParts.h"
 #include "cli/Commands.h"
 #include "cli/Platform.h"
+#include "cockpit/Exchange.h"
+#include "cockpit/Reading.h"
+#include "cockpit/Scan.h"
 #include "link/Adapter.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
@@ -56,38 +59,58 @@ int Commands::Scan() {
     const int wait = WaitOption(status);
     if (status != kDone || !Words(1, status)) return status;
     if ((status = OpenLink()) != kDone) return status;
-    const auto found = link_.Discover(wait);
-    if (found.empty())
+    const auto scanned = ScanBus(wait, status);
+    if (!scanned) return status;
+    if (scanned->modules.empty())
         return NoAnswer("no module answered within " + std::to_string(wait) + " ms: check the bus and its power");
+    // The offsets of every module not in a conflict (whose answers would be several), read side by side.
+    std::vector<cockpit::Module> readable;
+    for (const auto& m : scanned->modules) {
+        if (!scanned->ConflictOn(m.node)) readable.push_back(m);
+    }
+    cockpit::Exchange exchange({std::chrono::milliseconds(link_.timeout_millis())});
+    cockpit::ReadWhat offset_only;
+    offset_only.offset_only = true;
+    const std::vector<cockpit::ReadTask*> reads = ReadModules(exchange, readable, offset_only);
+    if (!RunTasks(exchange, status)) return status;
     if (!options_.json) io_.out << "type      node  can-id  offset\n";
-    for (const auto& m : found) {
+    size_t next_read = 0;
+    for (const auto& m : scanned->modules) {
+        const bool conflict = scanned->ConflictOn(m.node) != nullptr;
         std::optional<uint8_t> offset;
-        if (modules::PageHasParameter(m.type, modules::kOffset)) {
-            offset = ReadParameter(m.module.node_id, modules::kOffset);
-            if (!offset) {
-                io_.err << "tavrin-cli: " << modules::CommandName(m.type) << " node " << int{m.module.node_id}
+        if (!conflict) {
+            const cockpit::ReadTask& read = *reads[next_read++];
+            offset = read.record().parameters[modules::kOffset];
+            if (modules::PageHasParameter(m.type, modules::kOffset) && !offset) {
+                io_.err << "tavrin-cli: " << modules::CommandName(m.type) << " node " << int{m.node}
                         << " did not answer the offset request\n";
             }
         }
-        const std::string type = modules::CommandName(m.type), can_id = bus::Hex(m.module.can_id, 3);
+        const std::string type = modules::CommandName(m.type), can_id = bus::Hex(m.can_id, 3);
         if (options_.json) {
             cJSON* o = cJSON_CreateObject();
             cJSON_AddStringToObject(o, "type", type.c_str());
-            cJSON_AddNumberToObject(o, "node", m.module.node_id);
+            cJSON_AddNumberToObject(o, "node", m.node);
             cJSON_AddStringToObject(o, "can_id", can_id.c_str());
             if (offset)
                 cJSON_AddNumberToObject(o, "offset", *offset);
             else
                 cJSON_AddNullToObject(o, "offset");
+            if (conflict) cJSON_AddTrueToObject(o, "conflict");
             io_.out << TakeJsonLine(o) << '\n';
         } else {
-            char line[64];
-            std::snprintf(line, sizeof line, "%-8s %5d  %-6s  %6s\n", type.c_str(), m.module.node_id, can_id.c_str(),
-                          offset ? std::to_string(*offset).c_str() : "-");
+            char line[80];
+            std::snprintf(line, sizeof line, "%-8s %5d  %-6s  %6s%s\n", type.c_str(), m.node, can_id.c_str(),
+                          offset ? std::to_string(*offset).c_str() : "-", conflict ? "  conflict" : "");
             io_.out << line;
         }
     }
-    return link_.lost() ? NoAnswer("") : kDone;
+    for (const cockpit::Conflict& c : scanned->conflicts) {
+        io_.err << "tavrin-cli: conflict: node " << int{c.node} << " answers as " << cockpit::AnswersText(c.modules)
+                << ", and every request to it reaches all of them: " << cockpit::kConflictAdvice << '\n';
+    }
+    if (link_.lost()) return NoAnswer("");
+    return scanned->conflicts.empty() ? kDone : kNoAnswer;
 }
 
 // --- send ---

@@ -84,6 +84,46 @@ BusLink::End BusLink::AwaitAnswers(Clock::time_point deadline, const std::functi
     return Pump(Clock::now(), take);
 }
 
+BusLink::End BusLink::Run(cockpit::Work& work) {
+    using Kind = usb::FrameRead::Kind;
+    const std::size_t dropped_before = DroppedFrames();
+    // Offers every frame held; false when the adapter is gone.
+    const auto offer_held = [&] {
+        while (true) {
+            const usb::FrameRead read = usb::ReadFrame();
+            if (read.kind == Kind::Frame) {
+                work.Offer(read.received.frame);
+            } else if (read.kind == Kind::Failed) {
+                lost_ = true;
+                return false;
+            } else if (read.kind == Kind::Nothing) {
+                return true;
+            }
+        }
+    };
+    while (!work.Done()) {
+        if (io_.interrupted != nullptr && *io_.interrupted) return End::Interrupted;
+        if (!offer_held()) return End::Lost;
+        if (DroppedFrames() != dropped_before) work.NoteLostFrames();
+        const auto now = Clock::now();
+        const auto deadline = work.NextDeadline();
+        if (deadline && now >= *deadline) {
+            usb::CatchUpWithReader();  // on a busy machine the answer may wait, unread, in the adapter
+            if (!offer_held()) return End::Lost;
+        }
+        const std::vector<bus::Frame> send = work.Advance(now);
+        for (const bus::Frame& frame : send) {
+            if (!Send(frame)) return End::Lost;
+        }
+        if (!send.empty()) continue;
+        if (io_.idle) io_.idle();
+        const auto next = work.NextDeadline();
+        std::this_thread::sleep_for(next ? std::clamp<Clock::duration>(*next - Clock::now(), {}, kIdleSleep)
+                                         : Clock::duration(kIdleSleep));
+    }
+    return End::Taken;
+}
+
 std::optional<_msg> BusLink::Ask(const bus::Frame& request) {
     if (!Send(request)) return std::nullopt;
     std::optional<_msg> answer;

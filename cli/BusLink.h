@@ -10,6 +10,7 @@
 #include "bus/CanMsg.h"
 #include "bus/Reports.h"
 #include "cli/Cli.h"
+#include "cockpit/Work.h"
 #include "modules/Discovery.h"
 
 namespace cli {
@@ -40,6 +41,10 @@ public:
     /// Pump for answers: at the deadline, once the background reader has caught up, what had come by then is
     /// handed to take too.
     End AwaitAnswers(Clock::time_point deadline, const std::function<bool(const bus::Received& received)>& take);
+
+    /// Carries out a piece of work: sends what it asks for, offers it every frame read, catches up with the
+    /// background reader before a deadline of its passes. Taken once it is done.
+    End Run(cockpit::Work& work);
 
     /// Sends a node-service request and waits for its answer.
     std::optional<_msg> Ask(const bus::Frame& request);

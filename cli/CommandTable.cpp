@@ -20,8 +20,12 @@ whether it can be opened. When it cannot, says why and how the udev rule gives t
          "scan", "list every module on the bus",
          R"(Usage: tavrin-cli scan [--wait MS] [--json]
 
-Sends the discovery request once and lists every module that answers within the wait (default 500 ms): type,
-node-ID, CAN-ID and offset (read from each module; displays have none). Exit status 1 when no module answers.
+Sends the discovery request and lists every module that answers within the wait (default 500 ms): type,
+node-ID, CAN-ID and offset (read from each module; displays have none). When more frames came than the adapter
+keeps waiting, answers may have been dropped: every node-ID is then asked on its own, and scan says how many
+modules the first request missed. A node-ID that several modules answer on is a conflict: their rows say
+"conflict", standard error names it with how to resolve it, and the exit status is 1. Exit status 1 also when no
+module answers.
 )"},
         {"get", &Commands::Get, {"--node"}, {}, true, false,
          "get TYPE PARAM", "read a parameter",
@@ -80,15 +84,30 @@ clear: blanks the screen. store: makes the display keep its screen.
          R"(Usage: tavrin-cli backup FILE [--wait MS]
 
 Finds every module on the bus and writes each one's type, node-ID, CAN-ID, parameters and, for keyboards, its 24
-key assignments into FILE (JSON). Writes nothing when a module does not answer.
+key assignments into FILE, the cockpit file (JSON). Into a cockpit file that is there already it keeps each
+module's "label" where it finds the module again (same type and node-ID), keeps the modules that no longer
+answer (naming them) and adds new ones. Writes nothing when a module does not answer. Modules in a conflict
+(several on one node-ID) are not read: exit status 1.
 )"},
         {"restore", &Commands::Restore, {"--wait"}, {"--dry-run"}, false, false,
          "restore FILE", "write saved settings back",
          R"(Usage: tavrin-cli restore FILE [--dry-run] [--wait MS]
 
-Writes a backup back to the modules on the bus with the same type and node-ID: the parameters, key assignments
-and CAN-IDs that differ, each line saying what changed. Modules of the file not on the bus are left alone, and
-so are modules on the bus not in the file. --dry-run reads and compares but writes nothing.
+Writes a cockpit file back to the modules on the bus with the same type and node-ID: the parameters, key
+assignments and CAN-IDs that differ, each read back, each line naming the module (with its label) and what
+changed. A module stops at its first write that does not take. Modules of the file not on the bus are left
+alone, and so are modules on the bus not in the file; both are listed. Nothing is written to a node-ID that
+several modules answer on. --dry-run reads and compares but writes nothing.
+)"},
+        {"replace", &Commands::Replace, {"--node", "--wait"}, {}, false, false,
+         "replace FILE TYPE NODE", "give a new module the settings of a dead one",
+         R"(Usage: tavrin-cli replace FILE TYPE NODE [--node N] [--wait MS]
+
+A module of TYPE with node-ID NODE in the cockpit file FILE is gone from the bus; the new module that takes its
+place is the module of that type on the bus that FILE does not name (the one at node-ID N, with --node, where
+there are several). It gets the node-ID, CAN-ID, parameters and, for a keyboard, the 24 keys of the file's
+module, each write read back; one line per change. Nothing is sent when the file's module still answers, when
+no module or several could be the new one, or when several modules answer on one of the node-IDs involved.
 )"},
         {"send", &Commands::Send, {}, {}, false, false,
          "send ID#DATA", "send one frame",

@@ -8,6 +8,7 @@
 #include "bus/NumberText.h"
 #include "cli/CommandParts.h"
 #include "cli/CommandTable.h"
+#include "cockpit/Scan.h"
 #include "link/Adapter.h"
 #include "modules/KeyboardFrames.h"
 #include "modules/ModuleState.h"
@@ -82,14 +83,15 @@ int Commands::WaitOption(int& status) {
 
 int Commands::OpenLink() { return link_.Open(); }
 
-bool Commands::Resolve(int type, const std::optional<uint8_t>& node, Target& target, int& status) {
+bool Commands::Resolve(int type, const std::optional<uint8_t>& node, Target& target, int& status, Use use) {
     if (node) {
         target = {type, *node, std::nullopt};
-        return true;
+        return use == Use::Read || OnlyModule(target, status);
     }
-    discovered_ = link_.Discover(link_.timeout_millis());
-    std::vector<modules::IdentifiedModule> of_type;
-    for (const auto& m : discovered_) {
+    scanned_ = ScanBus(link_.timeout_millis(), status);
+    if (!scanned_) return false;
+    std::vector<cockpit::Module> of_type;
+    for (const auto& m : scanned_->modules) {
         if (m.type == type) of_type.push_back(m);
     }
     const std::string name = modules::CommandName(type);
@@ -100,13 +102,153 @@ bool Commands::Resolve(int type, const std::optional<uint8_t>& node, Target& tar
     }
     if (of_type.size() > 1) {
         std::vector<int> nodes;
-        for (const auto& m : of_type) nodes.push_back(m.module.node_id);
+        for (const auto& m : of_type) nodes.push_back(m.node);
+        const bool one_node = std::all_of(of_type.begin(), of_type.end(),
+                                          [&](const cockpit::Module& m) { return m.node == of_type[0].node; });
+        if (one_node && use == Use::Write) {  // twins: the same type on the same node-ID
+            status = ConflictRefusal(scanned_->ConflictOn(of_type[0].node)->modules);
+            return false;
+        }
         status = Usage("several " + name + " modules answered (nodes " + ListOf(nodes) +
                        "): name one with --node; nothing sent");
         return false;
     }
-    target = {type, of_type[0].module.node_id, of_type[0].module.can_id};
+    target = {type, of_type[0].node, of_type[0].can_id};
+    if (const cockpit::Conflict* c = scanned_->ConflictOn(target.node); c && use == Use::Write) {
+        status = ConflictRefusal(c->modules);
+        return false;
+    }
     return true;
+}
+
+bool Commands::OnlyModule(const Target& t, int& status) {
+    cockpit::NodeScan check(t.node, std::chrono::milliseconds(link_.timeout_millis()));
+    const BusLink::End end = link_.Run(check);
+    if (end == BusLink::End::Interrupted) {
+        status = kDone;
+        return false;
+    }
+    if (end == BusLink::End::Lost) {
+        status = NoAnswer("");
+        return false;
+    }
+    const std::vector<cockpit::Module>& answered = check.modules();
+    if (answered.size() > 1) {
+        status = ConflictRefusal(answered);
+        return false;
+    }
+    if (answered.empty()) {
+        status = NoAnswer("no module answers as node " + std::to_string(t.node) + " within " +
+                          std::to_string(link_.timeout_millis()) +
+                          " ms: see with 'tavrin-cli scan' which node-IDs "
+                          "answer; nothing sent");
+        return false;
+    }
+    if (answered[0].type != t.type) {
+        status = Fail(kNoAnswer, "node " + std::to_string(t.node) + " is " + modules::CommandName(answered[0].type) +
+                                     " module " + bus::Hex(answered[0].can_id, 3) + ", not " +
+                                     modules::CommandName(t.type) + " module: nothing sent");
+        return false;
+    }
+    return true;
+}
+
+int Commands::ConflictRefusal(const std::vector<cockpit::Module>& modules) {
+    const std::string node = std::to_string(modules.front().node);
+    return Fail(kNoAnswer, "conflict: node " + node + " answers as " + cockpit::AnswersText(modules) +
+                               ", and every request to it reaches all of them; nothing sent to node " + node + ": " +
+                               cockpit::kConflictAdvice);
+}
+
+std::optional<cockpit::ScanResult> Commands::ScanBus(int wait_millis, int& status) {
+    cockpit::ScanSettings settings;
+    settings.wait = std::chrono::milliseconds(wait_millis);
+    settings.node_wait = std::min(settings.node_wait, std::chrono::milliseconds(link_.timeout_millis()));
+    cockpit::Scan scan(settings);
+    const BusLink::End end = link_.Run(scan);
+    if (end == BusLink::End::Interrupted) {
+        status = kDone;
+        return std::nullopt;
+    }
+    if (end == BusLink::End::Lost) {
+        status = NoAnswer("");
+        return std::nullopt;
+    }
+    cockpit::ScanResult result = scan.result();
+    if (result.missed > 0) {
+        io_.err << "tavrin-cli: " << result.missed << " of " << result.modules.size()
+                << " modules were missed by the discovery request (more answered at once than the adapter keeps); "
+                   "asking each node-ID on its own found them\n";
+    }
+    return result;
+}
+
+bool Commands::RunTasks(cockpit::Exchange& exchange, int& status) {
+    const BusLink::End end = link_.Run(exchange);
+    if (end == BusLink::End::Interrupted) {
+        status = kDone;
+        return false;
+    }
+    if (end == BusLink::End::Lost) {
+        status = NoAnswer("");
+        return false;
+    }
+    return true;
+}
+
+std::vector<cockpit::ReadTask*> Commands::ReadModules(cockpit::Exchange& exchange,
+                                                      const std::vector<cockpit::Module>& modules,
+                                                      const cockpit::ReadWhat& what) {
+    std::vector<cockpit::ReadTask*> tasks;
+    for (const auto& m : modules) {
+        tasks.push_back(static_cast<cockpit::ReadTask*>(&exchange.Add(std::make_unique<cockpit::ReadTask>(m, what))));
+    }
+    return tasks;
+}
+
+int Commands::ReportPlan(const std::string& name, const std::vector<cockpit::Change>& changes) {
+    int lines = 0;
+    for (const cockpit::Change& c : changes) {
+        if (c.kind != cockpit::Change::Kind::Keys) {
+            io_.out << name << ": " << cockpit::Describe(c) << '\n';
+            ++lines;
+            continue;
+        }
+        for (const auto& key : c.keys) {
+            io_.out << name << ": " << cockpit::Describe(key) << '\n';
+            ++lines;
+        }
+    }
+    return lines;
+}
+
+int Commands::ReportWrites(const std::string& name, const cockpit::WriteTask& task,
+                           std::vector<std::string>& failures) {
+    using Kind = cockpit::Outcome::Kind;
+    int done = 0;
+    const auto report = [&](const std::string& what, const cockpit::Outcome& outcome) {
+        if (outcome.kind == Kind::Done) {
+            io_.out << name << ": " << what << '\n';
+            ++done;
+        } else {
+            io_.out << name << ": " << what << " failed: " << cockpit::WhyNot(outcome) << '\n';
+            failures.push_back(name + " (" + what + ")");
+        }
+    };
+    for (size_t i = 0; i < task.changes().size(); ++i) {
+        const cockpit::Change& change = task.changes()[i];
+        const cockpit::Outcome& outcome = task.outcomes()[i];
+        if (change.kind != cockpit::Change::Kind::Keys) {
+            report(cockpit::Describe(change), outcome);
+            continue;
+        }
+        for (size_t k = 0; k < change.keys.size(); ++k) {
+            cockpit::Outcome key = outcome.keys[k];
+            if (key.kind == Kind::NotTried && outcome.kind != Kind::NotTried) key.kind = outcome.kind;
+            report(cockpit::Describe(change.keys[k]), key);
+        }
+    }
+    return done;
 }
 
 int Commands::Silent(const Target& t, const std::string& advice) {
@@ -116,6 +258,12 @@ int Commands::Silent(const Target& t, const std::string& advice) {
 
 std::string Commands::Name(const Target& t) const {
     return modules::CommandName(t.type) + " node " + std::to_string(t.node);
+}
+
+std::string Commands::Name(const keyfile::ModuleRecord& r) {
+    std::string name = modules::CommandName(r.type) + " node " + std::to_string(r.node);
+    if (!r.label.empty()) name += " \"" + r.label + "\"";
+    return name;
 }
 
 std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {

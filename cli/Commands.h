@@ -12,6 +12,8 @@
 #include "cli/BusLink.h"
 #include "cli/Cli.h"
 #include "cli/CommandTable.h"
+#include "cockpit/Reading.h"
+#include "cockpit/Scan.h"
 #include "keyfile/Backup.h"
 #include "keyfile/KeyFile.h"
 
@@ -49,6 +51,7 @@ private:
     int Display();
     int Backup();
     int Restore();
+    int Replace();
     int Send();
     int Monitor();
     int Bridge();
@@ -72,8 +75,10 @@ private:
     std::optional<long> NumberOption(const char* name, long fallback, long min, long max) const;
     /// The --node option: none when absent; a usage error when not 1-255.
     bool NodeOption(std::optional<uint8_t>& node, int& status);
-    /// The module of the type: --node, or the only one that answers discovery.
-    bool Resolve(int type, const std::optional<uint8_t>& node, Target& target, int& status);
+    /// The module of the type: --node, or the only one that answers discovery. Before a write (Use::Write) it must
+    /// be the only module on its node-ID.
+    enum class Use { Read, Write };
+    bool Resolve(int type, const std::optional<uint8_t>& node, Target& target, int& status, Use use);
     int OpenLink();
     /// The --filter option; a usage error when it cannot be read.
     bool FilterOption(bus::FilterSet& filter, int& status);
@@ -101,32 +106,39 @@ private:
     };
     /// Stores the given keys (key number, entry) 10 ms apart, then fetches the keys to see what the module kept.
     StoredKeys StoreKeys(uint8_t node, const std::vector<std::pair<int, keyfile::Entry>>& keys);
-    /// One difference restore finds between a module and its record, or what it could not read.
-    struct RestoreChange {
-        enum class Kind { Unread, Parameter, Keys, CanId };
-        Kind kind;
-        std::string what{};  ///< Unread: what did not answer ("offset", "keys 3, 7")
-        int parameter = 0;
-        uint8_t now = 0, want = 0;
-        std::vector<keyfile::Entry> keys_now{};              ///< Keys: all 24 as read
-        std::vector<std::pair<int, keyfile::Entry>> keys{};  ///< Keys: those that differ, number and wanted entry
-        uint16_t can_id_now = 0, can_id_want = 0;
-    };
-    struct RestoreTally {
-        int changes = 0;
-        std::vector<std::string> failures;
-    };
-    /// Reads a module and lists what differs from its record, in the order restore writes it.
-    std::vector<RestoreChange> PlanRestore(const keyfile::ModuleRecord& r, uint16_t can_id_on_bus);
-    void ApplyRestore(const Target& t, const RestoreChange& change, bool dry_run, RestoreTally& tally);
+    /// Finds every module on the bus (--wait for the discovery request's answers); says on standard error when
+    /// answers to it were missed and the node-IDs were asked one by one. None when the adapter is gone or the
+    /// command was interrupted, with status set.
+    std::optional<cockpit::ScanResult> ScanBus(int wait_millis, int& status);
+    /// Runs the tasks side by side; false when the adapter is gone or the command was interrupted, with status set.
+    bool RunTasks(cockpit::Exchange& exchange, int& status);
+    /// Reads every module given (parameters and keys) side by side.
+    std::vector<cockpit::ReadTask*> ReadModules(cockpit::Exchange& exchange,
+                                                const std::vector<cockpit::Module>& modules,
+                                                const cockpit::ReadWhat& what);
+    /// Before a write: makes sure that exactly one module answers on the target's node-ID and that it is of the
+    /// target's type. Otherwise says why (a conflict names who answers and how to resolve it), sends nothing more
+    /// and sets status.
+    bool OnlyModule(const Target& t, int& status);
+    /// Prints each change as a dry run names it; the number of changes.
+    int ReportPlan(const std::string& name, const std::vector<cockpit::Change>& changes);
+    /// The records of a cockpit file; none with a usage error naming the path and the reason.
+    std::optional<std::vector<keyfile::ModuleRecord>> ReadCockpit(const std::string& path, int& status);
+    /// The refusal of a write to a node-ID that several modules answer on.
+    int ConflictRefusal(const std::vector<cockpit::Module>& modules);
+    /// Prints each change of a write with how it ended ("encoder node 1: threshold 1 -> 7" or "... failed: no
+    /// answer"), the failures into failures; the number of changes made.
+    int ReportWrites(const std::string& name, const cockpit::WriteTask& task, std::vector<std::string>& failures);
     /// The user's words for a write that did not take: "no answer", "reads 3", ...
     static std::string WhyNotWritten(Written written, const std::optional<std::string>& reads);
     std::string Name(const Target& t) const;
+    /// "encoder node 1", with the record's label: "encoder node 1 \"captain's heading\"".
+    static std::string Name(const keyfile::ModuleRecord& r);
 
     Io& io_;
     const Options& options_;
     BusLink link_;
-    std::vector<modules::IdentifiedModule> discovered_;  ///< what Resolve's discovery found
+    std::optional<cockpit::ScanResult> scanned_;  ///< what Resolve's scan found
 };
 
 }  // namespace cli

@@ -19,7 +19,7 @@ int Commands::Keys() {
     if (action != "fetch" && action != "store") return Usage("keys takes fetch or store, not '" + action + "'");
     Target t{};
     if (action == "fetch") {
-        if ((status = OpenLink()) != kDone || !Resolve(modules::kKeyboard, node, t, status)) return status;
+        if ((status = OpenLink()) != kDone || !Resolve(modules::kKeyboard, node, t, status, Use::Read)) return status;
         std::vector<int> missing;
         const auto keys = FetchKeys(t.node, missing);
         if (!keys) return NoAnswer("no answer from " + Name(t) + " for keys " + ListOf(missing) + ": nothing written");
@@ -39,7 +39,7 @@ int Commands::Keys() {
         const keyfile::Entry& e = contents->keys[i];
         keys.push_back({static_cast<int>(i) + 1, {e.keycode & 0xFF, e.modifier & 0xFF}});
     }
-    if ((status = OpenLink()) != kDone || !Resolve(modules::kKeyboard, node, t, status)) return status;
+    if ((status = OpenLink()) != kDone || !Resolve(modules::kKeyboard, node, t, status, Use::Write)) return status;
     const StoredKeys stored = StoreKeys(t.node, keys);
     if (!stored.answered) {
         return Silent(t, "the keys may not have been stored; check with 'tavrin-cli keys fetch'");
@@ -87,7 +87,7 @@ int Commands::Display() {
         if (text.size() > display::kScreenTextLimit) return Usage("a screen holds up to 160 characters; nothing sent");
     }
     Target t{};
-    if ((status = OpenLink()) != kDone || !Resolve(modules::kDisplay, node, t, status)) return status;
+    if ((status = OpenLink()) != kDone || !Resolve(modules::kDisplay, node, t, status, Use::Write)) return status;
     std::vector<std::vector<bus::Frame>> sends;  // one entry per line, 20 ms apart when there are several
     if (action == "clear") {
         sends.push_back({display::ClearFrame(t.node)});

@@ -50,7 +50,7 @@ int Commands::Get() {
     const int p = ParameterWord(options_.words[2], type, why);
     if (p == 0) return Usage(why);
     Target t{};
-    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
+    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status, Use::Read)) return status;
     const auto value = ReadParameter(t.node, p);
     if (!value) return Silent(t, "check the node-ID with 'tavrin-cli scan'");
     if (options_.json) {
@@ -80,7 +80,7 @@ int Commands::Set() {
                      options_.words[3] + "'; nothing sent");
     }
     Target t{};
-    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
+    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status, Use::Write)) return status;
     std::optional<uint8_t> reads;
     const Written written = WriteParameter(t.node, p, static_cast<uint8_t>(*value), reads);
     if (written == Written::Unanswered) {
@@ -110,9 +110,9 @@ int Commands::SetNode() {
         return Usage("a node-ID is 1 to 255 (0 addresses every node), not '" + options_.words[2] + "'; nothing sent");
     }
     Target t{};
-    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
-    for (const auto& m : discovered_) {
-        if (m.module.node_id == *new_node && !(m.type == type && m.module.node_id == t.node)) {
+    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status, Use::Write)) return status;
+    for (const auto& m : scanned_ ? scanned_->modules : std::vector<cockpit::Module>{}) {
+        if (m.node == *new_node && !(m.type == type && m.node == t.node)) {
             return Usage("node " + std::to_string(*new_node) + " is taken by a " + modules::CommandName(m.type) +
                          " module: choose another; nothing sent");
         }
@@ -145,7 +145,7 @@ int Commands::SetCan() {
                      modules::BlockText(type) + " (hexadecimal); nothing sent");
     }
     Target t{};
-    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status)) return status;
+    if ((status = OpenLink()) != kDone || !Resolve(type, node, t, status, Use::Write)) return status;
     std::optional<uint16_t> reads;
     const Written written = WriteCanId(t.node, static_cast<uint16_t>(*id), reads);
     if (written == Written::Unanswered) return Silent(t, "see with 'tavrin-cli scan' which CAN-ID it has");

@@ -23,6 +23,7 @@ struct ModuleRecord {
     std::array<std::optional<uint8_t>, modules::kParameterCount + 1>
         parameters{};         ///< entry p: parameter p, where kept
     std::vector<Entry> keys;  ///< keyboards: keys 1-24
+    std::string label;
 };
 
 std::string ComposeBackup(const std::vector<ModuleRecord>& modules);

@@ -52,7 +52,10 @@ TEST_F(Keys, StoreWritesEveryKeyOfTheFileAndWaitsForEachConfirmation) {
         EXPECT_EQ(keyboard->key(k).usage, keycodes[k]);
         EXPECT_EQ(keyboard->key(k).modifier, 0x02);
     }
-    EXPECT_EQ(SentFrames().front(), "7D0#041B0D05023B0100");
+    const auto sent = SentFrames();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "7D0#04000C0000000000") << "first who answers on node 4: a keyboard alone";
+    EXPECT_EQ(sent[1], "7D0#041B0D05023B0100");
     std::remove(path.c_str());
 }
 
@@ -68,8 +71,8 @@ TEST_F(Keys, StoreReadsTheKeysBackAndNamesThoseTheModuleDidNotKeep) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tavrin-cli: keyboard node 4 read back keys 3, 7 otherwise than " + path + " holds them\n");
     const auto sent = SentFrames();
-    ASSERT_EQ(sent.size(), 24u + 24u) << "the 24 stores, then the fetch of all 24";
-    EXPECT_EQ(sent[24], "7D0#04000C0500000100");
+    ASSERT_EQ(sent.size(), 1u + 24u + 24u) << "who answers on node 4, the 24 stores, then the fetch of all 24";
+    EXPECT_EQ(sent[25], "7D0#04000C0500000100");
     std::remove(path.c_str());
 }
 

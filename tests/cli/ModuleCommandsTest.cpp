@@ -163,11 +163,13 @@ TEST_F(CliTest, AWriteThatTheModuleAnswersButDoesNotKeepEndsWithOne) {
         EXPECT_EQ(r.err, "tavrin-cli: " + c.err + "\n");
     }
     encoder.set_answering(sim::VirtualModule::Answering::Late);
+    adapter().ClearOutputLog();
     const CliResult r = Run({"set", "encoder", "threshold", "9", "--node", "1"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
-              "tavrin-cli: no answer from encoder node 1 within 60 ms: the value may not have been taken; check "
-              "with 'tavrin-cli get'\n");
+              "tavrin-cli: no module answers as node 1 within 60 ms: see with 'tavrin-cli scan' which node-IDs "
+              "answer; nothing sent\n");
+    EXPECT_EQ(SentFrames(), std::vector<std::string>{"7D0#01000C0000000000"}) << "only who answers on node 1";
 }
 
 TEST_F(CliTest, SetNodeRefusesANodeIdThatAnotherModuleAnswersAs) {
