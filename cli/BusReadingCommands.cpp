@@ -9,6 +9,7 @@
 #include "bus/LogFormats.h"
 #include "cli/Commands.h"
 #include "modules/BusReading.h"
+#include "modules/ModuleList.h"
 
 namespace cli {
 
@@ -60,9 +61,11 @@ int Commands::Decode() {
     bus::FilterSet filter;
     if (!FilterOption(filter, status)) return status;
     modules::BusReader reader;
+    modules::ModuleList seen;  // the offsets a scan in the log read, also of frames the filter drops
     status = ReadLogFile(options_.words[1], true, [&](const bus::TimedFrame& f) {
+        seen.Take(f);
         if (!filter.Keeps(f.frame.id)) return false;
-        const modules::BusReading r = reader.Take(f);
+        const modules::BusReading r = reader.Take(f, seen.OffsetOf(f.frame.id, f.frame.data[0]));
         io_.out << (options_.json ? modules::ReadingJson(r) : bus::CandumpLine(f) + "  " + modules::ReadingText(r))
                 << '\n';
         return false;

@@ -126,7 +126,10 @@ Prints every frame on the bus, one line each, in candump's log format:
 Times come from the adapter's clock, starting at the host's time of the first frame.
 --decode adds the CANaerospace reading: the identifier's class (and the node-service channel), node, data type,
 service, message code, the value of data bytes 4-7 by its data type, the module type for our modules' blocks,
-the messages lost before the frame (gap=N) and, for an answer, the time since its request (latency_ms).
+the messages lost before the frame (gap=N), for an answer the time since its request (latency_ms), and for a
+frame of our encoder, switch or analog module what it did: reading="knob 3 turned right" (left, fast, pressed,
+released), "switch 12 on", "lever 5 at 37 %". Items count from the module's offset once a scan on the bus read
+it, else from 0; an item outside the module (knob 1-8, switch 1-24, lever 1-16) has no reading.
 --json writes one JSON object a frame instead (t, id, data; with --decode every field of the reading).
 --filter keeps only the frames it names, in candump's syntax: ID:MASK keeps a frame whose identifier matches ID
 under MASK, ID~MASK one that does not, in hexadecimal; several, comma-separated, keep what any of them keeps
@@ -144,9 +147,10 @@ standard error and ends with status 1.
 
 Reads a log in candump's format (as monitor and candump -l write it), Vector's ASC or PEAK's TRC (1.1, 2.0,
 2.1), and prints each frame as monitor --decode does: the frame, its class, header, value, module type, the
-messages lost before it and the latency of answers. --json writes one JSON object a frame. --filter as for
-monitor. A line that cannot be read (an extended, remote, CAN FD or error frame, or text that is no frame) is
-named with its number and why on standard error; the rest is read, and the status is 1.
+messages lost before it, the latency of answers and what our modules did (reading="knob 3 pressed"), by the
+offsets a scan in the log read. --json writes one JSON object a frame. --filter as for monitor. A line that
+cannot be read (an extended, remote, CAN FD or error frame, or text that is no frame) is named with its number
+and why on standard error; the rest is read, and the status is 1.
 )"},
         {"stats", &Commands::Stats, {"--seconds", "--bitrate", "--filter"}, {}, true, true,
          "stats [FILE]", "count the bus: rates, bus load, lost messages, answers",

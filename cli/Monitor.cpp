@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "link/LinkState.h"
 #include "modules/BusReading.h"
+#include "modules/ModuleList.h"
 
 namespace cli {
 
@@ -51,6 +52,7 @@ int Commands::Monitor() {
 
     bus::LogClock clock;
     modules::BusReader reader;
+    modules::ModuleList seen;  // the offsets a scan on the bus read, also of frames the filter drops
     long shown = 0;
     auto last_flush = BusLink::Clock::now();
     bool unflushed = false;
@@ -66,9 +68,10 @@ int Commands::Monitor() {
         deadline,
         [&](const bus::Received& in) {
             const bus::TimedFrame f = bus::ReceivedFrame(clock, in, io_.wall_clock_micros());
+            if (decode) seen.Take(f);
             if (!filter.Keeps(f.frame.id)) return false;
             if (decode) {
-                const modules::BusReading r = reader.Take(f);
+                const modules::BusReading r = reader.Take(f, seen.OffsetOf(f.frame.id, f.frame.data[0]));
                 io_.out << (options_.json ? modules::ReadingJson(r)
                                           : bus::CandumpLine(f) + "  " + modules::ReadingText(r))
                         << '\n';

@@ -30,27 +30,32 @@ void BusCapture::Clear() {
     newest_ = 0;
 }
 
-std::string SearchText(const bus::TimedFrame& f) { return bus::CandumpLine(f) + "  " + ReadingText(ReadingOf(f)); }
+BusReading BusCapture::ReadingOf(const bus::TimedFrame& f) const {
+    return modules::ReadingOf(f, modules_.OffsetOf(f.frame.id, f.frame.data[0]));
+}
 
-void LogSelection::Set(const bus::FilterSet& filter, const std::string& search, const bus::FrameLog& log) {
+std::string SearchText(const BusReading& r) { return bus::CandumpLine(r.frame) + "  " + ReadingText(r); }
+
+void LogSelection::Set(const bus::FilterSet& filter, const std::string& search, const BusCapture& capture) {
     filter_ = filter;
     search_ = Lower(search);
     numbers_.clear();
-    next_ = log.first();
-    Follow(log);
+    next_ = capture.log().first();
+    Follow(capture);
 }
 
-void LogSelection::Follow(const bus::FrameLog& log) {
+void LogSelection::Follow(const BusCapture& capture) {
+    const bus::FrameLog& log = capture.log();
     while (!numbers_.empty() && numbers_.front() < log.first()) numbers_.pop_front();
     for (uint64_t n = std::max(next_, log.first()); n < log.end(); ++n) {
-        if (Keeps(log.at(n))) numbers_.push_back(n);
+        if (Keeps(capture, log.at(n))) numbers_.push_back(n);
     }
     next_ = log.end();
 }
 
-bool LogSelection::Keeps(const bus::TimedFrame& f) const {
+bool LogSelection::Keeps(const BusCapture& capture, const bus::TimedFrame& f) const {
     if (!filter_.Keeps(f.frame.id)) return false;
-    return search_.empty() || Lower(SearchText(f)).find(search_) != std::string::npos;
+    return search_.empty() || Lower(SearchText(capture.ReadingOf(f))).find(search_) != std::string::npos;
 }
 
 }  // namespace modules

@@ -30,6 +30,8 @@ public:
     const ModuleList& modules() const { return modules_; }
     /// Time of the newest frame, 0 before the first.
     int64_t newest() const { return newest_; }
+    /// A frame read on its own (ReadingOf), with the offset of its module where a scan has read it.
+    BusReading ReadingOf(const bus::TimedFrame& f) const;
 
 private:
     BusReader reader_;
@@ -38,23 +40,25 @@ private:
     int64_t newest_ = 0;
 };
 
-/// The text a search looks in: the candump line and the CANaerospace reading of the frame.
-std::string SearchText(const bus::TimedFrame& f);
+/// The text a search looks in: the candump line and the CANaerospace reading of the frame (ReadingText).
+std::string SearchText(const BusReading& r);
 
 /// The numbers of the kept frames that a filter and a search text (any case, anywhere in SearchText) keep.
 class LogSelection {
 public:
-    /// New conditions: the selection is made anew from what the log keeps.
-    void Set(const bus::FilterSet& filter, const std::string& search, const bus::FrameLog& log);
-    /// Takes the frames added since the last call, and forgets those the log let go.
-    void Follow(const bus::FrameLog& log);
+    /// New conditions: the selection is made anew from what the capture's log keeps.
+    void Set(const bus::FilterSet& filter, const std::string& search, const BusCapture& capture);
+    /// Takes the frames added since the last call, and forgets those the log let go. A frame is searched with the
+    /// offsets the capture knows when it is looked at: an offset a later scan reads changes what an older row says,
+    /// not whether it is shown, until the conditions are set anew.
+    void Follow(const BusCapture& capture);
 
     std::size_t size() const { return numbers_.size(); }
     /// The frame number in row r.
     uint64_t at(std::size_t row) const { return numbers_[row]; }
 
 private:
-    bool Keeps(const bus::TimedFrame& f) const;
+    bool Keeps(const BusCapture& capture, const bus::TimedFrame& f) const;
 
     bus::FilterSet filter_;
     std::string search_;  ///< lower case

@@ -7,6 +7,7 @@
 
 #include "bus/CanLog.h"
 #include "modules/ModuleState.h"
+#include "modules/OperatingFrames.h"
 
 namespace modules {
 
@@ -56,16 +57,17 @@ std::string MeaningOf(uint16_t id, uint8_t node) {
     return bus::MeaningOf(id);
 }
 
-BusReading ReadingOf(const bus::TimedFrame& f) {
+BusReading ReadingOf(const bus::TimedFrame& f, std::optional<uint8_t> offset) {
     BusReading r;
     r.frame = f;
     r.decoded = bus::Decode(f.frame, f.length);
     r.module = ModuleOfId(f.frame.id);
+    r.reading = OperatingReading(f.frame, f.length, offset);
     return r;
 }
 
-BusReading BusReader::Take(const bus::TimedFrame& f) {
-    BusReading r = ReadingOf(f);
+BusReading BusReader::Take(const bus::TimedFrame& f, std::optional<uint8_t> offset) {
+    BusReading r = ReadingOf(f, offset);
     r.note = stats_.Take(f, r.decoded);
     return r;
 }
@@ -83,6 +85,7 @@ std::string ReadingText(const BusReading& r) {
     if (*r.module != '\0') text += std::string(" module=") + r.module;
     if (r.note.gap > 0) text += " gap=" + std::to_string(r.note.gap);
     if (r.note.answer_micros) text += " latency_ms=" + Millis(*r.note.answer_micros);
+    if (!r.reading.empty()) text += " reading=\"" + r.reading + "\"";
     return text;
 }
 
@@ -104,6 +107,7 @@ std::string ReadingJson(const BusReading& r) {
     if (*r.module != '\0') json += ",\"module\":" + JsonString(r.module);
     json += ",\"gap\":" + std::to_string(r.note.gap);
     if (r.note.answer_micros) json += ",\"latency_ms\":" + Millis(*r.note.answer_micros);
+    if (!r.reading.empty()) json += ",\"reading\":" + JsonString(r.reading);
     return json + "}";
 }
 

@@ -1,8 +1,9 @@
 // The bus read frame by frame, as tavrin-cli's monitor, decode and stats show it: each frame decoded, named by the
-// module whose block holds its identifier, with the messages lost before it and, for an answer, its latency; and
-// the statistics of all of them.
+// module whose block holds its identifier, with the messages lost before it, for an answer its latency and for our
+// modules' own frames what they did; and the statistics of all of them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "bus/BusStatistics.h"
@@ -16,17 +17,20 @@ struct BusReading {
     bus::Decoded decoded;
     const char* module = "";  ///< "encoder" ... "display" for our blocks, else empty
     bus::FrameNote note;
+    std::string reading;  ///< what an operating frame of ours says: "knob 3 turned right"; else empty
 };
 
-/// A frame read on its own, without what the frames before it tell (no gap, no latency).
-BusReading ReadingOf(const bus::TimedFrame& f);
+/// A frame read on its own, without what the frames before it tell (no gap, no latency); offset: that of the module
+/// that sent it, where known (see OperatingReading).
+BusReading ReadingOf(const bus::TimedFrame& f, std::optional<uint8_t> offset = std::nullopt);
 /// What an identifier and node stand for: "encoder node 1", "channel 100 request", "navigation", ...
 std::string MeaningOf(uint16_t id, uint8_t node);
 
 class BusReader {
 public:
     explicit BusReader(int64_t bitrate = 1000000) : stats_(bitrate) {}
-    BusReading Take(const bus::TimedFrame& f);
+    /// Reads a frame after those taken before; offset as for ReadingOf.
+    BusReading Take(const bus::TimedFrame& f, std::optional<uint8_t> offset = std::nullopt);
     bus::BusStatistics& stats() { return stats_; }
     const bus::BusStatistics& stats() const { return stats_; }
 
@@ -40,11 +44,12 @@ std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped);
 /// The same as one JSON object.
 std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped);
 
-/// "class=NSL channel=100 answer node=4 type=SHORT2 service=MIS code=0 data=07.08.00.00 value=1800,0
-/// module=encoder gap=2 latency_ms=1.500": value, module, gap and latency only where there are some.
+/// The fields in one line: class=UDL node=1 type=BCHAR service=5 code=3 data=01.00.00.00 value=0b00000001
+/// module=encoder gap=2 reading="knob 6 turned right"; value, module, gap, latency_ms and reading (in quotes: it
+/// holds spaces) only where there are some.
 std::string ReadingText(const BusReading& r);
 /// One JSON object: t, id, data, class, channel and request (node services), node, type, service, service_name
-/// (node services), code, value, module, gap, latency_ms.
+/// (node services), code, value, module, gap, latency_ms, reading.
 std::string ReadingJson(const BusReading& r);
 
 }  // namespace modules

@@ -44,4 +44,10 @@ std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
     return std::nullopt;
 }
 
+std::optional<uint8_t> ModuleList::OffsetOf(uint16_t id, uint8_t node) const {
+    const auto it = std::find_if(modules_.begin(), modules_.end(),
+                                 [&](const SeenModule& m) { return m.can_id == id && m.node == node; });
+    return it != modules_.end() ? it->offset : std::nullopt;
+}
+
 }  // namespace modules

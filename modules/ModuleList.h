@@ -25,6 +25,8 @@ public:
     std::optional<SeenModule> Take(const bus::TimedFrame& f);
     /// The modules, by type and node.
     const std::vector<SeenModule>& modules() const { return modules_; }
+    /// The offset of the module whose frames carry this identifier and node, once it answered the read of it.
+    std::optional<uint8_t> OffsetOf(uint16_t id, uint8_t node) const;
     void Clear() { modules_.clear(); }
 
 private:

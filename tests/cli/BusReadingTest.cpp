@@ -160,6 +160,45 @@ TEST_F(BusReading, DecodeReadsEveryFormatAndNamesTheLinesItCannot) {
     EXPECT_EQ(r.err, "tavrin-cli: " + paths_.back() + " is not a candump, ASC or TRC log: its first line is not one\n");
 }
 
+// A knob, a lever and a switch at work, and a scan that reads the switch's offset (42) while the filter hides it:
+// the switch's frame before the scan names switch 54 (offset 0), outside the module, so it has no reading.
+TEST_F(BusReading, MonitorAndDecodeSayWhatOurModulesDidByTheOffsetsAScanRead) {
+    adapter().WhenOpened([this] {
+        adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x02, 0x41, 0x82, 0x5A, 0xA5, 0x3C}}, 0x00100000);
+        adapter().ReceiveAt({0x71A, {0x03, 0x07, 0x04, 0x51, 0x5E, 0xB0, 0x5A, 0xA5}}, 0x00100000 + 1000);
+        adapter().ReceiveAt({0x711, {0x06, 0x0B, 0x35, 0x43, 0x01, 0x5A, 0xA5, 0x3C}}, 0x00100000 + 2000);
+        adapter().ReceiveAt({0x7D1, {0x06, 0x0C, 0x0C, 0x00, 0x07, 0x11, 0xA5, 0x5A}}, 0x00100000 + 3000);
+        adapter().ReceiveAt({0x7D1, {0x06, 0x0A, 0x0C, 0x01, 0x2A, 0x5A, 0xA5, 0x3C}}, 0x00100000 + 4000);
+        adapter().ReceiveAt({0x711, {0x06, 0x0B, 0x35, 0x44, 0x01, 0x5A, 0xA5, 0x3C}}, 0x00100000 + 5000);
+    });
+    CliResult r = Run({"monitor", "--count", "4", "--decode", "--filter", "700:7E0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "(1734352645.123456) mirelo0 709#020B0241825AA53C  class=UDL node=2 type=BCHAR service=2 code=65 "
+              "data=82.5A.A5.3C value=0b10000010 module=encoder reading=\"knob 3 turned left fast\"\n"
+              "(1734352645.124456) mirelo0 71A#030704515EB05AA5  class=UDL node=3 type=USHORT service=4 code=81 "
+              "data=5E.B0.5A.A5 value=24240 module=analog reading=\"lever 5 at 37 %\"\n"
+              "(1734352645.125456) mirelo0 711#060B3543015AA53C  class=UDL node=6 type=BCHAR service=53 code=67 "
+              "data=01.5A.A5.3C value=0b00000001 module=switch\n"
+              "(1734352645.128456) mirelo0 711#060B3544015AA53C  class=UDL node=6 type=BCHAR service=53 code=68 "
+              "data=01.5A.A5.3C value=0b00000001 module=switch reading=\"switch 12 on\"\n");
+
+    // A log with a scan that reads the lever module's offset, 32.
+    const std::string log = WriteFile("levers.log",
+                                      "(1734352645.300000) can0 71A#03072F52800D5AA5\n"
+                                      "(1734352645.310000) can0 7D1#030C0C00071AA55A\n"
+                                      "(1734352645.320000) can0 7D1#030A0C01205AA53C\n"
+                                      "(1734352645.330000) can0 71A#03072F53800D5AA5\n");
+    r = Run({"--json", "decode", log, "--filter", "718:7F8"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"t\":1734352645.300000,\"id\":1818,\"data\":\"03072F52800D5AA5\",\"class\":\"UDL\",\"node\":3,"
+              "\"type\":\"USHORT\",\"service\":47,\"code\":82,\"value\":32781,\"module\":\"analog\",\"gap\":0}\n"
+              "{\"t\":1734352645.330000,\"id\":1818,\"data\":\"03072F53800D5AA5\",\"class\":\"UDL\",\"node\":3,"
+              "\"type\":\"USHORT\",\"service\":47,\"code\":83,\"value\":32781,\"module\":\"analog\",\"gap\":0,"
+              "\"reading\":\"lever 16 at 50 %\"}\n");
+}
+
 TEST_F(BusReading, StatsOfALogCountsRatesGapsAndAnswers) {
     const std::string log = WriteFile("stats.log",
                                       "(1734352645.000000) can0 708#010B0580F03CA55A\n"

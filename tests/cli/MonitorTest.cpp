@@ -47,7 +47,7 @@ TEST_F(Monitor, DecodeAndJsonAddTheCanAerospaceReading) {
               "(1734352645.123456) mirelo0 7D1#040C0C0007080000  class=NSL channel=100 answer node=4 type=SHORT2 "
               "service=MIS code=0 data=07.08.00.00 value=1800,0\n"
               "(1734352645.124956) mirelo0 708#010B050101000000  class=UDL node=1 type=BCHAR service=5 code=1 "
-              "data=01.00.00.00 value=0b00000001 module=encoder\n");
+              "data=01.00.00.00 value=0b00000001 module=encoder reading=\"knob 6 turned right\"\n");
     // A new run opens the adapter anew: the frame left over from the first one is gone, so it comes again.
     adapter().WhenOpened([this] {
         adapter().ReceiveAt({0x123, {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x11, 0x22, 0x33}}, 0x00000010);

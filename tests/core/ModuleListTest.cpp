@@ -33,6 +33,11 @@ TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
     EXPECT_EQ(m[1].can_id, 0x721);
     EXPECT_EQ(m[1].offset, std::nullopt);
     EXPECT_EQ(m[1].last_seen, 2);
+    // The offset of a module's own frames: by identifier and node, once read.
+    EXPECT_EQ(list.OffsetOf(0x709, 1), 42);
+    EXPECT_EQ(list.OffsetOf(0x708, 1), std::nullopt);  // its identifier before
+    EXPECT_EQ(list.OffsetOf(0x709, 2), std::nullopt);
+    EXPECT_EQ(list.OffsetOf(0x721, 4), std::nullopt);  // not read
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(BusLook, EachViewOnAVirtualBus) {
     auto* window = new BusWindow("the demo bus");
     window->timer().Stop();
     window->SetHostClock([] { return int64_t{1734352645123456}; });
-    window->SetSize(1100, 560);
+    window->SetSize(1200, 560);
     window->Show();
     Click(window->modules_view()->scan());
     window->OnTick();

@@ -93,10 +93,11 @@ TEST_F(BusWindowTest, IdentifiersShowEachIdentifierAndNodeDecodedWithTheBytesTha
     QueueFrames();
     window->OnTick();
     ASSERT_EQ(window->identifiers()->rows(), 4);
-    EXPECT_EQ(IdRow(0), (std::vector<std::string>{"13B", "10", "NOD", "flight state and air data: indicated airspeed",
-                                                  "1", "-", "-", "0A 02 00 07 42 F6 E9 79", "123.456", "0", "0.0"}));
+    EXPECT_EQ(IdRow(0),
+              (std::vector<std::string>{"13B", "10", "NOD", "flight state and air data: indicated airspeed", "1", "-",
+                                        "-", "0A 02 00 07 42 F6 E9 79", "123.456", "", "0", "0.0"}));
     EXPECT_EQ(IdRow(1), (std::vector<std::string>{"708", "1", "UDL", "encoder node 1", "2", "781.2", "1.280",
-                                                  "01 0B 05 [83] [0F] 3C A5 5A", "0b00001111", "2", "0.0"}));
+                                                  "01 0B 05 [83] [0F] 3C A5 5A", "0b00001111", "", "2", "0.0"}));
     EXPECT_EQ(IdRow(2)[3], "channel 100 request");
     EXPECT_EQ(IdRow(3)[8], "1.5");
     EXPECT_EQ(Status(0), "Reading the adapter");
@@ -248,6 +249,63 @@ TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTh
     EXPECT_EQ(view->RequestCell(1, ModulesView::kAnswer), "late: 196.608 ms");
     EXPECT_EQ(view->RequestCell(2, ModulesView::kAnswer), "2.048 ms");
     EXPECT_EQ(view->RequestCell(2, ModulesView::kRequestNode), "7");
+}
+
+// The switch's frames read by the offset a scan read (42), in the Log, its search and the Identifiers, also the
+// frame that came before the scan; the encoder's by the 0 read; those of a lever module no scan found by the
+// factory offset 0.
+TEST_F(BusWindowTest, LogAndIdentifiersSayWhatOurModulesDidByTheOffsetsAScanRead) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    bus.module(1).set_parameter(1, 42);  // the switch's offset
+    Open();
+    const auto reading_of = [&](const char* id, const char* node) {
+        for (long r = 0; r < window->identifiers()->rows(); ++r) {
+            if (IdRow(r)[IdentifiersView::kId] == id && IdRow(r)[IdentifiersView::kNode] == node) {
+                return IdRow(r)[IdentifiersView::kReading];
+            }
+        }
+        return std::string("no row of ") + id + " node " + node;
+    };
+    adapter().ReceiveAt({0x710, {0x02, 0x0B, 0x35, 0x43, 0x01, 0x5A, 0xA5, 0x3C}}, 0x00100000);
+    window->OnTick();
+    const std::string before_scan =
+        "class=UDL node=2 type=BCHAR service=53 code=67 data=01.5A.A5.3C value=0b00000001 module=switch";
+    EXPECT_EQ(LogReading(0), before_scan);  // switch 54 by the offset 0: none of the module's
+    EXPECT_EQ(reading_of("710", "2"), "");
+
+    wxCommandEvent click(wxEVT_BUTTON, window->modules_view()->scan()->GetId());
+    click.SetEventObject(window->modules_view()->scan());
+    window->modules_view()->scan()->ProcessWindowEvent(click);
+    window->OnTick();  // the identifications, and a read of each offset sent
+    window->OnTick();  // the offsets
+    ASSERT_EQ(window->modules_view()->ModuleCell(1, ModulesView::kOffset), "42");
+    EXPECT_EQ(LogReading(0), before_scan + " reading=\"switch 12 on\"");
+    EXPECT_EQ(reading_of("710", "2"), "switch 12 on");
+
+    adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x02, 0x41, 0x82, 0x5A, 0xA5, 0x3C}}, 0x01000000);
+    adapter().ReceiveAt({0x710, {0x02, 0x0B, 0x41, 0x44, 0x02, 0x5A, 0xA5, 0x3C}}, 0x01000400);
+    adapter().ReceiveAt({0x71A, {0x09, 0x07, 0x0F, 0x51, 0xFF, 0xF7, 0x5A, 0xA5}}, 0x01000800);
+    window->OnTick();
+    LogView* log = window->log_view();
+    Type(log->filter(), "700:7E0");  // the answers of the scan aside
+    ASSERT_EQ(log->rows(), 4);
+    EXPECT_EQ(LogReading(1),
+              "class=UDL node=1 type=BCHAR service=2 code=65 data=82.5A.A5.3C value=0b10000010 module=encoder "
+              "reading=\"knob 3 turned left fast\"");
+    EXPECT_EQ(LogReading(2),
+              "class=UDL node=2 type=BCHAR service=65 code=68 data=02.5A.A5.3C value=0b00000010 module=switch "
+              "reading=\"switch 24 off\"");
+    EXPECT_EQ(LogReading(3),
+              "class=UDL node=9 type=USHORT service=15 code=81 data=FF.F7.5A.A5 value=65527 module=analog "
+              "reading=\"lever 16 at 100 %\"");
+    Type(log->search(), "SWITCH 12 ON");
+    ASSERT_EQ(log->rows(), 1);
+    EXPECT_EQ(log->Cell(0, LogView::kData), "02 0B 35 43 01 5A A5 3C");
+    EXPECT_EQ(reading_of("708", "1"), "knob 3 turned left fast");
+    EXPECT_EQ(reading_of("710", "2"), "switch 24 off");  // the last frame
+    EXPECT_EQ(reading_of("71A", "9"), "lever 16 at 100 %");
+    EXPECT_EQ(reading_of("7D1", "2"), "");  // its answer to the scan
 }
 
 TEST_F(BusWindowTest, PlotFollowsTheValuesChosenWithTheirMinimumAndMaximum) {

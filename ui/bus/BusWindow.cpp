@@ -65,7 +65,7 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept, std::optional<Ser
     : BusWindow(nullptr, source, kept, std::move(server)) {}
 
 BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, std::optional<ServerAddress> server)
-    : wxFrame(owner, wxID_ANY, "Tavrin Bus Monitor - " + source, wxDefaultPosition, wxSize(1100, 640)),
+    : wxFrame(owner, wxID_ANY, "Tavrin Bus Monitor - " + source, wxDefaultPosition, wxSize(1200, 640)),
       source_(server ? wxString::FromUTF8("the socketcand server at " + server->Text()) : source),
       capture_(kept),
       host_clock_(HostMicros),

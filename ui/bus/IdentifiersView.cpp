@@ -1,6 +1,7 @@
 #include <wx/sizer.h>
 
 #include "bus/Decoding.h"
+#include "modules/OperatingFrames.h"
 #include "ui/bus/Views.h"
 
 VirtualList::VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text)
@@ -32,11 +33,12 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
                              {"Node", 45},
                              {"Class", 50},
                              {"Meaning", 190},
-                             {"Count", 70},
+                             {"Count", 60},
                              {"Hz", 60},
                              {"Cycle ms", 75},
                              {"Data", 230},
-                             {"Value", 150},
+                             {"Value", 120},
+                             {"Reading", 165},
                              {"Gaps", 50},
                              {"Seen s ago", 80}},
                             [this](long row, long column) { return Cell(row, column); });
@@ -47,6 +49,7 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
 
 void IdentifiersView::Show(const modules::BusCapture& capture) {
     rows_ = capture.reader().stats().Ids();
+    modules_ = capture.modules();
     newest_ = capture.newest();
     if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
     if (rows() > 0) list_->RefreshItems(0, rows() - 1);
@@ -65,6 +68,8 @@ wxString IdentifiersView::Cell(long row, long column) const {
         case kCycle: return s.count > 1 ? wxString::Format("%.3f", s.CycleMillis()) : wxString("-");
         case kData: return DataWithChanges(s);
         case kValue: return bus::ValueText(bus::Decode(s.last_frame.frame, s.last_frame.length).value);
+        case kReading:
+            return modules::OperatingReading(s.last_frame.frame, s.last_frame.length, modules_.OffsetOf(s.id, s.node));
         case kGaps: return wxString::Format("%llu", static_cast<unsigned long long>(s.gaps));
         case kSeen: return wxString::Format("%.1f", double(newest_ - s.last) / 1e6);
         default: return "";

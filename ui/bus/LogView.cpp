@@ -17,7 +17,7 @@ LogView::LogView(wxWindow* parent) : wxPanel(parent) {
     pause_ = new wxToggleButton(this, wxID_ANY, "Pause");
     pause_->SetToolTip("Stop the view; frames are still captured and show when it goes on");
     note_ = new wxStaticText(this, wxID_ANY, "");
-    list_ = new VirtualList(this, {{"Time", 150}, {"ID", 50}, {"Data", 170}, {"Reading", 600}},
+    list_ = new VirtualList(this, {{"Time", 150}, {"ID", 50}, {"Data", 170}, {"Reading", 1000}},
                             [this](long row, long column) { return Cell(row, column); });
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
@@ -48,7 +48,7 @@ void LogView::Follow(const modules::BusCapture& capture) {
         note_->SetLabel(note());
         return;
     }
-    selection_.Follow(capture.log());
+    selection_.Follow(capture);
     list_->SetItemCount(rows());
     if (rows() > 0) {
         list_->RefreshItems(0, rows() - 1);
@@ -65,8 +65,7 @@ void LogView::Apply() {
     std::string why;
     const auto filter = bus::FilterSet::Parse(text, why);
     filter_refused_ = !text.empty() && !filter;
-    selection_.Set(text.empty() || !filter ? bus::FilterSet() : *filter, search_->GetValue().utf8_string(),
-                   capture_->log());
+    selection_.Set(text.empty() || !filter ? bus::FilterSet() : *filter, search_->GetValue().utf8_string(), *capture_);
     list_->SetItemCount(rows());
     if (rows() > 0) list_->RefreshItems(0, rows() - 1);
     note_->SetLabel(note());
@@ -106,7 +105,7 @@ wxString LogView::Cell(long row, long column) const {
             }
             return data;
         }
-        case kReading: return modules::ReadingText(modules::ReadingOf(f));
+        case kReading: return modules::ReadingText(capture_->ReadingOf(f));
         default: return "";
     }
 }

@@ -30,10 +30,11 @@ private:
 };
 
 /// One row per identifier and node, by identifier: class and meaning, count, rate, cycle, the last data with the
-/// bytes that changed since the frame before in brackets, the decoded value, gaps and time since last seen.
+/// bytes that changed since the frame before in brackets, the decoded value, what the last frame of one of our
+/// modules said it did ("knob 3 pressed", with its offset once a scan read it), gaps and time since last seen.
 class IdentifiersView : public wxPanel {
 public:
-    enum Column { kId, kNode, kClass, kMeaning, kCount, kHz, kCycle, kData, kValue, kGaps, kSeen, kColumns };
+    enum Column { kId, kNode, kClass, kMeaning, kCount, kHz, kCycle, kData, kValue, kReading, kGaps, kSeen, kColumns };
     explicit IdentifiersView(wxWindow* parent);
     void Show(const modules::BusCapture& capture);
     /// The text of a cell, as the list shows it.
@@ -43,6 +44,7 @@ public:
 private:
     VirtualList* list_;
     std::vector<bus::IdStats> rows_;
+    modules::ModuleList modules_;  ///< as the capture knew them when shown: their offsets
     int64_t newest_ = 0;
 };
 
