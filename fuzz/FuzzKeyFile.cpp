@@ -1,9 +1,15 @@
 // Any bytes as a key assignment file: loading refuses it or fills exactly keys 1-24 of the table. The same bytes as
-// a module backup file: refused with a reason, or modules that are written back the same.
+// a module backup file: refused with a reason, or modules that are written back the same. And the reader that
+// finds places in JSON text agrees with cJSON on which texts are JSON.
+#include <cjson/cJSON.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "bus/Utf8.h"
+#include "cockpit/JsonPlaces.h"
 #include "keyfile/Backup.h"
 #include "keyfile/KeyFile.h"
 
@@ -27,10 +33,24 @@ void CheckBackup(std::string_view bytes) {
     }
 }
 
+/// For text the files may hold: a fault found exactly when cJSON refuses it, and a part for each element or member.
+void CheckJsonPlaces(std::string_view bytes) {
+    // cJSON passes over a byte-order mark; the files' readers take it off first.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.empty() || bytes.find('\0') != std::string_view::npos || !bus::DecodeUtf8(bytes)) return;
+    const std::string text(bytes);
+    const keyfile::Json root(cJSON_ParseWithOpts(text.c_str(), nullptr, true), cJSON_Delete);
+    if (!root != cockpit::FindJsonFault(text).has_value()) __builtin_trap();
+    if (!root || !(cJSON_IsArray(root.get()) || cJSON_IsObject(root.get()))) return;
+    const size_t at = cockpit::ValueStart(text, 0);
+    if (cockpit::PartStarts(text, at).size() != static_cast<size_t>(cJSON_GetArraySize(root.get()))) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckBackup(std::string_view(reinterpret_cast<const char*>(data), size));
+    CheckJsonPlaces(std::string_view(reinterpret_cast<const char*>(data), size));
     const auto contents = keyfile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!contents) return 0;
     if (contents->keys.size() > keyfile::kKeys) __builtin_trap();
