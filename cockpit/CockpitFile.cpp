@@ -1,4 +1,4 @@
-// The cockpit file: its text, and reading it back with the line of each refusal.
+// The cockpit file: its text, reading it back with the line of each refusal, and a backup merged into it.
 #include "cockpit/CockpitFile.h"
 
 #include <cjson/cJSON.h>
@@ -25,6 +25,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool SameKey(const Entry& a, const Entry& b) { return a.keycode == b.keycode && a.modifier == b.modifier; }
+
+bool SameModule(const ModuleRecord& a, const ModuleRecord& b) { return a.type == b.type && a.node == b.node; }
 
 /// "encoder node 9".
 std::string Name(const ModuleRecord& m) { return modules::CommandName(m.type) + " node " + std::to_string(m.node); }
@@ -222,6 +224,35 @@ std::optional<std::vector<ModuleRecord>> Parse(std::string_view bytes, std::stri
     auto records = Read(bytes, reason);
     if (!records && why != nullptr) *why = reason;
     return records;
+}
+
+Merged MergeBackup(const std::vector<ModuleRecord>& file, const std::vector<ModuleRecord>& bus) {
+    Merged merged;
+    merged.records = file;
+    std::vector<bool> read(file.size(), false);
+    std::vector<ModuleRecord> added;
+    for (auto r = bus.begin(); r != bus.end(); ++r) {
+        const auto same = [&](const ModuleRecord& m) { return SameModule(m, *r); };
+        if (std::any_of(bus.begin(), r, same)) {
+            merged.doubled.push_back(*r);
+            continue;
+        }
+        const auto kept = std::find_if(file.begin(), file.end(), same);
+        if (kept == file.end()) {
+            added.push_back(*r);
+            continue;
+        }
+        const auto i = static_cast<size_t>(kept - file.begin());
+        merged.records[i] = *r;
+        merged.records[i].label = kept->label;
+        read[i] = true;
+    }
+    for (size_t i = 0; i < file.size(); ++i) (read[i] ? merged.found : merged.missing).push_back(i);
+    for (ModuleRecord& r : added) {
+        merged.added.push_back(merged.records.size());
+        merged.records.push_back(std::move(r));
+    }
+    return merged;
 }
 
 }  // namespace cockpit

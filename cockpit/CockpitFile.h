@@ -43,4 +43,16 @@ std::string Compose(const std::vector<ModuleRecord>& modules);
 /// file, a module with a value that cannot be written back, or two modules of one type and node-ID.
 std::optional<std::vector<ModuleRecord>> Parse(std::string_view bytes, std::string* why);
 
+/// What a backup into an existing file keeps. Indices are into records, in increasing order.
+struct Merged {
+    std::vector<ModuleRecord> records;  ///< what the file is to hold
+    std::vector<size_t> found;          ///< the file's modules read again: the values read, the file's label
+    std::vector<size_t> missing;        ///< the file's modules that were not read, kept as the file had them
+    std::vector<size_t> added;          ///< modules new to the file, after the file's in the order read
+    std::vector<ModuleRecord> doubled;  ///< modules read after one of the same type and node-ID, left out
+};
+
+/// The file's records (none for a new file) brought up to date with the records read from the bus.
+Merged MergeBackup(const std::vector<ModuleRecord>& file, const std::vector<ModuleRecord>& bus);
+
 }  // namespace cockpit

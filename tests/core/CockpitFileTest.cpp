@@ -1,5 +1,5 @@
 // The cockpit file: files written before labels still load, labels come back byte for byte, each refusal names its
-// line and what was expected.
+// line and what was expected, a backup merges into a file.
 #include "cockpit/CockpitFile.h"
 
 #include <gtest/gtest.h>
@@ -229,5 +229,46 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+TEST(CockpitMerge, KeepsLabelsAndMissingModulesAndAddsNewOnesAfterThem) {
+    const std::vector<ModuleRecord> file = {
+        Record(1, 9, 0x70A, {{1, 3}, {2, 200}}, "captain's heading knob"),
+        Record(2, 2, 0x710, {{1, 1}}, "gear lever"),
+        Record(3, 3, 0x718, {{1, 5}, {2, 6}, {3, 7}, {4, 8}}, "throttle"),
+        Record(5, 5, 0x728, {{1, 2}}),
+    };
+    const std::vector<ModuleRecord> bus = {
+        Record(6, 6, 0x740),  // new
+        Record(3, 3, 0x71B, {{1, 15}, {2, 16}, {3, 17}, {4, 18}}),
+        Record(1, 9, 0x70C, {{1, 4}, {2, 100}}),
+        Record(1, 8, 0x709, {{1, 0}, {2, 1}}),  // new: another node of a type the file has
+        Record(5, 5, 0x72A, {{1, 9}}),
+        Record(3, 3, 0x71F, {{1, 25}, {2, 26}, {3, 27}, {4, 28}}),  // the analog node 3 again, at another CAN-ID
+    };
+    const cockpit::Merged merged = cockpit::MergeBackup(file, bus);
+    std::vector<ModuleRecord> expected = {
+        Record(1, 9, 0x70C, {{1, 4}, {2, 100}}, "captain's heading knob"),
+        file[1],
+        Record(3, 3, 0x71B, {{1, 15}, {2, 16}, {3, 17}, {4, 18}}, "throttle"),
+        bus[4],
+        bus[0],
+        bus[3],
+    };
+    EXPECT_EQ(merged.records, expected);
+    EXPECT_EQ(merged.found, (std::vector<size_t>{0, 2, 3}));
+    EXPECT_EQ(merged.missing, (std::vector<size_t>{1}));
+    EXPECT_EQ(merged.added, (std::vector<size_t>{4, 5}));
+    EXPECT_EQ(merged.doubled, (std::vector<ModuleRecord>{bus[5]}));
+    std::string why;
+    EXPECT_EQ(cockpit::Parse(cockpit::Compose(merged.records), &why), merged.records) << why;
+}
+
+TEST(CockpitMerge, IntoANewFileTakesTheModulesInTheOrderRead) {
+    const std::vector<ModuleRecord> bus = {Record(4, 4, 0x721, {{1, 0}}), Record(1, 1, 0x708, {{1, 2}, {2, 3}})};
+    const cockpit::Merged merged = cockpit::MergeBackup({}, bus);
+    EXPECT_EQ(merged.records, bus);
+    EXPECT_EQ(merged.added, (std::vector<size_t>{0, 1}));
+    EXPECT_TRUE(merged.found.empty() && merged.missing.empty() && merged.doubled.empty());
+}
 
 }  // namespace
