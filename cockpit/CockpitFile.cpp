@@ -1,9 +1,10 @@
-// The cockpit file: its text, reading it back with the line of each refusal, and a backup merged into it.
+// The cockpit file: its text, reading it back with the line of each refusal, a backup merged into it, comparisons.
 #include "cockpit/CockpitFile.h"
 
 #include <cjson/cJSON.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -253,6 +254,62 @@ Merged MergeBackup(const std::vector<ModuleRecord>& file, const std::vector<Modu
         merged.records.push_back(std::move(r));
     }
     return merged;
+}
+
+Differences Compare(const ModuleRecord& file, const ModuleRecord& bus) {
+    Differences differences;
+    for (int p = 1; p <= kParameterCount; ++p) {
+        if (!file.parameters[p] || file.parameters[p] == bus.parameters[p]) continue;
+        Difference d;
+        d.number = p;
+        d.file = *file.parameters[p];
+        d.read = bus.parameters[p].has_value();
+        d.bus = bus.parameters[p].value_or(0);
+        differences.push_back(d);
+    }
+    for (size_t k = 0; k < file.keys.size(); ++k) {
+        if (k < bus.keys.size() && SameKey(file.keys[k], bus.keys[k])) continue;
+        Difference d;
+        d.kind = Difference::Kind::kKey;
+        d.number = static_cast<int>(k) + 1;
+        d.file_key = file.keys[k];
+        d.read = k < bus.keys.size();
+        if (d.read) d.bus_key = bus.keys[k];
+        differences.push_back(d);
+    }
+    if (file.can_id != bus.can_id) {
+        Difference d;
+        d.kind = Difference::Kind::kCanId;
+        d.file = file.can_id;
+        d.bus = bus.can_id;
+        differences.push_back(d);
+    }
+    return differences;
+}
+
+std::string Describe(const Difference& d) {
+    std::string what, bus, file;
+    switch (d.kind) {
+        case Difference::Kind::kParameter:
+            what = d.number >= 1 && d.number <= kParameterCount ? kParameterWords[d.number] : "parameter";
+            bus = std::to_string(d.bus), file = std::to_string(d.file);
+            break;
+        case Difference::Kind::kKey:
+            what = "key " + std::to_string(d.number);
+            bus = KeyText(d.bus_key), file = KeyText(d.file_key);
+            break;
+        case Difference::Kind::kCanId:
+            what = "CAN-ID";
+            bus = bus::Hex(d.bus, 3), file = bus::Hex(d.file, 3);
+            break;
+    }
+    return d.read ? what + " " + bus + " -> " + file : what + " not read";
+}
+
+std::string KeyText(const Entry& entry) {
+    char text[40];
+    std::snprintf(text, sizeof text, "keycode 0x%02X modifier 0x%02X", entry.keycode & 0xFF, entry.modifier & 0xFF);
+    return text;
 }
 
 }  // namespace cockpit

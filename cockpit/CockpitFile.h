@@ -55,4 +55,28 @@ struct Merged {
 /// The file's records (none for a new file) brought up to date with the records read from the bus.
 Merged MergeBackup(const std::vector<ModuleRecord>& file, const std::vector<ModuleRecord>& bus);
 
+/// One value in which a module differs from its record in the file.
+struct Difference {
+    enum class Kind { kParameter, kKey, kCanId };
+    Kind kind = Kind::kParameter;
+    int number = 0;                 ///< kParameter: the parameter (1-4); kKey: the key (1-24); kCanId: 0
+    int file = 0;                   ///< kParameter, kCanId: the file's value
+    int bus = 0;                    ///< kParameter, kCanId: the module's value
+    keyfile::Entry file_key{0, 0};  ///< kKey: the file's assignment
+    keyfile::Entry bus_key{0, 0};   ///< kKey: the module's assignment
+    bool read = true;               ///< false: the module's value was not read (bus and bus_key are 0)
+};
+using Differences = std::vector<Difference>;
+
+/// Where what was read from a module (bus) differs from the file's record of it: the parameters and keys the file
+/// keeps, then the CAN-ID, the order in which restore writes them. The label and the node-ID are not compared.
+Differences Compare(const ModuleRecord& file, const ModuleRecord& bus);
+
+/// A difference as restore changes it, the module's value first: "threshold 7 -> 3", "CAN-ID 70A -> 708",
+/// "key 5 keycode 0x3A modifier 0x00 -> keycode 0x10 modifier 0x02", "offset not read".
+std::string Describe(const Difference& difference);
+
+/// A key assignment in words: "keycode 0x3A modifier 0x02".
+std::string KeyText(const keyfile::Entry& entry);
+
 }  // namespace cockpit

@@ -1,5 +1,5 @@
 // The cockpit file: files written before labels still load, labels come back byte for byte, each refusal names its
-// line and what was expected, a backup merges into a file.
+// line and what was expected, a backup merges into a file, a module compares with its record.
 #include "cockpit/CockpitFile.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +269,46 @@ TEST(CockpitMerge, IntoANewFileTakesTheModulesInTheOrderRead) {
     EXPECT_EQ(merged.records, bus);
     EXPECT_EQ(merged.added, (std::vector<size_t>{0, 1}));
     EXPECT_TRUE(merged.found.empty() && merged.missing.empty() && merged.doubled.empty());
+}
+
+std::vector<std::string> Words(const cockpit::Differences& differences) {
+    std::vector<std::string> words;
+    for (const auto& d : differences) words.push_back(cockpit::Describe(d));
+    return words;
+}
+
+TEST(CockpitCompare, ListsEachValueThatDiffersAsRestoreChangesIt) {
+    ModuleRecord file = Record(4, 4, 0x720, {{1, 0}}, "overhead keys");
+    file.keys = DistinctKeys();
+    ModuleRecord bus = file;
+    bus.label.clear();
+    EXPECT_TRUE(cockpit::Compare(file, bus).empty());
+
+    bus.parameters[1] = 1;
+    bus.keys[4] = {0x3A, 0x00};
+    bus.keys[23] = {0x28, 0x05};
+    bus.can_id = 0x723;
+    EXPECT_EQ(Words(cockpit::Compare(file, bus)), (std::vector<std::string>{
+                                                      "offset 1 -> 0",
+                                                      "key 5 keycode 0x3A modifier 0x00 -> keycode 0x15 modifier 0x05",
+                                                      "key 24 keycode 0x28 modifier 0x05 -> keycode 0x28 modifier 0x18",
+                                                      "CAN-ID 723 -> 720",
+                                                  }));
+    const cockpit::Difference offset = cockpit::Compare(file, bus)[0];
+    EXPECT_EQ(offset.kind, cockpit::Difference::Kind::kParameter);
+    EXPECT_EQ(offset.number, modules::kOffset);
+    EXPECT_EQ(offset.file, 0);
+    EXPECT_EQ(offset.bus, 1);
+
+    // What the module did not answer differs; what the file does not keep does not.
+    bus = file;
+    bus.parameters[1].reset();
+    bus.keys.resize(22);
+    EXPECT_EQ(Words(cockpit::Compare(file, bus)),
+              (std::vector<std::string>{"offset not read", "key 23 not read", "key 24 not read"}));
+    const ModuleRecord analog = Record(3, 3, 0x718, {{1, 5}, {2, 6}});
+    EXPECT_EQ(Words(cockpit::Compare(analog, Record(3, 3, 0x718, {{1, 5}, {2, 7}, {3, 1}, {4, 2}}))),
+              (std::vector<std::string>{"threshold 7 -> 6"}));
 }
 
 }  // namespace
