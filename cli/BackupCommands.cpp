@@ -5,17 +5,17 @@
 #include "bus/NumberText.h"
 #include "cli/CommandParts.h"
 #include "cli/Commands.h"
+#include "cockpit/CockpitFile.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Reading.h"
 #include "cockpit/Scan.h"
-#include "keyfile/Backup.h"
 #include "modules/ModuleState.h"
 
 namespace cli {
 
 namespace {
 
-using Record = keyfile::ModuleRecord;
+using Record = cockpit::ModuleRecord;
 
 bool Same(const Record& r, const cockpit::Module& m) { return r.type == m.type && r.node == m.node; }
 
@@ -31,15 +31,16 @@ std::string ModuleName(const cockpit::Module& m) {
 }  // namespace
 
 // Reads a cockpit file: none with a usage error naming the path and the reason.
-std::optional<std::vector<keyfile::ModuleRecord>> Commands::ReadCockpit(const std::string& path, int& status) {
+std::optional<std::vector<cockpit::ModuleRecord>> Commands::ReadCockpit(const std::string& path, int& status,
+                                                                        const std::string& after) {
     const auto bytes = keyfile::ReadFile(path);
     if (!bytes) {
-        status = Usage("cannot read " + path + ": check the name and its access rights; nothing written");
+        status = Usage("cannot read " + path + ": check the name and its access rights; nothing written" + after);
         return std::nullopt;
     }
     std::string why;
-    auto records = keyfile::ParseBackup(*bytes, &why);
-    if (!records) status = Usage(path + ": " + why + "; nothing written");
+    auto records = cockpit::Parse(*bytes, &why);
+    if (!records) status = Usage(path + ": " + why + "; nothing written" + after);
     return records;
 }
 
@@ -54,11 +55,8 @@ int Commands::Backup() {
     std::vector<Record> before;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::u8path(path), error)) {
-        const auto records = ReadCockpit(path, status);
-        if (!records) {
-            return Usage("cannot add to " + path +
-                         ", which is no cockpit file this program can read: name another file; nothing written");
-        }
+        const auto records = ReadCockpit(path, status, ": name another file for a new cockpit");
+        if (!records) return status;
         before = *records;
     }
     if ((status = OpenLink()) != kDone) return status;
@@ -78,28 +76,17 @@ int Commands::Backup() {
         return NoAnswer("no answer from " + ModuleName(read->module()) + " for its " + read->Unread().front() +
                         ": nothing written");
     }
-    // The file's modules in its order, each read again where it answers; new ones after them.
-    std::vector<Record> records;
-    std::vector<const Record*> missing;
-    for (const Record& r : before) {
-        const auto read = std::find_if(reads.begin(), reads.end(), [&](auto* t) { return Same(r, t->module()); });
-        const bool in_conflict = scanned->ConflictOn(r.node) != nullptr;
-        if (read == reads.end()) {
-            records.push_back(r);
-            if (!in_conflict) missing.push_back(&r);
-            continue;
-        }
-        Record again = (*read)->record();
-        again.label = r.label;
-        records.push_back(again);
-    }
-    for (const cockpit::ReadTask* read : reads) {
-        if (!RecordOf(before, read->module())) records.push_back(read->record());
-    }
-    if (!keyfile::WriteFile(path, keyfile::ComposeBackup(records))) {
+    std::vector<Record> read;
+    for (const cockpit::ReadTask* task : reads) read.push_back(task->record());
+    const cockpit::Merged merged = cockpit::MergeBackup(before, read);
+    if (!keyfile::WriteFile(path, cockpit::Compose(merged.records))) {
         return Usage("cannot write " + path + ": check the folder and its access rights");
     }
-    for (const Record* r : missing) io_.out << Name(*r) << ": missing from the bus, kept as the file had it\n";
+    for (size_t i : merged.missing) {
+        const Record& r = merged.records[i];
+        if (scanned->ConflictOn(r.node)) continue;  // said below
+        io_.out << Name(r) << ": not on the bus, kept as the file had it\n";
+    }
     io_.out << reads.size() << " modules written to " << path << '\n';
     for (const cockpit::Conflict& c : scanned->conflicts) {
         io_.err << "tavrin-cli: conflict: node " << int{c.node} << " answers as " << cockpit::AnswersText(c.modules)

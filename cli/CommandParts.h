@@ -7,6 +7,7 @@
 
 #include "bus/Reports.h"
 #include "bus/Utf8.h"
+#include "cockpit/CockpitFile.h"
 #include "keyfile/KeyFile.h"
 
 namespace cli {
@@ -21,10 +22,6 @@ inline std::string ListOf(const std::vector<int>& numbers) {
     return text;
 }
 
-inline std::string KeyText(const keyfile::Entry& e) {
-    char text[40];
-    std::snprintf(text, sizeof text, "keycode 0x%02X modifier 0x%02X", e.keycode & 0xFF, e.modifier & 0xFF);
-    return text;
-}
+using cockpit::KeyText;
 
 }  // namespace cli

@@ -260,7 +260,7 @@ std::string Commands::Name(const Target& t) const {
     return modules::CommandName(t.type) + " node " + std::to_string(t.node);
 }
 
-std::string Commands::Name(const keyfile::ModuleRecord& r) {
+std::string Commands::Name(const cockpit::ModuleRecord& r) {
     std::string name = modules::CommandName(r.type) + " node " + std::to_string(r.node);
     if (!r.label.empty()) name += " \"" + r.label + "\"";
     return name;

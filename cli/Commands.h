@@ -12,9 +12,9 @@
 #include "cli/BusLink.h"
 #include "cli/Cli.h"
 #include "cli/CommandTable.h"
+#include "cockpit/CockpitFile.h"
 #include "cockpit/Reading.h"
 #include "cockpit/Scan.h"
-#include "keyfile/Backup.h"
 #include "keyfile/KeyFile.h"
 
 struct cJSON;
@@ -123,7 +123,8 @@ private:
     /// Prints each change as a dry run names it; the number of changes.
     int ReportPlan(const std::string& name, const std::vector<cockpit::Change>& changes);
     /// The records of a cockpit file; none with a usage error naming the path and the reason.
-    std::optional<std::vector<keyfile::ModuleRecord>> ReadCockpit(const std::string& path, int& status);
+    std::optional<std::vector<cockpit::ModuleRecord>> ReadCockpit(const std::string& path, int& status,
+                                                                  const std::string& after = "");
     /// The refusal of a write to a node-ID that several modules answer on.
     int ConflictRefusal(const std::vector<cockpit::Module>& modules);
     /// Prints each change of a write with how it ended ("encoder node 1: threshold 1 -> 7" or "... failed: no
@@ -133,7 +134,7 @@ private:
     static std::string WhyNotWritten(Written written, const std::optional<std::string>& reads);
     std::string Name(const Target& t) const;
     /// "encoder node 1", with the record's label: "encoder node 1 \"captain's heading\"".
-    static std::string Name(const keyfile::ModuleRecord& r);
+    static std::string Name(const cockpit::ModuleRecord& r);
 
     Io& io_;
     const Options& options_;

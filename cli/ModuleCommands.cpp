@@ -3,7 +3,7 @@
 #include "bus/NumberText.h"
 #include "cli/CommandParts.h"
 #include "cli/Commands.h"
-#include "keyfile/Backup.h"
+#include "cockpit/CockpitFile.h"
 #include "link/Adapter.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"

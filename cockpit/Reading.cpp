@@ -1,7 +1,5 @@
 #include "cockpit/Reading.h"
 
-#include <cstdio>
-
 #include "bus/NumberText.h"
 #include "modules/Discovery.h"
 #include "modules/KeyboardFrames.h"
@@ -34,12 +32,6 @@ Step Write(const bus::Frame& request, std::chrono::milliseconds gap = {}) {
 keyfile::Entry KeyOf(const _msg& answer) { return {answer.data[1], answer.data[0]}; }
 
 }  // namespace
-
-std::string KeyText(const keyfile::Entry& e) {
-    char text[40];
-    std::snprintf(text, sizeof text, "keycode 0x%02X modifier 0x%02X", e.keycode & 0xFF, e.modifier & 0xFF);
-    return text;
-}
 
 // --- reading ---
 
@@ -120,33 +112,25 @@ std::string Describe(const Change& change) {
 
 std::vector<Change> ChangesFor(const Record& want, const Record& reading) {
     std::vector<Change> changes;
-    for (int p = 1; p <= modules::kParameterCount; ++p) {
-        if (!want.parameters[p] || !reading.parameters[p] || *want.parameters[p] == *reading.parameters[p]) continue;
+    Change keys;
+    keys.kind = Change::Kind::Keys;
+    for (const Difference& d : Compare(want, reading)) {
+        if (!d.read) continue;
         Change c;
-        c.kind = Change::Kind::Parameter;
-        c.parameter = p;
-        c.from = *reading.parameters[p];
-        c.to = *want.parameters[p];
-        changes.push_back(c);
-    }
-    if (!want.keys.empty() && reading.keys.size() == want.keys.size()) {
-        Change c;
-        c.kind = Change::Kind::Keys;
-        for (size_t i = 0; i < want.keys.size(); ++i) {
-            const keyfile::Entry &to = want.keys[i], &from = reading.keys[i];
-            if ((to.keycode & 0xFF) != (from.keycode & 0xFF) || (to.modifier & 0xFF) != (from.modifier & 0xFF)) {
-                c.keys.push_back({static_cast<int>(i) + 1, from, to});
-            }
+        switch (d.kind) {
+            case Difference::Kind::kKey: keys.keys.push_back({d.number, d.bus_key, d.file_key}); continue;
+            case Difference::Kind::kParameter:
+                c.kind = Change::Kind::Parameter;
+                c.parameter = d.number;
+                break;
+            case Difference::Kind::kCanId: c.kind = Change::Kind::CanId; break;
         }
-        if (!c.keys.empty()) changes.push_back(c);
-    }
-    if (want.can_id != reading.can_id && want.type != modules::kDisplay) {
-        Change c;
-        c.kind = Change::Kind::CanId;
-        c.from = reading.can_id;
-        c.to = want.can_id;
+        if (c.kind == Change::Kind::CanId && !keys.keys.empty()) changes.push_back(std::move(keys)), keys.keys = {};
+        c.from = static_cast<uint16_t>(d.bus);
+        c.to = static_cast<uint16_t>(d.file);
         changes.push_back(c);
     }
+    if (!keys.keys.empty()) changes.push_back(std::move(keys));
     return changes;
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/CockpitFile.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Scan.h"
-#include "keyfile/Backup.h"
 
 namespace cockpit {
 
-using Record = keyfile::ModuleRecord;
+using Record = ModuleRecord;
 
 /// What a reading asks of a module.
 struct ReadWhat {
@@ -61,16 +61,14 @@ struct Change {
     std::vector<Key> keys{};  ///< Keys: those that change
 };
 
-/// A key as the user reads it: "keycode 0x3A modifier 0x02".
-std::string KeyText(const keyfile::Entry& e);
-
-/// The user's words for a change: "threshold 1 -> 7", "CAN-ID 708 -> 70A", "node-ID 9 -> 5", "key 3 F3 -> F4".
+/// The user's words for a change: "threshold 1 -> 7", "CAN-ID 708 -> 70A", "node-ID 9 -> 5",
+/// "key 3 keycode 0x3C modifier 0x00 -> keycode 0x3D modifier 0x00".
 std::string Describe(const Change& change);
-/// The words for one key of a change: "key 3 F3 -> F4".
+/// The words for one key of a change.
 std::string Describe(const Change::Key& key);
 
-/// The changes that make a module hold what its record holds: its parameters, its keys, then its CAN-ID (which a
-/// display keeps as it is); empty when it holds it already. reading: what the module holds now.
+/// The changes that make a module hold what its record holds, in the order of Compare: its parameters, its keys,
+/// then its CAN-ID; empty when it holds it already. reading: what the module holds now, every value read.
 std::vector<Change> ChangesFor(const Record& want, const Record& reading);
 
 /// How one change ended.

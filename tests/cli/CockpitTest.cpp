@@ -171,6 +171,59 @@ TEST_F(Cockpit, AWriteGoesAheadWhereOneModuleAloneAnswers) {
     EXPECT_EQ(SentTo(6), std::vector<std::string>{});
 }
 
+TEST_F(Cockpit, BackupIntoACockpitFileKeepsItsLabelsAndMissingModulesAndRestoreNamesThem) {
+    bus->Add(1, 1, 0x708).set_parameter(2, 4);
+    bus->Add(2, 2, 0x711).set_parameter(1, 6);
+    const std::string path = TempPath("labels.json");
+    ASSERT_TRUE(keyfile::WriteFile(path, R"({"name": "Tavrin module backup", "modules": [
+        {"type": "analog", "node": 9, "can_id": "71A", "label": "throttle \"left\"", "offset": 1, "threshold": 2,
+         "slow-step": 3, "fast-step": 4},
+        {"type": "encoder", "node": 1, "can_id": "708", "label": "captain's heading knob", "offset": 5,
+         "threshold": 7}]})"));
+    CliResult r = Run({"backup", path, "--wait", "100"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "analog node 9 \"throttle \"left\"\": not on the bus, kept as the file had it\n"
+              "2 modules written to " +
+                  path + "\n");
+    const std::string file = ReadAll(path);
+    for (const char* kept : {R"("label":	"captain's heading knob")", R"("label":	"throttle \"left\"")",
+                             R"("threshold":	4)", R"("slow-step":	3)", R"("can_id":	"711")"}) {
+        EXPECT_NE(file.find(kept), std::string::npos) << kept << " in\n" << file;
+    }
+    EXPECT_LT(file.find("\"analog\""), file.find("\"encoder\"")) << "the file's order stays";
+    EXPECT_LT(file.find("\"encoder\""), file.find("\"switch\"")) << "new modules come after";
+
+    bus->module(0).set_parameter(2, 9);
+    bus->Add(3, 3, 0x718);
+    r = Run({"restore", path, "--dry-run", "--wait", "100"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "dry run: nothing is written\n"
+              "analog node 9 \"throttle \"left\"\": not on the bus, left alone\n"
+              "encoder node 1 \"captain's heading knob\": threshold 9 -> 4\n"
+              "switch node 2: unchanged\n"
+              "analog node 3 (CAN-ID 718): on the bus, not in the file, left alone\n"
+              "1 changes would be made\n");
+    EXPECT_EQ(bus->module(0).parameter(2), 9);
+    std::remove(path.c_str());
+}
+
+TEST_F(Cockpit, ACockpitFileThatCannotBeReadIsRefusedWithItsLineAndNothingIsSent) {
+    bus->AddOneOfEachType();
+    const std::string path = TempPath("broken.json");
+    ASSERT_TRUE(
+        keyfile::WriteFile(path, "{\"name\": \"Tavrin module backup\",\n \"modules\": [\n {\"type\": \"encoder\"\n"));
+    for (const char* command : {"restore", "backup"}) {
+        const CliResult r = Run({command, path});
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_NE(r.err.find("tavrin-cli: " + path + ": line 3: not JSON"), std::string::npos) << command << r.err;
+        EXPECT_EQ(SentFrames(), std::vector<std::string>{}) << command;
+    }
+    EXPECT_NE(ReadAll(path).find("\"encoder\"\n"), std::string::npos) << "backup left the file as it was";
+    std::remove(path.c_str());
+}
+
 // The dead module of the file, a keyboard, and its new one: another node-ID, CAN-ID, offset and keys.
 class Replace : public Cockpit {
 protected:

@@ -236,9 +236,9 @@ TEST_F(CliTest, RestoreRefusesABackupWithAValueAModuleCannotTake) {
         R"({"name": "Tavrin module backup", "modules": [{"type": "switch", "node": 2, "can_id": "710", "threshold": 3}]})"));
     const CliResult r = Run({"restore", path});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "tavrin-cli: " + path +
-                  ": switch node 2: \"threshold\" is not a value this module takes (0 to 255); nothing written\n");
+    EXPECT_EQ(r.err, "tavrin-cli: " + path +
+                         ": line 1: switch node 2: \"threshold\" is not a value this module takes (0 to 255); nothing "
+                         "written\n");
     EXPECT_TRUE(SentFrames().empty());
     std::remove(path.c_str());
 }

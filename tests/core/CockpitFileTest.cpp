@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "keyfile/Backup.h"
 
 namespace cockpit {
 
@@ -104,13 +103,6 @@ TEST(CockpitFile, ALabelIsWrittenAfterTheCanIdAndReadBackByteForByte) {
     }
     const auto back = cockpit::Parse(cockpit::Compose(records), nullptr);
     EXPECT_EQ(back, records);
-
-    // Older versions read the new file, passing over the labels.
-    const auto old = keyfile::ParseBackup(cockpit::Compose({knob}), nullptr);
-    ASSERT_TRUE(old);
-    ASSERT_EQ(old->size(), 1u);
-    EXPECT_EQ((*old)[0].can_id, 0x70A);
-    EXPECT_EQ((*old)[0].parameters, knob.parameters);
 }
 
 TEST(CockpitFile, WhatALabelCannotKeepIsWrittenAsReplacementCharacters) {
