@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 namespace cockpit {
 
 // Failures show a record as the file would hold it.
