@@ -5,6 +5,7 @@
 #   bench/run.sh monitor [--seconds S] [--stall S]
 #   bench/run.sh serve [--seconds S] [--sends N] [--stalled S]
 #   bench/run.sh bus-reading [--frames N] [--seconds S]
+#   bench/run.sh cockpit [--runs N]
 # The first is the window's polling loop, under Xvfb; --windows runs the Windows build of it under Wine
 # (scripts/build-windows.sh builds it). Its defaults take about 32 minutes: 2000 ticks per monitor size, nine starts
 # and 10 s idle of each window, 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with
@@ -13,7 +14,8 @@
 # each rate tried, idle and busy, and a reader stalled for 4 s). The third is
 # tavrin-cli serve with socketcand clients on this machine: about 1.5 minutes (10 s for each rate tried, 100000
 # frames sent by a client, 20 s with a client that never reads). The fourth is the bus reading: decoding and
-# statistics a frame, and tavrin-cli stats at 8000 frames/s idle and busy, about half a minute.
+# statistics a frame, and tavrin-cli stats at 8000 frames/s idle and busy, about half a minute. The fifth is
+# tavrin-cli scan and backup over 240 modules, five runs of each (some 15 s); beside scripts/busy.sh for a busy machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 machine() {
@@ -24,7 +26,7 @@ windows=0
 [ "${1:-}" = "--windows" ] && windows=1 && shift
 ./scripts/install-deps.sh
 case ${1:-} in
-  monitor | serve | bus-reading)
+  monitor | serve | bus-reading | cockpit)
     target=bench_${1//-/_}
     shift
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
