@@ -123,15 +123,7 @@ bool Commands::Resolve(int type, const std::optional<uint8_t>& node, Target& tar
 
 bool Commands::OnlyModule(const Target& t, int& status) {
     cockpit::NodeScan check(t.node, std::chrono::milliseconds(link_.timeout_millis()));
-    const BusLink::End end = link_.Run(check);
-    if (end == BusLink::End::Interrupted) {
-        status = kDone;
-        return false;
-    }
-    if (end == BusLink::End::Lost) {
-        status = NoAnswer("");
-        return false;
-    }
+    if (!RunTasks(check, status)) return false;
     const std::vector<cockpit::Module>& answered = check.modules();
     if (answered.size() > 1) {
         status = ConflictRefusal(answered);
@@ -165,15 +157,7 @@ std::optional<cockpit::ScanResult> Commands::ScanBus(int wait_millis, int& statu
     settings.wait = std::chrono::milliseconds(wait_millis);
     settings.node_wait = std::min(settings.node_wait, std::chrono::milliseconds(link_.timeout_millis()));
     cockpit::Scan scan(settings);
-    const BusLink::End end = link_.Run(scan);
-    if (end == BusLink::End::Interrupted) {
-        status = kDone;
-        return std::nullopt;
-    }
-    if (end == BusLink::End::Lost) {
-        status = NoAnswer("");
-        return std::nullopt;
-    }
+    if (!RunTasks(scan, status)) return std::nullopt;
     cockpit::ScanResult result = scan.result();
     if (result.missed > 0) {
         io_.err << "tavrin-cli: " << result.missed << " of " << result.modules.size()
@@ -183,8 +167,8 @@ std::optional<cockpit::ScanResult> Commands::ScanBus(int wait_millis, int& statu
     return result;
 }
 
-bool Commands::RunTasks(cockpit::Exchange& exchange, int& status) {
-    const BusLink::End end = link_.Run(exchange);
+bool Commands::RunTasks(cockpit::Work& work, int& status) {
+    const BusLink::End end = link_.Run(work);
     if (end == BusLink::End::Interrupted) {
         status = kDone;
         return false;

@@ -110,8 +110,8 @@ private:
     /// answers to it were missed and the node-IDs were asked one by one. None when the adapter is gone or the
     /// command was interrupted, with status set.
     std::optional<cockpit::ScanResult> ScanBus(int wait_millis, int& status);
-    /// Runs the tasks side by side; false when the adapter is gone or the command was interrupted, with status set.
-    bool RunTasks(cockpit::Exchange& exchange, int& status);
+    /// Carries the work out; false when the adapter is gone or the command was interrupted, with status set.
+    bool RunTasks(cockpit::Work& work, int& status);
     /// Reads every module given (parameters and keys) side by side.
     std::vector<cockpit::ReadTask*> ReadModules(cockpit::Exchange& exchange,
                                                 const std::vector<cockpit::Module>& modules,
