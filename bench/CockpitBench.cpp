@@ -3,6 +3,8 @@
 // find every module, and backup to read everything of every module (parameters and a keyboard's 24 keys).
 // Run it beside scripts/busy.sh for the figures with the cores busy.
 //   bench_cockpit [--runs N]
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
