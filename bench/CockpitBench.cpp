@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     sim::VirtualBus bus(adapter);
     bus.AddOfEachType(40);
     sim::GiveDemoStartingState(bus);
-    const std::string path = "/tmp/bench-cockpit-" + std::to_string(::getpid()) + ".json";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bench-cockpit-" + std::to_string(::getpid()) + ".json")).string();
 
     std::vector<double> scans, backups;
     size_t fewest_listed = 240, fewest_written = 240, dropped = 0;
