@@ -252,6 +252,12 @@ size_t VirtualAdapter::WaitingReports() const {
     return queue_.size();
 }
 
+size_t VirtualAdapter::ReportsInAdapter() {
+    std::lock_guard lock(mutex_);
+    HandOverDueLocked();
+    return in_adapter_.size();
+}
+
 size_t VirtualAdapter::DroppedReports() const {
     std::lock_guard lock(mutex_);
     return dropped_;

@@ -122,6 +122,8 @@ public:
     std::vector<BusFrame> SentFrames() const;
     void ClearOutputLog();
     size_t WaitingReports() const;
+    /// Paced reports the adapter still holds for the host (those due by now are handed over first).
+    size_t ReportsInAdapter();
     size_t DroppedReports() const;
     size_t OpenHandles() const;
     std::string LastOpenedPath() const;

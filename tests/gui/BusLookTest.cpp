@@ -42,8 +42,12 @@ TEST(BusLook, EachViewOnAVirtualBus) {
     window->timer().Stop();
     window->SetHostClock([] { return int64_t{1734352645123456}; });
     window->SetSize(1200, 560);
+    std::chrono::steady_clock::time_point now{};
+    window->SetSteadyClock([&now] { return now; });
     window->Show();
     Click(window->modules_view()->scan());
+    window->OnTick();
+    now += std::chrono::milliseconds(500);  // the scan's wait for answers
     window->OnTick();
     window->OnTick();
 

@@ -45,8 +45,24 @@ protected:
         window = new BusWindow("the adapter", kept);
         window->timer().Stop();
         window->SetHostClock([] { return int64_t{1734352645123456}; });
+        window->SetSteadyClock([this] { return now; });
         window->Show();
     }
+    /// Scan pressed, its answers taken, its wait for them ended on the window's clock, the offsets read.
+    void ScanToTheEnd() {
+        wxCommandEvent click(wxEVT_BUTTON, window->modules_view()->scan()->GetId());
+        click.SetEventObject(window->modules_view()->scan());
+        window->modules_view()->scan()->ProcessWindowEvent(click);
+        window->OnTick();  // the identifications
+        EXPECT_EQ(Status(0), "Scanning: the modules that answer are listed on the Modules page");
+        now += std::chrono::milliseconds(499);
+        window->OnTick();
+        EXPECT_EQ(Status(0), "Scanning: the modules that answer are listed on the Modules page");
+        now += std::chrono::milliseconds(1);
+        window->OnTick();  // the scan is done: a read of each offset sent
+        window->OnTick();  // the offsets
+    }
+    std::chrono::steady_clock::time_point now{};
     /// An encoder whose message code jumps by three and whose bytes 3 and 4 change, a NOD FLOAT, a request and its
     /// answer 1.5 ms later.
     void QueueFrames() {
@@ -220,11 +236,7 @@ TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTh
     bus.module(1).set_parameter(1, 42);  // the switch's offset
     Open();
     ModulesView* view = window->modules_view();
-    wxCommandEvent click(wxEVT_BUTTON, view->scan()->GetId());
-    click.SetEventObject(view->scan());
-    view->scan()->ProcessWindowEvent(click);
-    window->OnTick();  // the identifications, and a read of each offset sent
-    window->OnTick();  // the offsets
+    ScanToTheEnd();
     ASSERT_EQ(view->module_rows(), 6);
     const auto row = [&](long r) {
         return Row(r, ModulesView::kModuleColumns, [&](long rr, long c) { return view->ModuleCell(rr, c); });
@@ -232,7 +244,7 @@ TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTh
     EXPECT_EQ(row(0), (std::vector<std::string>{"encoder", "1", "708", "0", "0.0"}));
     EXPECT_EQ(row(1), (std::vector<std::string>{"switch", "2", "710", "42", "0.0"}));
     EXPECT_EQ(row(5), (std::vector<std::string>{"display", "6", "740", "-", "0.0"}));
-    EXPECT_EQ(Status(0), "Scanning: the modules that answer are listed on the Modules page");
+    EXPECT_EQ(Status(0), "Scan done: 6 modules answered");
     EXPECT_EQ(view->request_rows(), 0);  // the adapter does not report what it sends itself
 
     // Requests of another tool on the bus, answered in time, late and never.
@@ -249,6 +261,39 @@ TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTh
     EXPECT_EQ(view->RequestCell(1, ModulesView::kAnswer), "late: 196.608 ms");
     EXPECT_EQ(view->RequestCell(2, ModulesView::kAnswer), "2.048 ms");
     EXPECT_EQ(view->RequestCell(2, ModulesView::kRequestNode), "7");
+}
+
+// Twins on one node-ID and 120 modules besides: more answers than the adapter keeps, of which a reader that the
+// system does not run for 300 ms loses some. The scan asks each node-ID, says what it missed and names the conflict.
+TEST_F(BusWindowTest, ScanFindsWhatTheFirstRequestMissedAndNamesConflicts) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOfEachType(20);
+    bus.Add(1, 200, 0x70F);
+    bus.Add(1, 200, 0x70F);
+    adapter().PaceDelivery(true);
+    Open();
+    ModulesView* view = window->modules_view();
+    adapter().StallWaitingReads(true);
+    wxCommandEvent click(wxEVT_BUTTON, view->scan()->GetId());
+    click.SetEventObject(view->scan());
+    view->scan()->ProcessWindowEvent(click);
+    wxMilliSleep(300);
+    adapter().StallWaitingReads(false);
+    // Each tick once the adapter has handed over all it holds; the window's clock then steps past every wait.
+    for (int ticks = 0; ticks < 100 && Status(0).rfind("Scanning", 0) == 0; ++ticks) {
+        ASSERT_TRUE(
+            waiting::Until("the adapter to hand over the answers", [] { return adapter().ReportsInAdapter() == 0; }));
+        window->OnTick();
+        now += std::chrono::milliseconds(100);
+    }
+    EXPECT_GT(adapter().DroppedReports(), 0u);
+    const std::string status = Status(0);
+    EXPECT_EQ(status.rfind("Scan done: 122 modules answered (", 0), 0u) << status;
+    EXPECT_NE(status.find(" missed by the discovery request, found asking each node-ID); conflict on node 200: "
+                          "encoder 70F and encoder 70F"),
+              std::string::npos)
+        << status;
+    EXPECT_EQ(view->module_rows(), 121) << "the list shows a module once, however many answered alike";
 }
 
 // The switch's frames read by the offset a scan read (42), in the Log, its search and the Identifiers, also the
@@ -274,11 +319,7 @@ TEST_F(BusWindowTest, LogAndIdentifiersSayWhatOurModulesDidByTheOffsetsAScanRead
     EXPECT_EQ(LogReading(0), before_scan);  // switch 54 by the offset 0: none of the module's
     EXPECT_EQ(reading_of("710", "2"), "");
 
-    wxCommandEvent click(wxEVT_BUTTON, window->modules_view()->scan()->GetId());
-    click.SetEventObject(window->modules_view()->scan());
-    window->modules_view()->scan()->ProcessWindowEvent(click);
-    window->OnTick();  // the identifications, and a read of each offset sent
-    window->OnTick();  // the offsets
+    ScanToTheEnd();
     ASSERT_EQ(window->modules_view()->ModuleCell(1, ModulesView::kOffset), "42");
     EXPECT_EQ(LogReading(0), before_scan + " reading=\"switch 12 on\"");
     EXPECT_EQ(reading_of("710", "2"), "switch 12 on");

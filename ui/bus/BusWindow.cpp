@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "bus/LogFormats.h"
+#include "cockpit/Reading.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "modules/Discovery.h"
@@ -29,8 +30,6 @@ const long kIdConnect = wxNewId();
 const long kIdReplay = wxNewId();
 const long kIdStopReplay = wxNewId();
 constexpr int kReplayTickMillis = 5;
-/// Modules that answer the discovery request this long after Scan are asked for their offset.
-constexpr auto kScanAnswers = std::chrono::seconds(2);
 
 int64_t HostMicros() {
     using namespace std::chrono;
@@ -179,14 +178,12 @@ bool BusWindow::OpenSource() {
 
 void BusWindow::TakeFrame(const bus::TimedFrame& f) {
     plots_.Take(f);
-    const auto found = capture_.Take(f);
-    if (found && scanning_ && found->type != modules::kDisplay) {
-        Send(modules::ParameterRead(found->node, modules::kOffset));
-    }
+    capture_.Take(f);
+    if (scan_) scan_->Offer(f.frame);
+    if (offsets_) offsets_->Offer(f.frame);
 }
 
 void BusWindow::OnTick() {
-    if (scanning_ && std::chrono::steady_clock::now() > scan_ends_) scanning_ = false;
     if (!live_) {
         DrainSource();
     } else if (!lost_ && server_) {
@@ -194,7 +191,50 @@ void BusWindow::OnTick() {
     } else if (!lost_) {
         ReadAdapter();
     }
+    StepScan();
     RefreshViews();
+}
+
+void BusWindow::StepScan() {
+    if (!scan_ && !offsets_) return;
+    cockpit::Work& work = scan_ ? static_cast<cockpit::Work&>(*scan_) : *offsets_;
+    for (const bus::Frame& frame : work.Advance(now_())) {
+        if (lost_ || !Send(frame)) {
+            work.Stop();
+            SetStatusText(AtStart(source_) + " took no frame: the scan stopped; Bus > Connect opens it again", 0);
+            scan_.reset();
+            offsets_.reset();
+            return;
+        }
+    }
+    if (!work.Done()) return;
+    if (scan_) {
+        const cockpit::ScanResult result = scan_->result();
+        scan_.reset();
+        EndScan(result);
+        StepScan();  // the first reads of the offsets
+    } else {
+        offsets_.reset();
+    }
+}
+
+void BusWindow::EndScan(const cockpit::ScanResult& result) {
+    wxString status = wxString::Format("Scan done: %zu modules answered", result.modules.size());
+    if (result.missed > 0) {
+        status += wxString::Format(" (%zu missed by the discovery request, found asking each node-ID)", result.missed);
+    }
+    for (const cockpit::Conflict& c : result.conflicts) {
+        status +=
+            wxString::FromUTF8("; conflict on node " + std::to_string(c.node) + ": " + cockpit::AnswersText(c.modules));
+    }
+    SetStatusText(status, 0);
+    // The offsets, a few at a time: modules in a conflict would answer all at once.
+    offsets_ = std::make_unique<cockpit::Exchange>();
+    cockpit::ReadWhat offset_only;
+    offset_only.offset_only = true;
+    for (const cockpit::Module& m : result.modules) {
+        if (!result.ConflictOn(m.node)) offsets_->Add(std::make_unique<cockpit::ReadTask>(m, offset_only));
+    }
 }
 
 void BusWindow::DrainSource() {
@@ -381,11 +421,10 @@ void BusWindow::OnScan(wxCommandEvent&) {
         SetStatusText("Scan needs the bus: Bus > Connect first", 0);
         return;
     }
-    scanning_ = Send(modules::DiscoveryRequest());
-    scan_ends_ = std::chrono::steady_clock::now() + kScanAnswers;
-    SetStatusText(scanning_ ? "Scanning: the modules that answer are listed on the Modules page"
-                            : AtStart(source_) + " took no frame: Bus > Connect opens it again",
-                  0);
+    offsets_.reset();
+    scan_ = std::make_unique<cockpit::Scan>();
+    SetStatusText("Scanning: the modules that answer are listed on the Modules page", 0);
+    StepScan();
 }
 
 bool BusWindow::Send(const bus::Frame& frame) {

@@ -12,6 +12,8 @@
 
 #include "bus/CanLog.h"
 #include "bus/Replay.h"
+#include "cockpit/Exchange.h"
+#include "cockpit/Scan.h"
 #include "link/Adapter.h"
 #include "modules/BusCapture.h"
 #include "modules/Plots.h"
@@ -64,6 +66,8 @@ public:
     const modules::BusCapture& capture() const { return capture_; }
     /// The host's clock in microseconds since 1970, which times the first frame; tests set a fixed one.
     void SetHostClock(std::function<int64_t()> clock) { host_clock_ = std::move(clock); }
+    /// The clock of the scan's waits; tests set one they step themselves.
+    void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> clock) { now_ = std::move(clock); }
     /// The timer that calls OnTick; tests stop it and tick themselves.
     wxTimer& timer() { return timer_; }
 
@@ -90,6 +94,9 @@ private:
     void CloseAdapter();
     bool Send(const bus::Frame& frame);
     void RefreshViews();
+    /// Carries the scan on: what it sends, and once it is done, the offsets of what it found.
+    void StepScan();
+    void EndScan(const cockpit::ScanResult& result);
 
     wxString source_;
     modules::BusCapture capture_;
@@ -107,8 +114,9 @@ private:
     ModulesView* modules_view_ = nullptr;
     PlotView* plot_view_ = nullptr;
     modules::Plots plots_;
-    bool scanning_ = false;  ///< the user asked for a scan: found modules are asked for their offset
-    std::chrono::steady_clock::time_point scan_ends_;
+    std::function<std::chrono::steady_clock::time_point()> now_ = [] { return std::chrono::steady_clock::now(); };
+    std::unique_ptr<cockpit::Scan> scan_;         ///< while Scan runs
+    std::unique_ptr<cockpit::Exchange> offsets_;  ///< the offsets of what it found, while they are read
     StatisticsView* statistics_ = nullptr;
     wxTimer timer_;
     std::optional<bus::Replay> replay_;
