@@ -51,7 +51,11 @@ std::vector<bus::Frame> Scan::Advance(Clock::time_point now) {
             if (phase_ != Phase::EachNode) break;
             [[fallthrough]];
         case Phase::EachNode:
-            for (auto it = open_.begin(); it != open_.end();) it = it->second <= now ? open_.erase(it) : ++it;
+            // Requests given up free their slots only while no new one could go out: then the front end has caught
+            // up with what reached the computer, so their answers are not merely unread.
+            if (Blocked()) {
+                for (auto it = open_.begin(); it != open_.end();) it = it->second <= now ? open_.erase(it) : ++it;
+            }
             while (!stopped_ && next_node_ <= kLastNode && open_.size() < settings_.in_flight) {
                 const auto node = static_cast<uint8_t>(next_node_++);
                 asked_[node] = true;
@@ -99,7 +103,7 @@ std::optional<Clock::time_point> Scan::NextDeadline() const {
             return overflowing ? std::min(end, last_heard_ + settings_.quiet) : end;
         }
         case Phase::EachNode: {
-            if (open_.empty()) return std::nullopt;
+            if (open_.empty() || !Blocked()) return std::nullopt;
             Clock::time_point first = open_.begin()->second;
             for (const auto& entry : open_) first = std::min(first, entry.second);
             return first;
@@ -108,6 +112,10 @@ std::optional<Clock::time_point> Scan::NextDeadline() const {
         case Phase::Done: return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool Scan::Blocked() const {
+    return open_.size() >= settings_.in_flight || next_node_ > kLastNode || stopped_;
 }
 
 void Scan::Stop() {

@@ -83,6 +83,8 @@ private:
     using Counts = std::map<Module, std::size_t>;  // answers of each module to one request
 
     void EndEveryone();
+    /// No request to a node-ID can go out until one under way is answered or given up.
+    bool Blocked() const;
 
     ScanSettings settings_;
     Phase phase_ = Phase::Start;
