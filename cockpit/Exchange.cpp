@@ -35,14 +35,14 @@ std::vector<uint8_t> Exchange::NodesOf(const bus::Frame& request) {
 }
 
 bool Exchange::NodeBusy(const bus::Frame& request) const {
-    const std::vector<uint8_t> nodes = NodesOf(request);
-    for (const Running& r : tasks_) {
-        if (!r.sent) continue;
-        for (uint8_t n : NodesOf(r.step->request)) {
-            if (std::find(nodes.begin(), nodes.end(), n) != nodes.end()) return true;
-        }
+    for (uint8_t n : NodesOf(request)) {
+        if (busy_[n] > 0) return true;
     }
     return false;
+}
+
+void Exchange::MarkBusy(const bus::Frame& request, int change) {
+    for (uint8_t n : NodesOf(request)) busy_[n] += change;
 }
 
 std::vector<bus::Frame> Exchange::Advance(Clock::time_point now) {
@@ -53,6 +53,7 @@ std::vector<bus::Frame> Exchange::Advance(Clock::time_point now) {
         if (r.sent && r.deadline <= now) {
             r.sent = false;
             --under_way_;
+            MarkBusy(r.step->request, -1);
             if (--r.tries_left <= 0) {
                 r.task->Answered(std::nullopt);
                 Pull(r, now);
@@ -65,6 +66,7 @@ std::vector<bus::Frame> Exchange::Advance(Clock::time_point now) {
         r.sent = true;
         r.deadline = now + settings_.answer_wait;
         ++under_way_;
+        MarkBusy(r.step->request, +1);
         send.push_back(r.step->request);
     }
     return send;
@@ -80,6 +82,7 @@ void Exchange::Offer(const bus::Frame& frame) {
         if (!taken) continue;
         r.sent = false;
         --under_way_;
+        MarkBusy(r.step->request, -1);
         r.step.reset();  // the next request goes out at the next Advance, which knows the time
         r.task->Answered(msg);
         return;

@@ -2,6 +2,7 @@
 // never more under way than the adapter can keep the answers of.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -73,10 +74,12 @@ private:
     /// The node-IDs a request may be answered from.
     static std::vector<uint8_t> NodesOf(const bus::Frame& request);
     bool NodeBusy(const bus::Frame& request) const;
+    void MarkBusy(const bus::Frame& request, int change);
 
     ExchangeSettings settings_;
     std::deque<Running> tasks_;
     std::size_t under_way_ = 0;
+    std::array<int, 256> busy_{};  ///< requests under way that each node-ID may answer
     std::size_t finished_ = 0;
     bool stopped_ = false;
 };
