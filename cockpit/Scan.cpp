@@ -114,9 +114,7 @@ std::optional<Clock::time_point> Scan::NextDeadline() const {
     return std::nullopt;
 }
 
-bool Scan::Blocked() const {
-    return open_.size() >= settings_.in_flight || next_node_ > kLastNode || stopped_;
-}
+bool Scan::Blocked() const { return open_.size() >= settings_.in_flight || next_node_ > kLastNode || stopped_; }
 
 void Scan::Stop() {
     stopped_ = true;
