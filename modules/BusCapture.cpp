@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
+#include "bus/CanLog.h"
 #include "bus/LogFormats.h"
 
 namespace modules {
@@ -18,6 +20,7 @@ std::string Lower(std::string text) {
 
 std::optional<SeenModule> BusCapture::Take(const bus::TimedFrame& f) {
     reader_.Take(f);
+    if (log_.end() == 0) started_ = f.micros;
     log_.Add(f);
     newest_ = f.micros;
     return modules_.Take(f);
@@ -28,13 +31,28 @@ void BusCapture::Clear() {
     log_.Clear();
     modules_.Clear();
     newest_ = 0;
+    started_ = 0;
 }
 
 BusReading BusCapture::ReadingOf(const bus::TimedFrame& f) const {
     return modules::ReadingOf(f, modules_.OffsetOf(f.frame.id, f.frame.data[0]));
 }
 
-std::string SearchText(const BusReading& r) { return bus::CandumpLine(r.frame) + "  " + ReadingText(r); }
+std::string SearchText(const BusReading& r) {
+    // What the Log shows (the identifier, the bytes one by one, the reading), and the candump form ID#DATA.
+    std::string text = bus::FormatId(r.frame.frame) + "  " + SpacedData(r.frame) + "  " + ReadingText(r) + "  ";
+    return text + bus::CandumpLine(r.frame);
+}
+
+std::string SpacedData(const bus::TimedFrame& f) {
+    std::string text;
+    for (int i = 0; i < f.length; ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, i == 0 ? "%02X" : " %02X", f.frame.data[static_cast<size_t>(i)]);
+        text += byte;
+    }
+    return text;
+}
 
 void LogSelection::Set(const bus::FilterSet& filter, const std::string& search, const BusCapture& capture) {
     filter_ = filter;

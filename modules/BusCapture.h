@@ -30,6 +30,8 @@ public:
     const ModuleList& modules() const { return modules_; }
     /// Time of the newest frame, 0 before the first.
     int64_t newest() const { return newest_; }
+    /// Time of the first frame taken since the capture began (or was cleared), 0 before it.
+    int64_t started() const { return started_; }
     /// A frame read on its own (ReadingOf), with the offset of its module where a scan has read it.
     BusReading ReadingOf(const bus::TimedFrame& f) const;
 
@@ -38,10 +40,14 @@ private:
     bus::FrameLog log_;
     ModuleList modules_;
     int64_t newest_ = 0;
+    int64_t started_ = 0;
 };
 
-/// The text a search looks in: the candump line and the CANaerospace reading of the frame (ReadingText).
+/// The text a search looks in: what the Log shows of the frame (its identifier, its bytes one by one, the reading)
+/// and its candump form ID#DATA.
 std::string SearchText(const BusReading& r);
+/// The data bytes as the Log shows them: "01 0B 05 80".
+std::string SpacedData(const bus::TimedFrame& f);
 
 /// The numbers of the kept frames that a filter and a search text (any case, anywhere in SearchText) keep.
 class LogSelection {

@@ -3,6 +3,7 @@
 #include "ui/bus/BusWindow.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
@@ -127,8 +128,14 @@ TEST_F(BusWindowTest, TheLogFiltersSearchesAndPausesWhileItKeepsCapturing) {
     window->OnTick();
     LogView* log = window->log_view();
     ASSERT_EQ(log->rows(), 5);
-    EXPECT_EQ(log->Cell(3, LogView::kTime), "1734352645.125212");  // the adapter's clock from the host's time
+    EXPECT_EQ(log->Cell(0, LogView::kTime), "0.000000");
+    EXPECT_EQ(log->Cell(0, LogView::kDelta), "");
+    EXPECT_EQ(log->Cell(3, LogView::kTime), "0.001756");  // since the first frame, by the adapter's clock
+    EXPECT_EQ(log->Cell(3, LogView::kDelta), "0.476");    // milliseconds since the row before
     EXPECT_EQ(log->Cell(3, LogView::kData), "04 02 0C 01 3F C0 00 00");
+    log->times()->SetSelection(1);
+    EXPECT_EQ(log->Cell(3, LogView::kTime), "1734352645.125212");  // the adapter's clock from the host's time
+    log->times()->SetSelection(0);
     EXPECT_EQ(LogReading(3),
               "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5");
 
@@ -141,6 +148,12 @@ TEST_F(BusWindowTest, TheLogFiltersSearchesAndPausesWhileItKeepsCapturing) {
     Type(log->filter(), "");
     Type(log->search(), "module=ENCODER");
     EXPECT_EQ(log->rows(), 2);
+    Type(log->search(), "02 0c 01 3F");  // the bytes as the list shows them, in any case
+    ASSERT_EQ(log->rows(), 1);
+    EXPECT_EQ(log->Cell(0, LogView::kId), "7D1");
+    EXPECT_EQ(log->Cell(0, LogView::kDelta), "") << "no row before it in what the search shows";
+    Type(log->search(), "7D0#04000C01");  // candump's form
+    EXPECT_EQ(log->rows(), 1);
     Type(log->search(), "");
 
     Toggle(log->pause(), true);
@@ -152,6 +165,38 @@ TEST_F(BusWindowTest, TheLogFiltersSearchesAndPausesWhileItKeepsCapturing) {
     Toggle(log->pause(), false);
     EXPECT_EQ(log->rows(), 6);
     EXPECT_EQ(log->Cell(5, LogView::kId), "709");
+}
+
+// A reader scrolled up to older rows keeps them in sight while frames come; at the bottom it follows the newest.
+TEST_F(BusWindowTest, TheLogFollowsTheNewestOnlyWhileItShowsIt) {
+    Open();
+    window->ShowView(window->log_view());
+    LogView* log = window->log_view();
+    const auto feed = [&](int from, int count) {
+        for (int n = from; n < from + count; ++n) {
+            adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x00, uint8_t(n), 0x42, 0xF6, uint8_t(n >> 8), 0x79}},
+                                0x00100000 + uint32_t(n) * 1000);
+        }
+        window->OnTick();
+        wxYield();
+        wxTheApp->ProcessIdle();  // where the list scrolls
+    };
+    const auto newest_in_sight = [&] { return log->top_row() + log->list()->GetCountPerPage() + 1 >= log->rows(); };
+    feed(0, 50);
+    ASSERT_EQ(log->rows(), 50);
+    EXPECT_GT(log->top_row(), 0);
+    EXPECT_TRUE(newest_in_sight());
+    const long at_bottom = log->top_row();
+    feed(50, 10);
+    EXPECT_GE(log->top_row(), at_bottom + 9) << "still following the newest";
+    EXPECT_TRUE(newest_in_sight());
+    log->list()->EnsureVisible(0);
+    wxYield();
+    wxTheApp->ProcessIdle();
+    ASSERT_EQ(log->top_row(), 0);
+    feed(60, 10);
+    EXPECT_EQ(log->rows(), 70);
+    EXPECT_EQ(log->top_row(), 0) << "the rows the reader went back to stay in sight";
 }
 
 TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
@@ -448,8 +493,11 @@ TEST_P(BesideTheConfigurationWindow, BothSeeEveryFrameAndItClosesWithIt) {
     ASSERT_EQ(log->rows(), 2);
     EXPECT_EQ(log->Cell(0, LogView::kData), "01 0B 05 80 F0 3C A5 5A");
     EXPECT_EQ(log->Cell(1, LogView::kData), "0A 02 00 07 42 F6 E9 79");
+    EXPECT_EQ(log->Cell(0, LogView::kTime), "0.000000");
+    EXPECT_EQ(log->Cell(1, LogView::kTime), "0.002048") << "the adapter's clock, 2048 us after the first";
+    EXPECT_EQ(log->Cell(1, LogView::kDelta), "2.048");
+    log->times()->SetSelection(1);
     EXPECT_EQ(log->Cell(0, LogView::kTime), "1734352645.123456");
-    EXPECT_EQ(log->Cell(1, LogView::kTime), "1734352645.125504") << "the adapter's clock, 2048 us after the first";
 
     Click(beside->modules_view()->scan());
     EXPECT_EQ(SentFrames(), std::vector<std::string>{"7D0: 00 00 0C 00 00 00 00 00"});

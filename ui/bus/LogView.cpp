@@ -1,8 +1,11 @@
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+
+#include <algorithm>
 
 #include "bus/CanLog.h"
 #include "modules/BusReading.h"
@@ -16,9 +19,15 @@ LogView::LogView(wxWindow* parent) : wxPanel(parent) {
     search_->SetHint("search");
     pause_ = new wxToggleButton(this, wxID_ANY, "Pause");
     pause_->SetToolTip("Stop the view; frames are still captured and show when it goes on");
+    times_ = new wxChoice(this, wxID_ANY);
+    times_->Append("Time since the first frame");
+    times_->Append("Time of day (candump's)");
+    times_->SetSelection(0);
+    times_->SetToolTip("What the Time column counts from; \u0394 ms is the distance to the row before");
     note_ = new wxStaticText(this, wxID_ANY, "");
-    list_ = new VirtualList(this, {{"Time", 150}, {"ID", 50}, {"Data", 170}, {"Reading", 1000}},
-                            [this](long row, long column) { return Cell(row, column); });
+    list_ = new VirtualList(
+        this, {{"Time", 150}, {wxString::FromUTF8("\u0394 ms"), 80}, {"ID", 50}, {"Data", 170}, {"Reading", 1000}},
+        [this](long row, long column) { return Cell(row, column); });
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->Add(new wxStaticText(this, wxID_ANY, "Filter"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -26,6 +35,7 @@ LogView::LogView(wxWindow* parent) : wxPanel(parent) {
     bar->Add(new wxStaticText(this, wxID_ANY, "Search"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     bar->Add(search_, 0, wxRIGHT, 12);
     bar->Add(pause_, 0, wxRIGHT, 12);
+    bar->Add(times_, 0, wxRIGHT, 12);
     bar->Add(note_, 1, wxALIGN_CENTER_VERTICAL);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(bar, 0, wxEXPAND | wxALL, 4);
@@ -35,6 +45,7 @@ LogView::LogView(wxWindow* parent) : wxPanel(parent) {
     filter_->Bind(wxEVT_TEXT, &LogView::OnConditions, this);
     search_->Bind(wxEVT_TEXT, &LogView::OnConditions, this);
     pause_->Bind(wxEVT_TOGGLEBUTTON, &LogView::OnPause, this);
+    times_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { list_->Refresh(); });
 }
 
 void LogView::Restart(const modules::BusCapture& capture) {
@@ -48,13 +59,30 @@ void LogView::Follow(const modules::BusCapture& capture) {
         note_->SetLabel(note());
         return;
     }
+    const bool follow_newest = ShowsNewest();
     selection_.Follow(capture);
-    list_->SetItemCount(rows());
-    if (rows() > 0) {
-        list_->RefreshItems(0, rows() - 1);
-        list_->EnsureVisible(rows() - 1);
-    }
+    ShowRows(follow_newest);
     note_->SetLabel(note());
+}
+
+long LogView::top_row() const { return list_->GetTopItem(); }
+
+bool LogView::ShowsNewest() const {
+    const long shown = list_->GetItemCount();
+    // The page counts the rows shown whole; the newest may be the one shown in part below them.
+    return shown == 0 || list_->GetTopItem() + list_->GetCountPerPage() + 1 >= shown;
+}
+
+void LogView::ShowRows(bool follow_newest) {
+    // Setting the count redraws the whole list (blank for a moment): only when it changed. Only the rows in sight
+    // are drawn again; older rows can read differently once a scan has read their module's offset.
+    const long before = list_->GetItemCount();
+    if (rows() != before) list_->SetItemCount(rows());
+    if (rows() == 0) return;
+    const long top = std::max(0L, list_->GetTopItem());
+    const long last = std::min(rows() - 1, top + list_->GetCountPerPage());
+    if (top <= last) list_->RefreshItems(top, last);
+    if (follow_newest && rows() != before) list_->EnsureVisible(rows() - 1);
 }
 
 void LogView::Apply() {
@@ -67,7 +95,7 @@ void LogView::Apply() {
     filter_refused_ = !text.empty() && !filter;
     selection_.Set(text.empty() || !filter ? bus::FilterSet() : *filter, search_->GetValue().utf8_string(), *capture_);
     list_->SetItemCount(rows());
-    if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+    ShowRows(true);
     note_->SetLabel(note());
 }
 
@@ -96,15 +124,17 @@ wxString LogView::Cell(long row, long column) const {
     if (n < capture_->log().first()) return column == kTime ? "let go" : "";
     const bus::TimedFrame& f = capture_->log().at(n);
     switch (column) {
-        case kTime: return bus::FormatTime(f.micros);
-        case kId: return bus::FormatId(f.frame);
-        case kData: {
-            wxString data;
-            for (int i = 0; i < f.length; ++i) {
-                data += wxString::Format(i == 0 ? "%02X" : " %02X", f.frame.data[static_cast<size_t>(i)]);
-            }
-            return data;
+        case kTime:
+            if (times_->GetSelection() == 1) return bus::FormatTime(f.micros);
+            return wxString::Format("%.6f", double(f.micros - capture_->started()) / 1e6);
+        case kDelta: {
+            if (row == 0) return "";
+            const uint64_t before = selection_.at(static_cast<size_t>(row - 1));
+            if (before < capture_->log().first()) return "";
+            return wxString::Format("%.3f", double(f.micros - capture_->log().at(before).micros) / 1e3);
         }
+        case kId: return bus::FormatId(f.frame);
+        case kData: return modules::SpacedData(f);
         case kReading: return modules::ReadingText(capture_->ReadingOf(f));
         default: return "";
     }

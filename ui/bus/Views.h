@@ -51,7 +51,9 @@ private:
 /// Every frame kept, in order, decoded; a filter in candump's syntax, a search, and a pause that keeps capturing.
 class LogView : public wxPanel {
 public:
-    enum Column { kTime, kId, kData, kReading, kColumns };
+    enum Column { kTime, kDelta, kId, kData, kReading, kColumns };
+    /// What the Time column counts from: the first frame captured, or the epoch as candump writes it.
+    enum class Times { SinceStart, Absolute };
     explicit LogView(wxWindow* parent);
     /// Shows the frames kept since the last call, unless paused.
     void Follow(const modules::BusCapture& capture);
@@ -64,6 +66,10 @@ public:
     wxTextCtrl* filter() const { return filter_; }
     wxTextCtrl* search() const { return search_; }
     wxToggleButton* pause() const { return pause_; }
+    wxChoice* times() const { return times_; }
+    wxListCtrl* list() const { return list_; }
+    /// The row shown at the top of the list.
+    long top_row() const;
     /// Why the filter was refused, or what the log let go.
     wxString note() const;
 
@@ -71,6 +77,10 @@ private:
     void OnConditions(wxCommandEvent&);
     void OnPause(wxCommandEvent&);
     void Apply();
+    /// Gives the list the selection's rows: the new ones drawn, the visible ones redrawn, the newest kept in view
+    /// while the list was showing it.
+    void ShowRows(bool follow_newest);
+    bool ShowsNewest() const;
 
     const modules::BusCapture* capture_ = nullptr;
     modules::LogSelection selection_;
@@ -78,6 +88,7 @@ private:
     wxTextCtrl* filter_;
     wxTextCtrl* search_;
     wxToggleButton* pause_;
+    wxChoice* times_;
     wxStaticText* note_;
     bool filter_refused_ = false;
 };
