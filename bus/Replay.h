@@ -19,6 +19,10 @@ public:
     std::vector<TimedFrame> Due(int64_t elapsed_micros);
     bool done() const { return !loop_ && next_ == frames_.size(); }
     uint64_t sent() const { return sent_; }
+    /// Frames a pass sends.
+    std::size_t size() const { return frames_.size(); }
+    /// Passes begun, the first counted as 1.
+    uint64_t pass() const { return sent_ / (frames_.empty() ? 1 : frames_.size()) + 1; }
 
 private:
     int64_t DueAt(std::size_t i) const;

@@ -437,6 +437,7 @@ TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {
     };
     window->ReplayUntil(19999);
     EXPECT_EQ(sent(), std::vector<std::string>{"708: 01 0B 05 80 F0 3C A5 5A"});
+    EXPECT_EQ(Status(0), "Replaying: 1 of 3 frames sent onto the adapter; Bus > Stop the replay ends it");
     window->ReplayUntil(40000);
     EXPECT_EQ(sent(), (std::vector<std::string>{"708: 01 0B 05 80 F0 3C A5 5A", "7D0: 04 00 0C 01 00 00 00 00",
                                                 "709: 02 0B 06 81 0F C3 5A A5"}));  // padded to eight bytes
@@ -445,6 +446,7 @@ TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {
 
     window->StartReplay(1, true);
     window->ReplayUntil(100000);
+    EXPECT_EQ(Status(0), "Replaying: 2 of 3 frames sent onto the adapter, pass 3; Bus > Stop the replay ends it");
     window->StopReplay();
     EXPECT_EQ(Status(0), "Replay stopped after 8 frames");
     adapter().Unplug();

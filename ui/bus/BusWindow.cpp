@@ -381,6 +381,7 @@ void BusWindow::StartReplay(double speed, bool loop) {
     }
     if (!adapter_open_ && !server_ && !OpenSource()) return;
     replay_.emplace(std::move(frames), speed, loop);
+    replay_shown_ = 0;
     replay_start_ = std::chrono::steady_clock::now();
     replay_timer_.Start(kReplayTickMillis);
     SetStatusText(wxString::Format("Replaying %zu frames onto ", shown.size()) + source_, 0);
@@ -408,7 +409,16 @@ void BusWindow::ReplayUntil(int64_t elapsed_micros) {
         replay_timer_.Stop();
         SetStatusText(wxString::Format("Replayed %llu frames", static_cast<unsigned long long>(replay_->sent())), 0);
         replay_.reset();
+        return;
     }
+    if (replay_->sent() == replay_shown_) return;
+    replay_shown_ = replay_->sent();
+    const auto in_pass = static_cast<unsigned long long>(replay_->sent() % replay_->size());
+    wxString progress =
+        wxString::Format("Replaying: %llu of %zu frames sent onto ", in_pass, replay_->size()) + source_;
+    if (replay_->pass() > 1)
+        progress += wxString::Format(", pass %llu", static_cast<unsigned long long>(replay_->pass()));
+    SetStatusText(progress + "; Bus > Stop the replay ends it", 0);
 }
 
 void BusWindow::OnReplayTimer(wxTimerEvent&) {

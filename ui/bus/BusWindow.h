@@ -120,6 +120,7 @@ private:
     StatisticsView* statistics_ = nullptr;
     wxTimer timer_;
     std::optional<bus::Replay> replay_;
+    uint64_t replay_shown_ = 0;  ///< frames sent when the status bar last said
     std::chrono::steady_clock::time_point replay_start_;
     wxTimer replay_timer_;
 };
