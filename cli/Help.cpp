@@ -17,7 +17,7 @@ Commands:
 Options:
   --demo[=N]      work on a virtual bus with N modules of each type (default 1), kept between runs
   --timeout MS    how long to wait for an answer (default 500)
-  --json          one JSON object a line (scan, get, monitor)
+  --json          %j
   --node N        the module's node-ID, instead of finding the module of the type
   --help          this text; 'tavrin-cli COMMAND --help' explains a command
   --version       the program's version
@@ -36,9 +36,15 @@ std::string HelpText(const std::string& command) {
         line.resize(kSummaryColumn, ' ');
         list += line + entry.summary + "\n";
     }
-    const std::string format = kProgramHelpFormat;
-    const size_t at = format.find("%s");
-    return format.substr(0, at) + list + format.substr(at + 2);
+    // The commands that take --json, from the table that says so.
+    std::string json;
+    for (const CommandEntry& entry : CommandTable()) {
+        if (entry.json) json += std::string(json.empty() ? "" : ", ") + entry.name;
+    }
+    std::string text = kProgramHelpFormat;
+    text.replace(text.find("%j"), 2, "JSON objects instead of text (" + json + ")");
+    text.replace(text.find("%s"), 2, list);
+    return text;
 }
 
 }  // namespace cli

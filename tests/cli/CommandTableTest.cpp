@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "cli/Help.h"
+
 namespace {
 
 using Words = std::set<std::string>;
@@ -105,6 +107,27 @@ TEST(CommandTable, ManualPageDescribesEveryCommandAndOption) {
             EXPECT_NE(page.find(written), std::string::npos) << c.name << " " << option;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The program's help names the commands that take --json: those whose entry says so, and no other.
+TEST(CommandTable, TheHelpNamesEveryCommandThatTakesJson) {
+    const std::string help = cli::HelpText("");
+    const std::smatch m = [&] {
+        std::smatch found;
+        std::regex_search(help, found, std::regex(R"(--json +JSON objects instead of text \(([a-z, -]+)\))"));
+        return found;
+    }();
+    ASSERT_FALSE(m.empty()) << help;
+    Words takes_json;
+    for (const cli::CommandEntry& c : cli::CommandTable()) {
+        if (c.json) takes_json.insert(c.name);
+    }
+    EXPECT_EQ(Split(m[1], ", "), takes_json);
+    EXPECT_EQ(takes_json, (Words{"scan", "get", "monitor", "decode", "stats"}));
 }
 
 }  // namespace
