@@ -2,6 +2,7 @@
 // of the kept frames a filter and a search text show.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -30,6 +31,13 @@ public:
     const ModuleList& modules() const { return modules_; }
     /// Time of the newest frame, 0 before the first.
     int64_t newest() const { return newest_; }
+    /// Keeps the time running by a steady clock while the bus is quiet: the frames taken since the last call are
+    /// taken to have come by this time, and with none since, the time on the frames' scale runs on from the newest
+    /// frame as the steady clock does. The statistics are told it (BusStatistics::AdvanceTo). Nothing before the
+    /// first frame.
+    void FollowClock(std::chrono::steady_clock::time_point now);
+    /// The time on the frames' scale now: the newest frame's, run on by FollowClock; 0 before the first frame.
+    int64_t now() const { return reader_.stats().now(); }
     /// A frame read on its own (ReadingOf), with the offset of its module where a scan has read it.
     BusReading ReadingOf(const bus::TimedFrame& f) const;
 
@@ -38,6 +46,8 @@ private:
     bus::FrameLog log_;
     ModuleList modules_;
     int64_t newest_ = 0;
+    uint64_t anchored_frames_ = 0;  ///< the frames taken when the clock was last followed with new ones
+    std::chrono::steady_clock::time_point anchor_{};
 };
 
 /// The text a search looks in: the candump line and the CANaerospace reading of the frame (ReadingText).

@@ -1,5 +1,5 @@
 // What the frames tell of the bus: gaps in the message code, requests paired with their answers, rates, and the bus
-// load from each frame's bits on the wire, counted by hand; and what the time told tells while the bus is quiet.
+// load from each frame's bits on the wire, counted by hand; and what the time tells while the bus is quiet.
 #include "bus/BusStatistics.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bus/FrameLog.h"
+#include "modules/BusCapture.h"
 
 namespace {
 
@@ -279,6 +280,42 @@ TEST(BusStatistics, TheLastSecondFollowsTheTimeToldWhileTheWholeStays) {
         EXPECT_EQ(ids[0].Hz(), 50.0);
     }
     EXPECT_EQ(s.frames(), 60u);
+}
+
+// The capture's time runs on by a steady clock from the newest frame while no frame comes, and starts from the
+// newest frame again when frames come; a log's, never followed, stands at its last frame.
+TEST(BusCapture, ItsTimeRunsOnFromTheNewestFrameByTheClockFollowed) {
+    using std::chrono::milliseconds;
+    modules::BusCapture capture(100);
+    const std::chrono::steady_clock::time_point t0{std::chrono::seconds(7)};
+    capture.FollowClock(t0);
+    EXPECT_EQ(capture.now(), 0);  // nothing before the first frame
+    capture.Take(At(1000000, 0x7D0, {5, 0, 12, 1, 0x11, 0x22, 0x33, 0x44}));
+    capture.Take(At(1000500, 0x12C, {1, 2, 0, 7, 0x3F, 0xC0, 0x5A, 0xA5}));
+    EXPECT_EQ(capture.now(), 1000500);
+    capture.FollowClock(t0);
+    EXPECT_EQ(capture.now(), 1000500);
+    capture.FollowClock(t0 + milliseconds(999));
+    EXPECT_EQ(capture.now(), 1999500);
+    EXPECT_EQ(capture.reader().stats().unanswered(), 0u);
+    capture.FollowClock(t0 + milliseconds(1001));
+    EXPECT_EQ(capture.now(), 2001500);
+    EXPECT_EQ(capture.reader().stats().unanswered(), 1u);  // the request, given up by the clock
+
+    capture.Take(At(2500000, 0x12C, {1, 2, 0, 8, 0x3F, 0xC0, 0x5A, 0xA6}));
+    capture.FollowClock(t0 + milliseconds(3000));  // the frame came by now: the clock runs on from it
+    EXPECT_EQ(capture.now(), 2500000);
+    capture.FollowClock(t0 + milliseconds(3250));
+    EXPECT_EQ(capture.now(), 2750000);
+    EXPECT_EQ(capture.reader().stats().RecentFrames(), 1u);
+
+    capture.Clear();  // as many frames again as before: the clock starts from them all the same
+    for (uint8_t i = 0; i < 3; ++i) capture.Take(At(9000000 + i, 0x12C, {1, 2, 0, i, 0x3F, 0xC0, 0x5A, 0xA7}));
+    EXPECT_EQ(capture.now(), 9000002);
+    capture.FollowClock(t0 + milliseconds(4000));
+    EXPECT_EQ(capture.now(), 9000002);
+    capture.FollowClock(t0 + milliseconds(4100));
+    EXPECT_EQ(capture.now(), 9100002);
 }
 
 }  // namespace
