@@ -191,6 +191,8 @@ void BusWindow::OnTick() {
     } else if (!lost_) {
         ReadAdapter();
     }
+    // The bus's time runs on by the window's clock while it is quiet; a log's stands at its last frame.
+    if (live_) capture_.FollowClock(now_());
     StepScan();
     RefreshViews();
 }
@@ -288,10 +290,19 @@ void BusWindow::RefreshViews() {
 
 void BusWindow::ShowCounts() {
     const bus::BusStatistics& s = capture_.reader().stats();
+    // The bus: its last second by the window's clock, beside the whole capture. A log: the whole of it.
+    wxString rates;
+    if (live_) {
+        rates.Printf("%llu frames/s now (%.0f in all), load %.1f %% now (%.1f %% in all)",
+                     static_cast<unsigned long long>(s.RecentFrames()), s.FramesPerSecond(), s.RecentLoadPercent(),
+                     s.BusLoadPercent());
+    } else {
+        rates.Printf("%.0f frames/s, load %.1f %%", s.FramesPerSecond(), s.BusLoadPercent());
+    }
     wxString counts;
-    counts.Printf("%.0f frames/s, load %.1f %%, %zu dropped, %llu gaps, %llu late, %llu unanswered",
-                  s.FramesPerSecond(), s.BusLoadPercent(), Dropped(), static_cast<unsigned long long>(s.gaps()),
-                  static_cast<unsigned long long>(s.late_answers()), static_cast<unsigned long long>(s.unanswered()));
+    counts.Printf("%s, %zu dropped, %llu gaps, %llu late, %llu unanswered", rates, Dropped(),
+                  static_cast<unsigned long long>(s.gaps()), static_cast<unsigned long long>(s.late_answers()),
+                  static_cast<unsigned long long>(s.unanswered()));
     SetStatusText(counts, 1);
 }
 
