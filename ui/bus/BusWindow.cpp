@@ -304,6 +304,14 @@ void BusWindow::ShowCounts() {
                   static_cast<unsigned long long>(s.gaps()), static_cast<unsigned long long>(s.late_answers()),
                   static_cast<unsigned long long>(s.unanswered()));
     SetStatusText(counts, 1);
+    // The counts whole, the rest to the first field: wide enough, in steps, so that it does not twitch at each tick.
+    wxStatusBar* bar = GetStatusBar();
+    const int needed = (bar->GetTextExtent(counts).x + 24 + 39) / 40 * 40;
+    const int width = bar->GetStatusWidth(1);
+    if (width < needed || width > needed + 80) {
+        const int widths[] = {-1, needed};
+        bar->SetStatusWidths(2, widths);
+    }
 }
 
 bool BusWindow::OpenLog(const wxString& path) {

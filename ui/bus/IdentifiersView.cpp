@@ -46,9 +46,8 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list_, 1, wxEXPAND);
     sizer->Add(new wxStaticText(this, wxID_ANY,
-                                "Hz: frames in the last second (of a log: its last second). Cycle ms: the mean time "
-                                "between two frames, over all of them. Seen s ago: the time since the last frame, "
-                                "running on while the bus is quiet."),
+                                "Hz: frames in the last second. Cycle ms: the mean time between two frames, over "
+                                "all. Seen s ago: the time since the last frame, running on while the bus is quiet."),
                0, wxALL, 4);
     SetSizer(sizer);
 }
