@@ -80,7 +80,8 @@ FrameNote BusStatistics::Take(const TimedFrame& f, const Decoded& d) {
     bits_ += static_cast<uint64_t>(bits);
 
     FrameNote note;
-    IdStats& s = ids_[uint32_t(f.frame.id) << 8 | d.node];
+    const uint32_t key = uint32_t(f.frame.id) << 8 | d.node;
+    IdStats& s = ids_[key];
     if (s.count == 0) {
         s.id = f.frame.id;
         s.node = d.node;
@@ -96,6 +97,14 @@ FrameNote BusStatistics::Take(const TimedFrame& f, const Decoded& d) {
     }
     ++s.count;
     s.last = f.micros;
+    if (!timed_ || f.micros > now_) now_ = f.micros;
+    timed_ = true;
+    if (f.micros > now_ - kRecentMicros) {
+        recent_.push_back({f.micros, key, static_cast<uint32_t>(bits)});
+        recent_bits_ += static_cast<uint64_t>(bits);
+        ++s.recent;
+        ForgetBefore();
+    }
     s.last_frame = f;
     if (CountsMessages(d.id_class) && f.length >= 4) {
         // The code wraps from 255 to 0; a repeat of the same code loses nothing.
@@ -151,6 +160,22 @@ void BusStatistics::GiveUpBefore(int64_t now) {
     }
 }
 
+void BusStatistics::AdvanceTo(int64_t micros) {
+    if (timed_ && micros <= now_) return;
+    now_ = micros;
+    timed_ = true;
+    GiveUpBefore(now_);
+    ForgetBefore();
+}
+
+void BusStatistics::ForgetBefore() {
+    while (!recent_.empty() && recent_.front().micros <= now_ - kRecentMicros) {
+        recent_bits_ -= recent_.front().bits;
+        if (const auto it = ids_.find(recent_.front().key); it != ids_.end()) --it->second.recent;
+        recent_.pop_front();
+    }
+}
+
 void BusStatistics::Finish() {
     for (const Pending& p : pending_) {
         if (p.done) continue;
@@ -176,6 +201,16 @@ double BusStatistics::BusLoadPercent() const {
     // Frames are timed at their end: the first one's bits lie before its time.
     const double wire_seconds = double(last_ - first_) / 1e6 + double(first_bits_) / double(bitrate_);
     return 100.0 * double(bits_) / (double(bitrate_) * wire_seconds);
+}
+
+double BusStatistics::FramesPerSecondOver(double seconds) const { return seconds > 0 ? double(frames_) / seconds : 0; }
+
+double BusStatistics::BusLoadPercentOver(double seconds) const {
+    return seconds > 0 ? 100.0 * double(bits_) / (double(bitrate_) * seconds) : 0;
+}
+
+double BusStatistics::RecentLoadPercent() const {
+    return 100.0 * double(recent_bits_) / (double(bitrate_) * double(kRecentMicros) / 1e6);
 }
 
 std::vector<IdStats> BusStatistics::Ids() const {

@@ -1,5 +1,6 @@
 // What the frames of a bus tell of it: messages lost between two frames of a sender, node-service requests paired
-// with their answers, and counts, rates and bus load per identifier and node and in all.
+// with their answers, and counts, rates and bus load per identifier and node and in all, over the whole of the
+// frames and over the last second, which a clock keeps running while the bus is quiet.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ constexpr int64_t kAnswerDeadlineMicros = 100000;
 constexpr bool IsLate(int64_t latency_micros) { return latency_micros > kAnswerDeadlineMicros; }
 /// A request still unanswered this long after it was sent counts as never answered.
 constexpr int64_t kGiveUpMicros = 1000000;
+/// The figures "now" count the frames of this long up to the newest time known: the last second.
+constexpr int64_t kRecentMicros = 1000000;
 
 struct IdStats {
     uint16_t id = 0;
@@ -34,7 +37,9 @@ struct IdStats {
     uint8_t changed = 0;  ///< bit i: data byte i of the last frame differs from the frame before (none for the first)
     uint64_t gaps = 0;    ///< messages skipped by the message code
     int last_code = -1;
+    uint64_t recent = 0;  ///< frames in the last second up to the newest time known (BusStatistics::now)
 
+    /// The mean rate from the first frame to the last; 0 with fewer than two.
     double Hz() const;
     /// Mean time between two frames in milliseconds; 0 with fewer than two.
     double CycleMillis() const;
@@ -67,6 +72,12 @@ public:
     FrameNote Take(const TimedFrame& f, const Decoded& d);
     /// Requests still waiting at the end of the frames count as unanswered.
     void Finish();
+    /// The time on the frames' scale when no frame comes with it, as a clock tells it while the bus is quiet: a
+    /// request unanswered for longer than kGiveUpMicros by then counts as unanswered, and the figures of the last
+    /// second count up to it. A time before the newest known changes nothing.
+    void AdvanceTo(int64_t micros);
+    /// The newest time known: that of the newest frame, or a later one told by AdvanceTo; 0 before either.
+    int64_t now() const { return now_; }
 
     uint64_t frames() const { return frames_; }
     /// Seconds from the first frame to the last.
@@ -74,6 +85,12 @@ public:
     double FramesPerSecond() const;
     /// Bits on the wire over what the bit rate carries from the start of the first frame to the end of the last.
     double BusLoadPercent() const;
+    /// The frames over a time the bus was read for, and their bits on the wire over what the bit rate carries in it.
+    double FramesPerSecondOver(double seconds) const;
+    double BusLoadPercentOver(double seconds) const;
+    /// Frames in the last second up to now(), and the share of that second their bits took on the wire.
+    uint64_t RecentFrames() const { return recent_.size(); }
+    double RecentLoadPercent() const;
     uint64_t gaps() const { return gaps_; }
     uint64_t late_answers() const { return late_; }
     uint64_t answered() const { return answered_; }
@@ -93,8 +110,16 @@ private:
         uint64_t exchange;  ///< its number among all exchanges
         bool done = false;
     };
+    /// A frame of the last second: its time, its identifier and node (the key of ids_) and its bits on the wire.
+    struct Recent {
+        int64_t micros;
+        uint32_t key;
+        uint32_t bits;
+    };
     Exchange* Kept(uint64_t number);
     void GiveUpBefore(int64_t now);
+    /// Lets go of the frames no longer in the last second up to now_.
+    void ForgetBefore();
     std::optional<int64_t> Pair(const TimedFrame& f, const Decoded& d);
 
     int64_t bitrate_;
@@ -107,6 +132,10 @@ private:
     std::deque<Pending> pending_;  ///< in the order sent
     std::deque<Exchange> exchanges_;
     uint64_t exchanges_end_ = 0;  ///< the number of the next exchange
+    bool timed_ = false;          ///< now_ holds a time
+    int64_t now_ = 0;
+    std::deque<Recent> recent_;  ///< in the order taken
+    uint64_t recent_bits_ = 0;
 };
 
 }  // namespace bus

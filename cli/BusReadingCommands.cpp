@@ -1,9 +1,11 @@
 // tavrin-cli decode, stats and play: the bus read from a log or the adapter, decoded and counted, and a log sent
 // back onto the bus with its spacing.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "bus/CanLog.h"
 #include "bus/LogFormats.h"
@@ -84,10 +86,10 @@ int Commands::Stats() {
     bus::FilterSet filter;
     if (!FilterOption(filter, status)) return status;
     modules::BusReader reader(*bitrate);
-    const auto show = [&](std::size_t dropped) {
+    const auto show = [&](std::size_t dropped, std::optional<double> read_seconds) {
         reader.stats().Finish();
-        io_.out << (options_.json ? modules::StatsJson(reader.stats(), dropped) + "\n"
-                                  : modules::StatsTable(reader.stats(), dropped));
+        io_.out << (options_.json ? modules::StatsJson(reader.stats(), dropped, read_seconds) + "\n"
+                                  : modules::StatsTable(reader.stats(), dropped, read_seconds));
         io_.out.flush();
     };
 
@@ -98,20 +100,23 @@ int Commands::Stats() {
             return false;
         });
         if (status == kUsage) return status;
-        show(0);
+        show(0, std::nullopt);
         return status;
     }
 
     if ((status = OpenLink()) != kDone) return status;
     bus::LogClock clock;
-    auto next_table = BusLink::Clock::now() + kTableInterval;
+    // The rate and the load are over the time read, however few frames came in it, and however early.
+    const auto start = BusLink::Clock::now();
+    const auto read_so_far = [&] { return std::chrono::duration<double>(BusLink::Clock::now() - start).count(); };
+    auto next_table = start + kTableInterval;
     const auto redraw = [&] {
         if (!io_.out_is_terminal || options_.json || BusLink::Clock::now() < next_table) return;
         next_table += kTableInterval;
-        io_.out << "\x1b[H\x1b[J" << modules::StatsTable(reader.stats(), link_.DroppedFrames()) << std::flush;
+        io_.out << "\x1b[H\x1b[J" << modules::StatsTable(reader.stats(), link_.DroppedFrames(), read_so_far())
+                << std::flush;
     };
-    const auto deadline =
-        *seconds > 0 ? BusLink::Clock::now() + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
+    const auto deadline = *seconds > 0 ? start + std::chrono::seconds(*seconds) : BusLink::Clock::time_point::max();
     const BusLink::End end = link_.Pump(
         deadline,
         [&](const bus::Received& in) {
@@ -121,9 +126,11 @@ int Commands::Stats() {
             return false;
         },
         redraw);
+    // Read until its deadline, the command read for the seconds asked; until Ctrl-C, as long as it ran.
+    const double read_seconds = end == BusLink::End::Deadline ? double(*seconds) : read_so_far();
     const std::size_t dropped = link_.DroppedFrames();
     if (io_.out_is_terminal && !options_.json) io_.out << "\x1b[H\x1b[J";
-    show(dropped);
+    show(dropped, read_seconds);
     if (end == BusLink::End::Lost) return NoAnswer("");
     return dropped > 0 ? kNoAnswer : kDone;
 }

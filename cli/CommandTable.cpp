@@ -163,8 +163,9 @@ frames/s and the bus load at B bit/s (default 1000000) from each frame's exact b
 adapter link dropped, the messages lost in gaps, node-service answers, those later than 100 ms and requests
 never answered (within a second).
 Without FILE it reads the bus until S seconds have passed or Ctrl-C, drawing the table anew every second in a
-terminal (once at the end otherwise); status 1 when the link dropped frames. With FILE it reads a log as decode
-does. --json writes one JSON object: frames, seconds, frames_per_second, bus_load_percent, bitrate, dropped,
+terminal (once at the end otherwise); the rate and the load are over the time it read, quiet or not. Status 1
+when the link dropped frames. With FILE it reads a log as decode does, and counts from its first frame to its
+last. --json writes one JSON object: frames, seconds, frames_per_second, bus_load_percent, bitrate, dropped,
 gaps, answers, late_answers, unanswered and ids (id, node, class, meaning, count, hz, cycle_ms, gaps, last).
 )"},
         {"play", &Commands::Play, {"--speed"}, {"--loop"}, false, true,

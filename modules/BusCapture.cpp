@@ -32,6 +32,17 @@ void BusCapture::Clear() {
     modules_.Clear();
     newest_ = 0;
     started_ = 0;
+    anchored_frames_ = 0;
+}
+
+void BusCapture::FollowClock(std::chrono::steady_clock::time_point now) {
+    const uint64_t frames = reader_.stats().frames();
+    if (frames == 0) return;
+    if (frames != anchored_frames_) {
+        anchored_frames_ = frames;
+        anchor_ = now;
+    }
+    reader_.stats().AdvanceTo(newest_ + std::chrono::duration_cast<std::chrono::microseconds>(now - anchor_).count());
 }
 
 BusReading BusCapture::ReadingOf(const bus::TimedFrame& f) const {

@@ -2,6 +2,7 @@
 // of the kept frames a filter and a search text show.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -32,6 +33,13 @@ public:
     int64_t newest() const { return newest_; }
     /// Time of the first frame taken since the capture began (or was cleared), 0 before it.
     int64_t started() const { return started_; }
+    /// Keeps the time running by a steady clock while the bus is quiet: the frames taken since the last call are
+    /// taken to have come by this time, and with none since, the time on the frames' scale runs on from the newest
+    /// frame as the steady clock does. The statistics are told it (BusStatistics::AdvanceTo). Nothing before the
+    /// first frame.
+    void FollowClock(std::chrono::steady_clock::time_point now);
+    /// The time on the frames' scale now: the newest frame's, run on by FollowClock; 0 before the first frame.
+    int64_t now() const { return reader_.stats().now(); }
     /// A frame read on its own (ReadingOf), with the offset of its module where a scan has read it.
     BusReading ReadingOf(const bus::TimedFrame& f) const;
 
@@ -41,6 +49,8 @@ private:
     ModuleList modules_;
     int64_t newest_ = 0;
     int64_t started_ = 0;
+    uint64_t anchored_frames_ = 0;  ///< the frames taken when the clock was last followed with new ones
+    std::chrono::steady_clock::time_point anchor_{};
 };
 
 /// The text a search looks in: what the Log shows of the frame (its identifier, its bytes one by one, the reading)

@@ -49,6 +49,15 @@ std::string DataHex(const bus::TimedFrame& f) {
     return hex;
 }
 
+/// The totals' time, rate and load: over the time read, or from the first frame to the last.
+struct Totals {
+    double seconds, rate, load;
+};
+Totals TotalsOf(const bus::BusStatistics& s, std::optional<double> read_seconds) {
+    if (read_seconds) return {*read_seconds, s.FramesPerSecondOver(*read_seconds), s.BusLoadPercentOver(*read_seconds)};
+    return {s.Seconds(), s.FramesPerSecond(), s.BusLoadPercent()};
+}
+
 }  // namespace
 
 std::string MeaningOf(uint16_t id, uint8_t node) {
@@ -111,7 +120,7 @@ std::string ReadingJson(const BusReading& r) {
     return json + "}";
 }
 
-std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped) {
+std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped, std::optional<double> read_seconds) {
     const std::vector<bus::IdStats> ids = s.Ids();
     int width = 28;  // the meaning column, as wide as its longest meaning
     for (const bus::IdStats& id : ids) width = std::max(width, static_cast<int>(MeaningOf(id.id, id.node).size()));
@@ -127,19 +136,21 @@ std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped) {
                       id.count > 1 ? Fixed(id.CycleMillis(), 3).c_str() : "-", DataHex(id.last_frame).c_str(), id.gaps);
         table += line;
     }
-    table += std::to_string(s.frames()) + " frames in " + Fixed(s.Seconds(), 3) + " s, " +
-             Fixed(s.FramesPerSecond(), 1) + " frames/s, bus load " + Fixed(s.BusLoadPercent(), 1) + " % at " +
-             std::to_string(s.bitrate()) + " bit/s\n" + std::to_string(dropped) + " dropped by the adapter link, " +
-             std::to_string(s.gaps()) + " lost in gaps, " + std::to_string(s.answered()) + " answers, " +
-             std::to_string(s.late_answers()) + " late (over 100 ms), " + std::to_string(s.unanswered()) +
-             " requests unanswered\n";
+    const Totals totals = TotalsOf(s, read_seconds);
+    table += std::to_string(s.frames()) + (read_seconds ? " frames read in " : " frames in ") +
+             Fixed(totals.seconds, 3) + " s, " + Fixed(totals.rate, 1) + " frames/s, bus load " +
+             Fixed(totals.load, 1) + " % at " + std::to_string(s.bitrate()) + " bit/s\n" + std::to_string(dropped) +
+             " dropped by the adapter link, " + std::to_string(s.gaps()) + " lost in gaps, " +
+             std::to_string(s.answered()) + " answers, " + std::to_string(s.late_answers()) + " late (over 100 ms), " +
+             std::to_string(s.unanswered()) + " requests unanswered\n";
     return table;
 }
 
-std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped) {
-    std::string json = "{\"frames\":" + std::to_string(s.frames()) + ",\"seconds\":" + Fixed(s.Seconds(), 6) +
-                       ",\"frames_per_second\":" + Fixed(s.FramesPerSecond(), 3) +
-                       ",\"bus_load_percent\":" + Fixed(s.BusLoadPercent(), 3) +
+std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped, std::optional<double> read_seconds) {
+    const Totals totals = TotalsOf(s, read_seconds);
+    std::string json = "{\"frames\":" + std::to_string(s.frames()) + ",\"seconds\":" + Fixed(totals.seconds, 6) +
+                       ",\"frames_per_second\":" + Fixed(totals.rate, 3) +
+                       ",\"bus_load_percent\":" + Fixed(totals.load, 3) +
                        ",\"bitrate\":" + std::to_string(s.bitrate()) + ",\"dropped\":" + std::to_string(dropped) +
                        ",\"gaps\":" + std::to_string(s.gaps()) + ",\"answers\":" + std::to_string(s.answered()) +
                        ",\"late_answers\":" + std::to_string(s.late_answers()) +

@@ -39,10 +39,13 @@ private:
 };
 
 /// The table tavrin-cli stats prints: a row per identifier and node, then the totals; dropped: frames the adapter
-/// link had to let go.
-std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped);
+/// link had to let go. With read_seconds, the time the bus was read for, the totals' rate and load are over that
+/// time; without (a log), from the first frame to the last.
+std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped,
+                       std::optional<double> read_seconds = std::nullopt);
 /// The same as one JSON object.
-std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped);
+std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped,
+                      std::optional<double> read_seconds = std::nullopt);
 
 /// The fields in one line: class=UDL node=1 type=BCHAR service=5 code=3 data=01.00.00.00 value=0b00000001
 /// module=encoder gap=2 reading="knob 6 turned right"; value, module, gap, latency_ms and reading (in quotes: it

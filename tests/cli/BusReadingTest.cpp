@@ -234,9 +234,19 @@ TEST_F(BusReading, StatsOfALogCountsRatesGapsAndAnswers) {
 
 TEST_F(BusReading, StatsReadsTheBusUntilCtrlCAndCountsWhatCame) {
     QueueFrames();
+    const auto start = std::chrono::steady_clock::now();
     const CliResult r = RunUntil({"--json", "stats"}, [](long taken) { return taken >= 5; });
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("{\"frames\":5,\"seconds\":0.002048,"), std::string::npos) << r.out;
+    // The time read is the time until Ctrl-C, and the rate the frames over it.
+    double seconds = 0, rate = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "{\"frames\":5,\"seconds\":%lf,\"frames_per_second\":%lf,", &seconds, &rate),
+              2)
+        << r.out;
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LE(seconds, ran);
+    EXPECT_GE(rate, 5 / (seconds + 5e-7) - 5e-4);  // either rounded to its last decimal
+    EXPECT_LE(rate, 5 / (seconds - 5e-7) + 5e-4);
     EXPECT_NE(r.out.find("\"dropped\":0,\"gaps\":2,\"answers\":1,\"late_answers\":0,\"unanswered\":0,"),
               std::string::npos)
         << r.out;
@@ -245,6 +255,29 @@ TEST_F(BusReading, StatsReadsTheBusUntilCtrlCAndCountsWhatCame) {
               std::string::npos)
         << r.out;
     EXPECT_TRUE(SentFrames().empty());  // reading sends nothing
+}
+
+// Five frames in the first 2.1 ms of two seconds read: the time read is the two seconds, the rate and the load are
+// over them.
+TEST_F(BusReading, StatsForSomeSecondsCountsOverTheTimeItRead) {
+    QueueFrames();
+    const CliResult r = Run({"stats", "--seconds", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "id   node  class  meaning                                                      count        Hz   cycle ms  "
+        "last data         gaps\n"
+        "12C    10  NOD    flight state and air data: body longitudinal acceleration        1         -          -  "
+        "0A0C0007FFFE8000     0\n"
+        "708     1  UDL    encoder node 1                                                   2     781.2      1.280  "
+        "010B05830FC35AA5     2\n"
+        "7D0     4  NSL    channel 100 request                                              1         -          -  "
+        "04000C0111223344     0\n"
+        "7D1     4  NSL    channel 100 answer                                               1         -          -  "
+        "04020C013FC00000     0\n"
+        "5 frames read in 2.000 s, 2.5 frames/s, bus load 0.0 % at 1000000 bit/s\n"
+        "0 dropped by the adapter link, 2 lost in gaps, 1 answers, 0 late (over 100 ms), 0 requests unanswered\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(BusReading, PlaySendsTheFramesOfALogInOrderWithTheirSpacing) {

@@ -1,5 +1,5 @@
 // What the frames tell of the bus: gaps in the message code, requests paired with their answers, rates, and the bus
-// load from each frame's bits on the wire, counted by hand.
+// load from each frame's bits on the wire, counted by hand; and what the time tells while the bus is quiet.
 #include "bus/BusStatistics.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bus/FrameLog.h"
+#include "modules/BusCapture.h"
 
 namespace {
 
@@ -212,6 +213,109 @@ TEST(BusStatistics, TheNewestRequestsAreKeptWithWhatBecameOfThem) {
     for (int i = 0; i < 1005; ++i) Take(s, At(4000000 + i, 0x7D0, {9, 0, 12, 1, 0, 0, 0, 0}));
     EXPECT_EQ(s.exchanges().size(), bus::kKeptExchanges);
     EXPECT_EQ(s.exchanges().front().sent, 4000005);
+}
+
+// A request, the last frame before the bus goes quiet, waits for its answer by the time told as by the frames': given
+// up once more than a second has passed, and then never paired.
+TEST(BusStatistics, ARequestLastBeforeSilenceIsGivenUpByTheTimeTold) {
+    bus::BusStatistics s;
+    Take(s, At(4000000, 0x12C, {1, 2, 0, 7, 0x3F, 0xC0, 0x11, 0x22}));
+    Take(s, At(5000000, 0x7D0, {5, 0, 12, 1, 0x11, 0x22, 0x33, 0x44}));
+    const auto waiting = [&] { return !s.exchanges().back().unanswered && !s.exchanges().back().latency; };
+    s.AdvanceTo(6000000);  // a second exactly: still in time
+    EXPECT_EQ(s.unanswered(), 0u);
+    EXPECT_TRUE(waiting());
+    s.AdvanceTo(6000001);
+    EXPECT_EQ(s.unanswered(), 1u);
+    EXPECT_TRUE(s.exchanges().back().unanswered);
+    s.AdvanceTo(5500000);  // a time before the newest known changes nothing
+    EXPECT_EQ(s.now(), 6000001);
+    EXPECT_EQ(Take(s, At(6000002, 0x7D1, {5, 0, 12, 1, 0x55, 0x66, 0x77, 0x88})).answer_micros, std::nullopt);
+    s.Finish();
+    EXPECT_EQ(s.unanswered(), 1u);  // counted once
+    EXPECT_EQ(s.answered(), 0u);
+}
+
+// Frames at 50 Hz and 10 Hz for a second, then silence: the frames of the last second, per identifier and in all,
+// and their load fall to nothing as the time told runs on; the figures over all of the frames stay.
+TEST(BusStatistics, TheLastSecondFollowsTheTimeToldWhileTheWholeStays) {
+    bus::BusStatistics s(500000);
+    std::vector<bus::TimedFrame> frames;
+    for (uint8_t i = 0; i < 50; ++i)
+        frames.push_back(At(1000000 + 20000 * i, 0x12C, {1, 2, 0, i, 0x3F, 0xC0, 0x5A, i}));
+    for (uint8_t i = 0; i < 10; ++i)
+        frames.push_back(At(1000000 + 100000 * i, 0x708, {2, 11, 5, i, 0xF0, 0x3C, 0xA5, i}));
+    std::stable_sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.micros < b.micros; });
+    for (const auto& f : frames) Take(s, f);
+    const double whole_rate = s.FramesPerSecond(), whole_load = s.BusLoadPercent();
+    EXPECT_NEAR(whole_rate, 59 / 0.98, 1e-9);
+
+    struct Case {
+        int64_t told;
+        uint64_t fast, slow;  // frames of 12C and of 708 after told - 1 s
+    };
+    const Case cases[] = {
+        {1980000, 50, 10},  // the newest frame's time
+        {2500000, 24, 4},   // 12C from 1.52 s, 708 from 1.6 s
+        {2900000, 4, 0},    // 708's last at 1.9 s is a second old: out
+        {2979999, 1, 0},    // 12C's last at 1.98 s
+        {2980000, 0, 0},   {35000000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        s.AdvanceTo(c.told);
+        EXPECT_EQ(s.now(), c.told);
+        const auto ids = s.Ids();
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_EQ(ids[0].recent, c.fast);
+        EXPECT_EQ(ids[1].recent, c.slow);
+        EXPECT_EQ(s.RecentFrames(), c.fast + c.slow);
+        int bits = 0;
+        for (const auto& f : frames) {
+            if (f.micros > c.told - 1000000) bits += bus::WireBits(f.frame, f.length);
+        }
+        EXPECT_NEAR(s.RecentLoadPercent(), 100.0 * bits / 500000, 1e-9);
+        EXPECT_EQ(s.FramesPerSecond(), whole_rate);
+        EXPECT_EQ(s.BusLoadPercent(), whole_load);
+        EXPECT_EQ(ids[0].Hz(), 50.0);
+    }
+    EXPECT_EQ(s.frames(), 60u);
+}
+
+// The capture's time runs on by a steady clock from the newest frame while no frame comes, and starts from the
+// newest frame again when frames come; a log's, never followed, stands at its last frame.
+TEST(BusCapture, ItsTimeRunsOnFromTheNewestFrameByTheClockFollowed) {
+    using std::chrono::milliseconds;
+    modules::BusCapture capture(100);
+    const std::chrono::steady_clock::time_point t0{std::chrono::seconds(7)};
+    capture.FollowClock(t0);
+    EXPECT_EQ(capture.now(), 0);  // nothing before the first frame
+    capture.Take(At(1000000, 0x7D0, {5, 0, 12, 1, 0x11, 0x22, 0x33, 0x44}));
+    capture.Take(At(1000500, 0x12C, {1, 2, 0, 7, 0x3F, 0xC0, 0x5A, 0xA5}));
+    EXPECT_EQ(capture.now(), 1000500);
+    capture.FollowClock(t0);
+    EXPECT_EQ(capture.now(), 1000500);
+    capture.FollowClock(t0 + milliseconds(999));
+    EXPECT_EQ(capture.now(), 1999500);
+    EXPECT_EQ(capture.reader().stats().unanswered(), 0u);
+    capture.FollowClock(t0 + milliseconds(1001));
+    EXPECT_EQ(capture.now(), 2001500);
+    EXPECT_EQ(capture.reader().stats().unanswered(), 1u);  // the request, given up by the clock
+
+    capture.Take(At(2500000, 0x12C, {1, 2, 0, 8, 0x3F, 0xC0, 0x5A, 0xA6}));
+    capture.FollowClock(t0 + milliseconds(3000));  // the frame came by now: the clock runs on from it
+    EXPECT_EQ(capture.now(), 2500000);
+    capture.FollowClock(t0 + milliseconds(3250));
+    EXPECT_EQ(capture.now(), 2750000);
+    EXPECT_EQ(capture.reader().stats().RecentFrames(), 1u);
+
+    capture.Clear();  // as many frames again as before: the clock starts from them all the same
+    for (uint8_t i = 0; i < 3; ++i) capture.Take(At(9000000 + i, 0x12C, {1, 2, 0, i, 0x3F, 0xC0, 0x5A, 0xA7}));
+    EXPECT_EQ(capture.now(), 9000002);
+    capture.FollowClock(t0 + milliseconds(4000));
+    EXPECT_EQ(capture.now(), 9000002);
+    capture.FollowClock(t0 + milliseconds(4100));
+    EXPECT_EQ(capture.now(), 9100002);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The bus window on the virtual adapter, its timer stopped so that each test ticks it: what each view shows of the
-// frames, the log's filter, search and pause, saving and opening logs, an unplug and a bounded log.
+// frames and of a quiet bus as its clock runs on, the log's filter, search and pause, saving and opening logs, an
+// unplug and a bounded log.
 #include "ui/bus/BusWindow.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,11 @@ protected:
         window->timer().Stop();
         window->SetHostClock([] { return int64_t{1734352645123456}; });
         window->SetSteadyClock([this] { return now; });
+        // The modules' answers carry the adapter's clock, which runs with the window's as a real one with the host's.
+        adapter().UseClockSource([this] {
+            return static_cast<uint32_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count());
+        });
         window->Show();
     }
     /// Scan pressed, its answers taken, its wait for them ended on the window's clock, the offsets read.
@@ -111,15 +117,77 @@ TEST_F(BusWindowTest, IdentifiersShowEachIdentifierAndNodeDecodedWithTheBytesTha
     window->OnTick();
     ASSERT_EQ(window->identifiers()->rows(), 4);
     EXPECT_EQ(IdRow(0),
-              (std::vector<std::string>{"13B", "10", "NOD", "flight state and air data: indicated airspeed", "1", "-",
+              (std::vector<std::string>{"13B", "10", "NOD", "flight state and air data: indicated airspeed", "1", "1",
                                         "-", "0A 02 00 07 42 F6 E9 79", "123.456", "", "0", "0.0"}));
-    EXPECT_EQ(IdRow(1), (std::vector<std::string>{"708", "1", "UDL", "encoder node 1", "2", "781.2", "1.280",
+    EXPECT_EQ(IdRow(1), (std::vector<std::string>{"708", "1", "UDL", "encoder node 1", "2", "2", "1.280",
                                                   "01 0B 05 [83] [0F] 3C A5 5A", "0b00001111", "", "2", "0.0"}));
     EXPECT_EQ(IdRow(2)[3], "channel 100 request");
     EXPECT_EQ(IdRow(3)[8], "1.5");
     EXPECT_EQ(Status(0), "Reading the adapter");
-    // 589 bits on the wire over 2048 us and the first frame's 117 bits: 27.2 % of 1 Mbit/s.
-    EXPECT_EQ(Status(1), "1953 frames/s, load 27.2 %, 0 dropped, 2 gaps, 0 late, 0 unanswered");
+    // 589 bits on the wire: in the last second 0.1 % of 1 Mbit/s; over the 2048 us from the first frame to the last
+    // and the first frame's 117 bits, 27.2 %.
+    EXPECT_EQ(Status(1),
+              "5 frames/s now (1953 in all), load 0.1 % now (27.2 % in all), 0 dropped, 2 gaps, 0 late, 0 unanswered");
+}
+
+// An encoder at 50 Hz for 180 ms, an airspeed, and a request, the last frame before the bus goes quiet: as the
+// window's clock runs on with no frame, the time since each was seen grows, the frames of the last second fall to
+// none, the request is given up a second after it was sent, and the whole capture's figures stay.
+TEST_F(BusWindowTest, AQuietBusShowsTheTimeRunningOnByTheWindowsClock) {
+    Open();
+    for (uint8_t i = 0; i < 10; ++i) {
+        adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, uint8_t(0x80 + i), 0xF0, 0x3C, 0xA5, uint8_t(0x5A + i)}},
+                            0x00100000 + 20000u * i);
+    }
+    adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x00, 0x07, 0x42, 0xF6, 0xE9, 0x79}}, 0x00100000 + 185000);
+    adapter().ReceiveAt({0x7D0, {0x04, 0x00, 0x0C, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00100000 + 190000);
+    const auto seen = [&](long row) { return IdRow(row)[IdentifiersView::kSeen]; };
+    const auto hz = [&](long row) { return IdRow(row)[IdentifiersView::kHz]; };
+    const auto answer = [&] { return window->modules_view()->RequestCell(0, ModulesView::kAnswer).utf8_string(); };
+    window->OnTick();
+    ASSERT_EQ(window->identifiers()->rows(), 3);
+    EXPECT_EQ(IdRow(1), (std::vector<std::string>{"708", "1", "UDL", "encoder node 1", "10", "10", "20.000",
+                                                  "01 0B 05 [89] F0 3C A5 [63]", "0b11110000", "", "0", "0.0"}));
+    EXPECT_EQ(answer(), "waiting");
+    // 11 intervals in 190 ms: 58 frames/s. 1405 bits on the wire: 0.1 % of the last second, 0.7 % of the 190 ms
+    // and the first frame's 117 bits.
+    EXPECT_EQ(Status(1),
+              "12 frames/s now (58 in all), load 0.1 % now (0.7 % in all), 0 dropped, 0 gaps, 0 late, 0 unanswered");
+
+    struct Step {
+        int millis;  // since the last frame
+        std::vector<std::string> hz, seen;
+        const char* answer;
+        const char* status;
+    };
+    const Step steps[] = {
+        // The encoder's frames from 100 ms, the airspeed and the request: 819 bits.
+        {900,
+         {"1", "5", "1"},
+         {"0.9", "0.9", "0.9"},
+         "waiting",
+         "7 frames/s now (58 in all), load 0.1 % now (0.7 % in all), 0 dropped, 0 gaps, 0 late, 0 unanswered"},
+        {2000,
+         {"0", "0", "0"},
+         {"2.0", "2.0", "2.0"},
+         "never answered",
+         "0 frames/s now (58 in all), load 0.0 % now (0.7 % in all), 0 dropped, 0 gaps, 0 late, 1 unanswered"},
+        {35000,
+         {"0", "0", "0"},
+         {"35.0", "35.0", "35.0"},
+         "never answered",
+         "0 frames/s now (58 in all), load 0.0 % now (0.7 % in all), 0 dropped, 0 gaps, 0 late, 1 unanswered"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.millis);
+        now = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(step.millis);
+        window->OnTick();
+        EXPECT_EQ((std::vector<std::string>{hz(0), hz(1), hz(2)}), step.hz);
+        EXPECT_EQ((std::vector<std::string>{seen(0), seen(1), seen(2)}), step.seen);
+        EXPECT_EQ(answer(), step.answer);
+        EXPECT_EQ(Status(1), step.status);
+        EXPECT_EQ(IdRow(1)[IdentifiersView::kCycle], "20.000");
+    }
 }
 
 TEST_F(BusWindowTest, TheLogFiltersSearchesAndPausesWhileItKeepsCapturing) {
@@ -224,11 +292,15 @@ TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
     Menu(wxID_OPEN);
     ASSERT_EQ(window->identifiers()->rows(), 1);
     EXPECT_EQ(IdRow(0)[8], "2.5");
-    EXPECT_EQ(IdRow(0)[5], "2.0");
+    EXPECT_EQ(IdRow(0)[5], "2");               // in the log's last second
     EXPECT_EQ(window->log_view()->rows(), 0);  // the filter still stands: 708 only
     Type(window->log_view()->filter(), "");
     EXPECT_EQ(window->log_view()->rows(), 2);
     EXPECT_EQ(Status(0), asc + ": 2 frames, 1 lines could not be read; Bus > Connect goes back to the bus");
+    now += std::chrono::seconds(5);  // a log's time stands at its last frame
+    window->OnTick();
+    EXPECT_EQ(IdRow(0)[IdentifiersView::kSeen], "0.0");
+    EXPECT_EQ(Status(1), "2 frames/s, load 0.0 %, 0 dropped, 0 gaps, 0 late, 0 unanswered");
     adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x06, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00100900);
     window->OnTick();
     EXPECT_EQ(window->identifiers()->rows(), 1);  // the bus is not read meanwhile
@@ -288,8 +360,13 @@ TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTh
     };
     EXPECT_EQ(row(0), (std::vector<std::string>{"encoder", "1", "708", "0", "0.0"}));
     EXPECT_EQ(row(1), (std::vector<std::string>{"switch", "2", "710", "42", "0.0"}));
-    EXPECT_EQ(row(5), (std::vector<std::string>{"display", "6", "740", "-", "0.0"}));
+    // The display has no offset to read: seen last when it answered the scan, half a second before the others.
+    EXPECT_EQ(row(5), (std::vector<std::string>{"display", "6", "740", "-", "0.5"}));
     EXPECT_EQ(Status(0), "Scan done: 6 modules answered");
+    now += std::chrono::seconds(3);
+    window->OnTick();
+    EXPECT_EQ(view->ModuleCell(0, ModulesView::kSeen), "3.0");
+    EXPECT_EQ(view->ModuleCell(5, ModulesView::kSeen), "3.5");
     EXPECT_EQ(view->request_rows(), 0);  // the adapter does not report what it sends itself
 
     // Requests of another tool on the bus, answered in time, late and never.

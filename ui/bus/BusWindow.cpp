@@ -191,6 +191,8 @@ void BusWindow::OnTick() {
     } else if (!lost_) {
         ReadAdapter();
     }
+    // The bus's time runs on by the window's clock while it is quiet; a log's stands at its last frame.
+    if (live_) capture_.FollowClock(now_());
     StepScan();
     RefreshViews();
 }
@@ -288,11 +290,28 @@ void BusWindow::RefreshViews() {
 
 void BusWindow::ShowCounts() {
     const bus::BusStatistics& s = capture_.reader().stats();
+    // The bus: its last second by the window's clock, beside the whole capture. A log: the whole of it.
+    wxString rates;
+    if (live_) {
+        rates.Printf("%llu frames/s now (%.0f in all), load %.1f %% now (%.1f %% in all)",
+                     static_cast<unsigned long long>(s.RecentFrames()), s.FramesPerSecond(), s.RecentLoadPercent(),
+                     s.BusLoadPercent());
+    } else {
+        rates.Printf("%.0f frames/s, load %.1f %%", s.FramesPerSecond(), s.BusLoadPercent());
+    }
     wxString counts;
-    counts.Printf("%.0f frames/s, load %.1f %%, %zu dropped, %llu gaps, %llu late, %llu unanswered",
-                  s.FramesPerSecond(), s.BusLoadPercent(), Dropped(), static_cast<unsigned long long>(s.gaps()),
-                  static_cast<unsigned long long>(s.late_answers()), static_cast<unsigned long long>(s.unanswered()));
+    counts.Printf("%s, %zu dropped, %llu gaps, %llu late, %llu unanswered", rates, Dropped(),
+                  static_cast<unsigned long long>(s.gaps()), static_cast<unsigned long long>(s.late_answers()),
+                  static_cast<unsigned long long>(s.unanswered()));
     SetStatusText(counts, 1);
+    // The counts whole, the rest to the first field: wide enough, in steps, so that it does not twitch at each tick.
+    wxStatusBar* bar = GetStatusBar();
+    const int needed = (bar->GetTextExtent(counts).x + 24 + 39) / 40 * 40;
+    const int width = bar->GetStatusWidth(1);
+    if (width < needed || width > needed + 80) {
+        const int widths[] = {-1, needed};
+        bar->SetStatusWidths(2, widths);
+    }
 }
 
 bool BusWindow::OpenLog(const wxString& path) {

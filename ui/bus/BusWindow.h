@@ -66,7 +66,8 @@ public:
     const modules::BusCapture& capture() const { return capture_; }
     /// The host's clock in microseconds since 1970, which times the first frame; tests set a fixed one.
     void SetHostClock(std::function<int64_t()> clock) { host_clock_ = std::move(clock); }
-    /// The clock of the scan's waits; tests set one they step themselves.
+    /// The clock of the scan's waits and of the bus's time while it is quiet (the seconds since a frame was seen,
+    /// the rates of the last second, requests given up); tests set one they step themselves.
     void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> clock) { now_ = std::move(clock); }
     /// The timer that calls OnTick; tests stop it and tick themselves.
     wxTimer& timer() { return timer_; }

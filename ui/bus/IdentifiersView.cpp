@@ -1,4 +1,5 @@
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "bus/Decoding.h"
 #include "modules/OperatingFrames.h"
@@ -44,13 +45,17 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
                             [this](long row, long column) { return Cell(row, column); });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list_, 1, wxEXPAND);
+    sizer->Add(new wxStaticText(this, wxID_ANY,
+                                "Hz: frames in the last second. Cycle ms: the mean time between two frames, over "
+                                "all. Seen s ago: the time since the last frame, running on while the bus is quiet."),
+               0, wxALL, 4);
     SetSizer(sizer);
 }
 
 void IdentifiersView::Show(const modules::BusCapture& capture) {
     rows_ = capture.reader().stats().Ids();
     modules_ = capture.modules();
-    newest_ = capture.newest();
+    now_ = capture.now();
     if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
     if (rows() > 0) list_->RefreshItems(0, rows() - 1);
 }
@@ -64,14 +69,14 @@ wxString IdentifiersView::Cell(long row, long column) const {
         case kClass: return bus::ClassName(bus::ClassOf(s.id));
         case kMeaning: return modules::MeaningOf(s.id, s.node);
         case kCount: return wxString::Format("%llu", static_cast<unsigned long long>(s.count));
-        case kHz: return s.count > 1 ? wxString::Format("%.1f", s.Hz()) : wxString("-");
+        case kHz: return wxString::Format("%llu", static_cast<unsigned long long>(s.recent));
         case kCycle: return s.count > 1 ? wxString::Format("%.3f", s.CycleMillis()) : wxString("-");
         case kData: return DataWithChanges(s);
         case kValue: return bus::ValueText(bus::Decode(s.last_frame.frame, s.last_frame.length).value);
         case kReading:
             return modules::OperatingReading(s.last_frame.frame, s.last_frame.length, modules_.OffsetOf(s.id, s.node));
         case kGaps: return wxString::Format("%llu", static_cast<unsigned long long>(s.gaps));
-        case kSeen: return wxString::Format("%.1f", double(newest_ - s.last) / 1e6);
+        case kSeen: return wxString::Format("%.1f", double(now_ - s.last) / 1e6);
         default: return "";
     }
 }

@@ -33,7 +33,7 @@ void ModulesView::Show(const modules::BusCapture& capture) {
     modules_ = capture.modules().modules();
     const auto& kept = capture.reader().stats().exchanges();
     exchanges_.assign(kept.rbegin(), kept.rend());
-    newest_ = capture.newest();
+    now_ = capture.now();
     modules_list_->SetItemCount(module_rows());
     requests_list_->SetItemCount(request_rows());
     if (module_rows() > 0) modules_list_->RefreshItems(0, module_rows() - 1);
@@ -48,7 +48,7 @@ wxString ModulesView::ModuleCell(long row, long column) const {
         case kNode: return wxString::Format("%u", m.node);
         case kCanId: return wxString::Format("%03X", m.can_id);
         case kOffset: return m.offset ? wxString::Format("%u", *m.offset) : wxString("-");
-        case kSeen: return wxString::Format("%.1f", double(newest_ - m.last_seen) / 1e6);
+        case kSeen: return wxString::Format("%.1f", double(now_ - m.last_seen) / 1e6);
         default: return "";
     }
 }

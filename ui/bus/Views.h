@@ -29,9 +29,10 @@ private:
     Text text_;
 };
 
-/// One row per identifier and node, by identifier: class and meaning, count, rate, cycle, the last data with the
-/// bytes that changed since the frame before in brackets, the decoded value, what the last frame of one of our
-/// modules said it did ("knob 3 pressed", with its offset once a scan read it), gaps and time since last seen.
+/// One row per identifier and node, by identifier: class and meaning, count, the frames of the last second, the
+/// mean cycle, the last data with the bytes that changed since the frame before in brackets, the decoded value, what
+/// the last frame of one of our modules said it did ("knob 3 pressed", with its offset once a scan read it), gaps and
+/// time since last seen, by the capture's time (BusCapture::now), which runs on while the bus is quiet.
 class IdentifiersView : public wxPanel {
 public:
     enum Column { kId, kNode, kClass, kMeaning, kCount, kHz, kCycle, kData, kValue, kReading, kGaps, kSeen, kColumns };
@@ -45,7 +46,7 @@ private:
     VirtualList* list_;
     std::vector<bus::IdStats> rows_;
     modules::ModuleList modules_;  ///< as the capture knew them when shown: their offsets
-    int64_t newest_ = 0;
+    int64_t now_ = 0;
 };
 
 /// Every frame kept, in order, decoded; a filter in candump's syntax, a search, and a pause that keeps capturing.
@@ -113,7 +114,7 @@ private:
     VirtualList* requests_list_;
     std::vector<modules::SeenModule> modules_;
     std::vector<bus::Exchange> exchanges_;  ///< newest first
-    int64_t newest_ = 0;
+    int64_t now_ = 0;
 };
 
 /// Decoded values over the last seconds to minutes, several at once, each in a strip of its own with its minimum
