@@ -4,6 +4,7 @@
 
 #include "bus/CanAerospace.h"
 #include "modules/Discovery.h"
+#include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 
 namespace modules {
@@ -24,7 +25,10 @@ std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
             return m.type == identified->type && m.node == identified->module.node_id;
         };
         if (const auto it = std::find_if(modules_.begin(), modules_.end(), same); it != modules_.end()) {
+            const bool first_answer = !it->answered;
             it->can_id = identified->module.can_id;
+            it->answered = true;
+            if (first_answer) return *it;
             return std::nullopt;
         }
         SeenModule m;
@@ -32,16 +36,35 @@ std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
         m.node = identified->module.node_id;
         m.can_id = identified->module.can_id;
         m.last_seen = f.micros;
-        const auto at = std::find_if(modules_.begin(), modules_.end(), [&](const SeenModule& other) {
-            return other.type != m.type ? other.type > m.type : other.node > m.node;
-        });
-        modules_.insert(at, m);
+        Insert(m);
         return m;
     }
+    bool known = false;
     for (SeenModule& m : modules_) {
-        if (m.can_id == f.frame.id && m.node == node) m.last_seen = f.micros;
+        if (m.can_id != f.frame.id || m.node != node) continue;
+        m.last_seen = f.micros;
+        known = true;
+    }
+    // The modules that send on their own identifier; what is sent to the others may come from any tool.
+    const char* sender = ModuleOfId(f.frame.id);
+    const int type = sender != nullptr ? TypeOfCommandName(sender) : 0;
+    if (!known && f.length >= 4 && (type == kEncoder || type == kSwitch || type == kAnalog)) {
+        SeenModule m;
+        m.type = type;
+        m.node = node;
+        m.can_id = f.frame.id;
+        m.last_seen = f.micros;
+        m.answered = false;
+        Insert(m);
     }
     return std::nullopt;
+}
+
+void ModuleList::Insert(const SeenModule& m) {
+    const auto at = std::find_if(modules_.begin(), modules_.end(), [&](const SeenModule& other) {
+        return other.type != m.type ? other.type > m.type : other.node > m.node;
+    });
+    modules_.insert(at, m);
 }
 
 std::optional<uint8_t> ModuleList::OffsetOf(uint16_t id, uint8_t node) const {

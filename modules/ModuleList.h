@@ -16,12 +16,14 @@ struct SeenModule {
     uint16_t can_id = 0;
     std::optional<uint8_t> offset;
     int64_t last_seen = 0;
+    bool answered = true;  ///< false: only heard sending on its identifier, not yet identified by a scan
 };
 
 class ModuleList {
 public:
     /// Takes a frame: an identification adds its module (once) and returns it; a read of the offset answered
-    /// gives the module's offset; a module's own frames and answers mark it seen.
+    /// gives the module's offset; a module's own frames and answers mark it seen. An encoder, switch or analog
+    /// module heard sending before any scan is listed as heard only.
     std::optional<SeenModule> Take(const bus::TimedFrame& f);
     /// The modules, by type and node.
     const std::vector<SeenModule>& modules() const { return modules_; }
@@ -30,6 +32,7 @@ public:
     void Clear() { modules_.clear(); }
 
 private:
+    void Insert(const SeenModule& m);
     std::vector<SeenModule> modules_;
 };
 

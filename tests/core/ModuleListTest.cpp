@@ -7,7 +7,9 @@
 
 namespace {
 
-bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data) { return {micros, {id, data}, 8}; }
+bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
+    return {micros, {id, data}, length};
+}
 
 TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
     modules::ModuleList list;
@@ -22,22 +24,35 @@ TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
     EXPECT_FALSE(list.Take(At(3, 0x7D1, {0x02, 0x0C, 0x0D, 0x00, 0x07, 0x10, 0xA5, 0x5A})).has_value());  // MCS
     list.Take(At(4, 0x7D1, {0x01, 0x0A, 0x0C, 0x01, 0x2A, 0x00, 0x00, 0x00}));  // its offset, 42
     list.Take(At(5, 0x709, {0x01, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}));  // its own frame
-    list.Take(At(6, 0x709, {0x02, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}));  // another node's
+    list.Take(At(6, 0x709, {0x02, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}));  // another node's: heard only
+    list.Take(At(7, 0x728, {0x05, 0x0B, 0x05, 0x81, 0xF0, 0x3C, 0xA5, 0x5A}));  // to a digital module: any tool's
+    list.Take(At(8, 0x718, {0x03, 0x0B}, 2));                                   // too short to be a module's
     const auto& m = list.modules();
-    ASSERT_EQ(m.size(), 2u);
+    ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[0].type, modules::kEncoder);
     EXPECT_EQ(m[0].can_id, 0x709);  // as its last identification says
     EXPECT_EQ(m[0].offset, 42);
     EXPECT_EQ(m[0].last_seen, 5);
-    EXPECT_EQ(m[1].type, modules::kKeyboard);
-    EXPECT_EQ(m[1].can_id, 0x721);
-    EXPECT_EQ(m[1].offset, std::nullopt);
-    EXPECT_EQ(m[1].last_seen, 2);
+    EXPECT_TRUE(m[0].answered);
+    EXPECT_EQ(m[1].type, modules::kEncoder);
+    EXPECT_EQ(m[1].node, 2);
+    EXPECT_EQ(m[1].can_id, 0x709);
+    EXPECT_EQ(m[1].last_seen, 6);
+    EXPECT_FALSE(m[1].answered);
+    EXPECT_EQ(m[2].type, modules::kKeyboard);
+    EXPECT_EQ(m[2].can_id, 0x721);
+    EXPECT_EQ(m[2].offset, std::nullopt);
+    EXPECT_EQ(m[2].last_seen, 2);
     // The offset of a module's own frames: by identifier and node, once read.
     EXPECT_EQ(list.OffsetOf(0x709, 1), 42);
     EXPECT_EQ(list.OffsetOf(0x708, 1), std::nullopt);  // its identifier before
     EXPECT_EQ(list.OffsetOf(0x709, 2), std::nullopt);
     EXPECT_EQ(list.OffsetOf(0x721, 4), std::nullopt);  // not read
+    // The heard module's identification: now answered, and returned as found.
+    const auto identified = list.Take(At(9, 0x7D1, {0x02, 0x0C, 0x0C, 0x00, 0x07, 0x09, 0x5A, 0xA5}));
+    ASSERT_TRUE(identified.has_value());
+    EXPECT_TRUE(identified->answered);
+    EXPECT_EQ(list.modules().size(), 3u);
 }
 
 }  // namespace

@@ -353,6 +353,11 @@ TEST_F(BusWindowTest, ScanListsEveryModuleWithItsOffsetAndRequestsOnTheBusWithTh
     bus.module(1).set_parameter(1, 42);  // the switch's offset
     Open();
     ModulesView* view = window->modules_view();
+    adapter().ReceiveAt({0x710, {0x02, 0x0B, 0x35, 0x43, 0x01, 0x5A, 0xA5, 0x3C}}, 0x00100000);  // the switch
+    window->OnTick();
+    ASSERT_EQ(view->module_rows(), 1) << "heard before any scan";
+    EXPECT_EQ(Row(0, ModulesView::kModuleColumns, [&](long r, long c) { return view->ModuleCell(r, c); }),
+              (std::vector<std::string>{"switch", "2", "710", "not scanned", "0.0"}));
     ScanToTheEnd();
     ASSERT_EQ(view->module_rows(), 6);
     const auto row = [&](long r) {

@@ -11,7 +11,7 @@ ModulesView::ModulesView(wxWindow* parent) : wxPanel(parent) {
     scan_ = new wxButton(this, wxID_ANY, "Scan");
     scan_->SetToolTip("Send the discovery request: every module answers with its type, node-ID and CAN-ID");
     modules_list_ =
-        new VirtualList(this, {{"Type", 90}, {"Node", 50}, {"CAN-ID", 70}, {"Offset", 60}, {"Seen s ago", 90}},
+        new VirtualList(this, {{"Type", 90}, {"Node", 50}, {"CAN-ID", 70}, {"Offset", 90}, {"Seen s ago", 90}},
                         [this](long row, long column) { return ModuleCell(row, column); });
     requests_list_ =
         new VirtualList(this, {{"Sent", 150}, {"Request", 70}, {"Node", 50}, {"Service", 70}, {"Answer", 200}},
@@ -47,7 +47,9 @@ wxString ModulesView::ModuleCell(long row, long column) const {
         case kType: return modules::CommandName(m.type);
         case kNode: return wxString::Format("%u", m.node);
         case kCanId: return wxString::Format("%03X", m.can_id);
-        case kOffset: return m.offset ? wxString::Format("%u", *m.offset) : wxString("-");
+        case kOffset:
+            if (!m.answered) return "not scanned";
+            return m.offset ? wxString::Format("%u", *m.offset) : wxString("-");
         case kSeen: return wxString::Format("%.1f", double(now_ - m.last_seen) / 1e6);
         default: return "";
     }
