@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 
 #include "bus/CanLog.h"
@@ -19,8 +20,18 @@ std::string Lower(std::string text) {
 }  // namespace
 
 std::optional<SeenModule> BusCapture::Take(const bus::TimedFrame& f) {
-    reader_.Take(f);
+    const BusReading r = reader_.Take(f);
     if (log_.end() == 0) started_ = f.micros;
+    // The note of frame n at n modulo the log's bound, as the log keeps its frames.
+    KeptNote note{r.note.gap, -1};
+    if (r.note.answer_micros) {
+        note.answer_micros = static_cast<int32_t>(std::clamp<int64_t>(*r.note.answer_micros, 0, INT32_MAX));
+    }
+    if (notes_.size() < log_.capacity()) {
+        notes_.push_back(note);
+    } else {
+        notes_[log_.end() % log_.capacity()] = note;
+    }
     log_.Add(f);
     newest_ = f.micros;
     return modules_.Take(f);
@@ -29,6 +40,7 @@ std::optional<SeenModule> BusCapture::Take(const bus::TimedFrame& f) {
 void BusCapture::Clear() {
     reader_ = BusReader(reader_.stats().bitrate());
     log_.Clear();
+    notes_.clear();
     modules_.Clear();
     newest_ = 0;
     started_ = 0;
@@ -47,6 +59,14 @@ void BusCapture::FollowClock(std::chrono::steady_clock::time_point now) {
 
 BusReading BusCapture::ReadingOf(const bus::TimedFrame& f) const {
     return modules::ReadingOf(f, modules_.OffsetOf(f.frame.id, f.frame.data[0]));
+}
+
+BusReading BusCapture::ReadingAt(uint64_t n) const {
+    BusReading r = ReadingOf(log_.at(n));
+    const KeptNote& note = notes_[n % log_.capacity()];
+    r.note.gap = note.gap;
+    if (note.answer_micros >= 0) r.note.answer_micros = note.answer_micros;
+    return r;
 }
 
 std::string SearchText(const BusReading& r) {
@@ -77,14 +97,14 @@ void LogSelection::Follow(const BusCapture& capture) {
     const bus::FrameLog& log = capture.log();
     while (!numbers_.empty() && numbers_.front() < log.first()) numbers_.pop_front();
     for (uint64_t n = std::max(next_, log.first()); n < log.end(); ++n) {
-        if (Keeps(capture, log.at(n))) numbers_.push_back(n);
+        if (Keeps(capture, n)) numbers_.push_back(n);
     }
     next_ = log.end();
 }
 
-bool LogSelection::Keeps(const BusCapture& capture, const bus::TimedFrame& f) const {
-    if (!filter_.Keeps(f.frame.id)) return false;
-    return search_.empty() || Lower(SearchText(capture.ReadingOf(f))).find(search_) != std::string::npos;
+bool LogSelection::Keeps(const BusCapture& capture, uint64_t n) const {
+    if (!filter_.Keeps(capture.log().at(n).frame.id)) return false;
+    return search_.empty() || Lower(SearchText(capture.ReadingAt(n))).find(search_) != std::string::npos;
 }
 
 }  // namespace modules

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "bus/CanFilter.h"
 #include "bus/FrameLog.h"
@@ -14,7 +15,8 @@
 
 namespace modules {
 
-/// Frames a bus window keeps: 24 MB at 24 bytes a frame, some 2 minutes of a full bus at 8000 frames a second.
+/// Frames a bus window keeps: 32 MB at 24 bytes a frame and 8 of its note, some 2 minutes of a full bus at 8000
+/// frames a second.
 constexpr std::size_t kKeptFrames = 1000000;
 
 class BusCapture {
@@ -42,10 +44,19 @@ public:
     int64_t now() const { return reader_.stats().now(); }
     /// A frame read on its own (ReadingOf), with the offset of its module where a scan has read it.
     BusReading ReadingOf(const bus::TimedFrame& f) const;
+    /// Kept frame n (log().first() to log().end() - 1) as ReadingOf reads it, with what the frames before it told
+    /// when it came: the messages lost before it and, for an answer, its latency.
+    BusReading ReadingAt(uint64_t n) const;
 
 private:
     BusReader reader_;
     bus::FrameLog log_;
+    /// What the frames before a kept frame told when it came: 8 bytes, not a BusReading's note of 24.
+    struct KeptNote {
+        uint32_t gap;
+        int32_t answer_micros;  ///< -1: no answer
+    };
+    std::vector<KeptNote> notes_;
     ModuleList modules_;
     int64_t newest_ = 0;
     int64_t started_ = 0;
@@ -74,7 +85,7 @@ public:
     uint64_t at(std::size_t row) const { return numbers_[row]; }
 
 private:
-    bool Keeps(const BusCapture& capture, const bus::TimedFrame& f) const;
+    bool Keeps(const BusCapture& capture, uint64_t n) const;
 
     bus::FilterSet filter_;
     std::string search_;  ///< lower case

@@ -205,7 +205,9 @@ TEST_F(BusWindowTest, TheLogFiltersSearchesAndPausesWhileItKeepsCapturing) {
     EXPECT_EQ(log->Cell(3, LogView::kTime), "1734352645.125212");  // the adapter's clock from the host's time
     log->times()->SetSelection(0);
     EXPECT_EQ(LogReading(3),
-              "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5");
+              "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5 "
+              "latency_ms=1.500");  // as tavrin-cli decode reads it, with what the frames before told
+    EXPECT_NE(LogReading(2).find(" gap=2"), std::string::npos) << LogReading(2);  // message codes 80, then 83
 
     Type(log->filter(), "7D0:7FE");
     EXPECT_EQ(log->rows(), 2);

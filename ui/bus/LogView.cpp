@@ -135,7 +135,7 @@ wxString LogView::Cell(long row, long column) const {
         }
         case kId: return bus::FormatId(f.frame);
         case kData: return modules::SpacedData(f);
-        case kReading: return modules::ReadingText(capture_->ReadingOf(f));
+        case kReading: return modules::ReadingText(capture_->ReadingAt(n));
         default: return "";
     }
 }
