@@ -318,6 +318,30 @@ TEST_F(BusWindowTest, AnUnplugKeepsTheFramesSoFarAndConnectStartsAfresh) {
     window->OnTick();
     EXPECT_EQ(Status(0), "The adapter stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects");
     EXPECT_EQ(window->identifiers()->rows(), 4);
+    // Everything the views show, which a Connect that cannot open the adapter leaves as it is.
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        for (long r = 0; r < window->identifiers()->rows(); ++r) {
+            for (const std::string& cell : IdRow(r)) texts.push_back(cell);
+        }
+        for (long r = 0; r < window->log_view()->rows(); ++r) {
+            for (const std::string& cell :
+                 Row(r, LogView::kColumns, [&](long rr, long c) { return window->log_view()->Cell(rr, c); })) {
+                texts.push_back(cell);
+            }
+        }
+        texts.push_back(window->log_view()->note().utf8_string());
+        texts.push_back(std::to_string(window->plot_view()->values()->GetCount()));
+        texts.push_back(Status(1));
+        return texts;
+    };
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before.size(), 4u * IdentifiersView::kColumns + 5u * LogView::kColumns + 3);
+    window->Connect();
+    EXPECT_EQ(Status(0), "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect");
+    EXPECT_EQ(shown(), before);
+    window->OnTick();
+    EXPECT_EQ(shown(), before);
     adapter().Plug();
     adapter().WhenOpened([] {
         adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x06, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00200000);

@@ -136,15 +136,27 @@ void BusWindow::Connect() {
     StopReplay();
     CloseAdapter();
     server_.reset();
+    unread_shown_ = 0;
+    // What the views show stays until the source is open: a server's bus once the server has opened it.
+    lost_ = !OpenSource();
+    if (lost_) {
+        RefreshViews();
+        return;
+    }
+    live_ = true;
+    SetTitle("Tavrin Bus Monitor - " + source_);
+    SetStatusText("Reading " + source_, 0);
+    afresh_ = true;
+    if (!server_) StartAfresh();
+    RefreshViews();
+}
+
+void BusWindow::StartAfresh() {
+    afresh_ = false;
     capture_.Clear();
     plots_.ClearPoints();
     clock_ = bus::LogClock();
-    live_ = true;
-    lost_ = !OpenSource();
-    SetTitle("Tavrin Bus Monitor - " + source_);
-    if (!lost_) SetStatusText("Reading " + source_, 0);
     log_view_->Restart(capture_);
-    RefreshViews();
 }
 
 void BusWindow::CloseAdapter() {
@@ -246,15 +258,32 @@ void BusWindow::DrainSource() {
     };
     while ((adapter_open_ || beside_) && carries_on(NextRead())) continue;
     std::string gone;
-    if (server_ && !server_->Poll([](const bus::TimedFrame&) {}, gone)) server_.reset();
+    const auto unkept = [](const bus::TimedFrame&) {};
+    if (server_ && !server_->Poll(now_(), unkept, gone)) server_.reset();
 }
 
 void BusWindow::ReadServer() {
     std::string why;
-    if (server_->Poll([this](const bus::TimedFrame& f) { TakeFrame(f); }, why)) return;
+    const bool up = server_->Poll(
+        now_(),
+        [this](const bus::TimedFrame& f) {
+            if (afresh_) StartAfresh();
+            TakeFrame(f);
+        },
+        why);
+    if (afresh_ && server_->reading()) StartAfresh();
+    if (up) {
+        const bus::socketcand::UnreadCounts& unread = server_->unread();
+        if (unread.total() == unread_shown_) return;
+        unread_shown_ = unread.total();
+        SetStatusText("Reading " + source_ + "; " + wxString::FromUTF8(bus::socketcand::UnreadText(unread)), 0);
+        return;
+    }
     lost_ = true;
+    const char* next =
+        server_->reading() ? ": the frames so far are kept; Bus > Connect reconnects" : ": Bus > Connect tries again";
+    SetStatusText(wxString::FromUTF8(why) + next, 0);
     server_.reset();
-    SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
 }
 
 usb::FrameRead BusWindow::NextRead() { return beside_ ? usb::TakeTappedFrame() : usb::ReadFrame(); }
@@ -336,6 +365,7 @@ bool BusWindow::OpenLog(const wxString& path) {
     CloseAdapter();
     server_.reset();
     live_ = false;
+    afresh_ = false;
     capture_ = std::move(read);
     plots_.ClearPoints();
     for (uint64_t n = capture_.log().first(); n < capture_.log().end(); ++n) plots_.Take(capture_.log().at(n));
