@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "FrameFixture.h"
+#include "bus/LogFormats.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "sim/VirtualAdapter.h"
@@ -308,6 +310,60 @@ TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
     EXPECT_FALSE(window->OpenLog(TempPath("missing.log")));
     EXPECT_EQ(window->identifiers()->rows(), 1);
     EXPECT_EQ(Status(0), "Cannot read " + paths.back() + ": the frames shown before are kept");
+}
+
+// The type chosen in Save's dialog is the type written, whatever the name says; a name without an extension gets the
+// type's.
+TEST_F(BusWindowTest, SaveWritesTheTypeChosenInItsDialogAndGivesANameWithoutOneItsExtension) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    Type(window->log_view()->filter(), "708:7FF");
+    const std::string asc_lines = "date " + bus::AscDate(1734352645123000) +
+                                  "\nbase hex  timestamps absolute\nno internal events logged\n// version 9.0.0\n"
+                                  "Begin Triggerblock " +
+                                  bus::AscDate(1734352645123000) +
+                                  "\n"
+                                  "   0.000456 1  708             Rx   d 8 01 0B 05 80 F0 3C A5 5A\n"
+                                  "   0.001736 1  708             Rx   d 8 01 0B 05 83 0F 3C A5 5A\n"
+                                  "End TriggerBlock\n";
+    const std::string candump_lines =
+        "(1734352645.123456) mirelo0 708#010B0580F03CA55A\n"
+        "(1734352645.124736) mirelo0 708#010B05830F3CA55A\n";
+    const std::string trc_frames =
+        "      1         0.456 DT  1     0708 Rx -  8    01 0B 05 80 F0 3C A5 5A\r\n"
+        "      2         1.736 DT  1     0708 Rx -  8    01 0B 05 83 0F 3C A5 5A\r\n";
+    struct Case {
+        int filter;
+        std::string name, written;  ///< as chosen, as written
+    };
+    const Case cases[] = {
+        {1, "typetest", "typetest.asc"},
+        {2, "typetest", "typetest.trc"},
+        {0, "typetest", "typetest.log"},
+        {1, "named.log", "named.log"},
+    };
+    for (const Case& c : cases) {
+        const std::string chosen = TempPath(c.name), written = TempPath(c.written);
+        std::remove(written.c_str());
+        ui::SetFileDialogHandler([&](wxFileDialog& dialog) {
+            dialog.SetFilterIndex(c.filter);  // as the user picks the type
+            return std::optional<wxString>(wxString::FromUTF8(chosen));
+        });
+        Menu(wxID_SAVE);
+        std::ifstream in(written, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (c.filter == 2) {
+            // The start time in the header is the local time's: the frames after it, and its first line.
+            EXPECT_EQ(text.str().rfind(";$FILEVERSION=2.1\r\n;$STARTTIME=", 0), 0u) << text.str();
+            ASSERT_GE(text.str().size(), trc_frames.size());
+            EXPECT_EQ(text.str().substr(text.str().size() - trc_frames.size()), trc_frames);
+        } else {
+            EXPECT_EQ(text.str(), c.filter == 1 ? asc_lines : candump_lines) << c.name;
+        }
+        EXPECT_EQ(Status(0), "2 frames written to " + written);
+    }
 }
 
 TEST_F(BusWindowTest, AnUnplugKeepsTheFramesSoFarAndConnectStartsAfresh) {

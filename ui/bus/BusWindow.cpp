@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "bus/LogFormats.h"
@@ -39,10 +40,31 @@ int64_t HostMicros() {
 /// The source's name at the start of a status line: "The adapter stopped".
 wxString AtStart(const wxString& text) { return text.Left(1).Upper() + text.Mid(1); }
 
+/// The types Save offers, in the order of its dialog's filters.
+struct LogType {
+    bus::LogFormat format;
+    const char* extension;
+    const char* name;
+};
+constexpr LogType kLogTypes[] = {
+    {bus::LogFormat::Candump, "log", "candump log"},
+    {bus::LogFormat::Asc, "asc", "Vector ASC"},
+    {bus::LogFormat::Trc, "trc", "PEAK TRC"},
+};
+
+wxString SaveFilters() {
+    wxString filters;
+    for (const LogType& t : kLogTypes) {
+        filters += wxString::Format("%s%s (*.%s)|*.%s", filters.empty() ? "" : "|", t.name, t.extension, t.extension);
+    }
+    return filters;
+}
+
 bus::LogFormat FormatOfPath(const wxString& path) {
     const wxString lower = path.Lower();
-    if (lower.EndsWith(".asc")) return bus::LogFormat::Asc;
-    if (lower.EndsWith(".trc")) return bus::LogFormat::Trc;
+    for (const LogType& t : kLogTypes) {
+        if (lower.EndsWith(wxString(".") + t.extension)) return t.format;
+    }
     return bus::LogFormat::Candump;
 }
 
@@ -379,9 +401,9 @@ bool BusWindow::OpenLog(const wxString& path) {
     return true;
 }
 
-bool BusWindow::SaveLog(const wxString& path) {
+bool BusWindow::SaveLog(const wxString& path, std::optional<bus::LogFormat> format) {
     std::ofstream out(std::filesystem::u8path(path.utf8_string()), std::ios::binary | std::ios::trunc);
-    bus::LogWriter writer(FormatOfPath(path), out);
+    bus::LogWriter writer(format.value_or(FormatOfPath(path)), out);
     const modules::LogSelection& shown = log_view_->selection();
     long written = 0;
     for (std::size_t row = 0; row < shown.size(); ++row) {
@@ -410,10 +432,15 @@ void BusWindow::OnOpen(wxCommandEvent&) {
 }
 
 void BusWindow::OnSave(wxCommandEvent&) {
-    wxFileDialog dialog(this, "Save the frames shown", "", "bus.log",
-                        "candump log (*.log)|*.log|Vector ASC (*.asc)|*.asc|PEAK TRC (*.trc)|*.trc",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (const auto path = ui::ChooseFile(dialog)) SaveLog(*path);
+    wxFileDialog dialog(this, "Save the frames shown", "", "bus.log", SaveFilters(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const auto path = ui::ChooseFile(dialog);
+    if (!path) return;
+    // The type chosen in the dialog, whatever the name ends in; a name without an extension gets the type's.
+    const int chosen = dialog.GetFilterIndex();
+    const LogType& type = kLogTypes[chosen >= 0 && chosen < static_cast<int>(std::size(kLogTypes)) ? chosen : 0];
+    wxFileName name(*path);
+    if (!name.HasExt()) name.SetExt(type.extension);
+    SaveLog(name.GetFullPath(), type.format);
 }
 
 void BusWindow::OnConnect(wxCommandEvent&) { Connect(); }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "bus/CanLog.h"
+#include "bus/LogFormats.h"
 #include "bus/Replay.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Scan.h"
@@ -46,8 +47,9 @@ public:
     void Connect();
     /// Reads a log into the views in place of the bus; false, with the reason in the status bar, when it cannot.
     bool OpenLog(const wxString& path);
-    /// Writes the frames the log view shows into a candump, ASC or TRC log (by the file's extension).
-    bool SaveLog(const wxString& path);
+    /// Writes the frames the log view shows into a candump, ASC or TRC log: in the format given, else by the file's
+    /// extension. Save passes the type chosen in its dialog.
+    bool SaveLog(const wxString& path, std::optional<bus::LogFormat> format = std::nullopt);
     /// Sends the frames the log view shows through the adapter with their spacing (opening it when a log was
     /// read in place of the bus): the menu's Replay.
     void StartReplay(double speed = 1, bool loop = false);
