@@ -298,7 +298,9 @@ TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
     EXPECT_EQ(window->log_view()->rows(), 0);  // the filter still stands: 708 only
     Type(window->log_view()->filter(), "");
     EXPECT_EQ(window->log_view()->rows(), 2);
-    EXPECT_EQ(Status(0), asc + ": 2 frames, 1 lines could not be read; Bus > Connect goes back to the bus");
+    EXPECT_EQ(Status(0), asc +
+                             ": 2 frames, 1 line could not be read (line 4: an extended identifier: the adapter's bus "
+                             "carries classic frames with 11-bit identifiers); Bus > Connect goes back to the bus");
     now += std::chrono::seconds(5);  // a log's time stands at its last frame
     window->OnTick();
     EXPECT_EQ(IdRow(0)[IdentifiersView::kSeen], "0.0");
@@ -364,6 +366,27 @@ TEST_F(BusWindowTest, SaveWritesTheTypeChosenInItsDialogAndGivesANameWithoutOneI
         }
         EXPECT_EQ(Status(0), "2 frames written to " + written);
     }
+}
+
+// Open names the first two lines it cannot read, with why, and counts the rest; a frame shorter than its header is
+// read as far as it goes.
+TEST_F(BusWindowTest, OpenNamesTheFirstLinesItCannotReadAndCountsTheRest) {
+    Open();
+    const std::string log = TempPath("bad.log");
+    std::ofstream(log) << "(1734352645.100000) can0 12C#0A0C\n"
+                          "(1734352645.200000) can0 18FF0102#00\n"
+                          "junk\n"
+                          "(1734352645.300000) can0 7D1#04020C013FC00000\n"
+                          "(x) can0 123#A1\n";
+    ASSERT_TRUE(window->OpenLog(log));
+    EXPECT_EQ(Status(0), log +
+                             ": 2 frames, 3 lines could not be read (line 2: an extended identifier: the adapter's "
+                             "bus carries classic frames with 11-bit identifiers; line 3: not a candump log line: "
+                             "(SECONDS) INTERFACE ID#DATA; 1 more); Bus > Connect goes back to the bus");
+    ASSERT_EQ(window->log_view()->rows(), 2);
+    EXPECT_EQ(LogReading(0), "class=NOD node=10 type=SHORT2 short=2");
+    EXPECT_EQ(LogReading(1),
+              "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5");
 }
 
 TEST_F(BusWindowTest, AnUnplugKeepsTheFramesSoFarAndConnectStartsAfresh) {

@@ -31,6 +31,8 @@ const long kIdConnect = wxNewId();
 const long kIdReplay = wxNewId();
 const long kIdStopReplay = wxNewId();
 constexpr int kReplayTickMillis = 5;
+/// Open names this many of the lines it cannot read, and counts the rest.
+constexpr long kMostBadLinesNamed = 2;
 
 int64_t HostMicros() {
     using namespace std::chrono;
@@ -373,13 +375,18 @@ bool BusWindow::OpenLog(const wxString& path) {
     }
     modules::BusCapture read(capture_.log().capacity());
     long bad = 0;
+    wxString named;  // the first lines that cannot be read, with why
     const bool known = bus::ReadLog(
         in,
         [&](const bus::TimedFrame& f) {
             read.Take(f);
             return false;
         },
-        [&](long, const std::string&) { ++bad; });
+        [&](long line, const std::string& why) {
+            if (++bad <= kMostBadLinesNamed) {
+                named += wxString::Format("%sline %ld: ", bad > 1 ? "; " : "", line) + wxString::FromUTF8(why);
+            }
+        });
     if (!known) {
         SetStatusText(path + " is not a candump, ASC or TRC log: the frames shown before are kept", 0);
         return false;
@@ -393,7 +400,11 @@ bool BusWindow::OpenLog(const wxString& path) {
     for (uint64_t n = capture_.log().first(); n < capture_.log().end(); ++n) plots_.Take(capture_.log().at(n));
     wxString status;
     status.Printf("%s: %llu frames", path, static_cast<unsigned long long>(capture_.log().end()));
-    if (bad > 0) status += wxString::Format(", %ld lines could not be read", bad);
+    if (bad > 0) {
+        status += wxString::Format(", %ld %s could not be read (", bad, bad == 1 ? "line" : "lines") + named;
+        if (bad > kMostBadLinesNamed) status += wxString::Format("; %ld more", bad - kMostBadLinesNamed);
+        status += ")";
+    }
     SetStatusText(status + "; Bus > Connect goes back to the bus", 0);
     SetTitle("Tavrin Bus Monitor - " + wxFileName(path).GetFullName());
     log_view_->Restart(capture_);
