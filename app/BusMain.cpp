@@ -1,6 +1,7 @@
 // tavrin-bus: the bus window on the real adapter through hidapi, or with --demo on a simulated bus of one module
 // of each type whose encoder, switches and analog inputs move now and then (tavrin-bus-demo).
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Version.h"
 #include "link/Adapter.h"
 #include "ui/MireloFrame.h"
 #include "ui/bus/BusWindow.h"
@@ -19,34 +22,105 @@
 
 namespace {
 
+#ifdef TAVRIN_BUS_DEMO
+constexpr const char* kProgram = "tavrin-bus-demo";
 constexpr const char* kUsage =
-    "Usage: tavrin-bus [--server HOST[:PORT]] [--bus NAME]\n"
+    "Usage: tavrin-bus-demo [--help] [--version]\n"
+    "Shows the bus window on a simulated Mirelo adapter with one simulated module of each type on its bus.\n"
+    "It takes no other options: tavrin-bus reads the adapter, or with --server a socketcand server.\n";
+#else
+constexpr const char* kProgram = "tavrin-bus";
+constexpr const char* kUsage =
+    "Usage: tavrin-bus [--server HOST[:PORT]] [--bus NAME] [--help] [--version]\n"
     "Shows the CAN bus of the Mirelo adapter, or with --server the bus NAME (default mirelo0) of a socketcand server\n"
     "such as tavrin-cli serve (port 29536 unless given).\n";
+#endif
+
+/// What the command line asks for.
+struct Arguments {
+    bool help = false;
+    bool version = false;
+    std::optional<ServerAddress> server;
+    std::string refusal;   ///< why the arguments are refused, empty when they are not
+    bool unknown = false;  ///< the refusal is of an argument this program does not know (the toolkit may)
+};
+
+Arguments ReadArguments(const std::vector<std::string>& args) {
+    Arguments a;
+    std::optional<std::string> bus;
+    const auto refuse = [&](std::string why, bool unknown = false) {
+        if (a.refusal.empty()) a.refusal = std::move(why);
+        a.unknown = a.unknown || unknown;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        [[maybe_unused]] const bool has_value = i + 1 < args.size();
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else if (arg == "--version") {
+            a.version = true;
+#ifdef TAVRIN_BUS_DEMO
+        } else if (arg == "--server" || arg == "--bus") {
+            refuse(arg + " is tavrin-bus's: the demo shows its own simulated bus");
+#else
+        } else if (arg == "--server") {
+            a.server = has_value ? ReadServerAddress(args[++i]) : std::nullopt;
+            if (!a.server) refuse("--server takes HOST or HOST:PORT, 192.168.1.20:29536 or [::1]:29536");
+        } else if (arg == "--bus") {
+            if (has_value) bus = args[++i];
+            if (!bus || bus->empty()) refuse("--bus takes the name of the server's bus, such as mirelo0");
+#endif
+        } else {
+            refuse("unknown argument '" + arg + "'", true);
+        }
+    }
+    if (bus && !a.server) refuse("--bus goes with --server");
+    if (bus && a.server) a.server->bus = *bus;
+    return a;
+}
+
+/// The message goes to the terminal that started the program, if any: no window exists.
+[[noreturn]] void Refuse(const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), kUsage);
+    std::exit(2);
+}
 
 }  // namespace
 
 class BusApp : public wxApp {
 public:
-    bool OnInit() override {
-        std::optional<ServerAddress> server;
-        std::string bus = "mirelo0";
-        for (int i = 1; i < argc; ++i) {
-            const std::string arg = argv[i].utf8_string();
-            const bool has_value = i + 1 < argc;
-            if (arg == "--server" && has_value) {
-                server = ReadServerAddress(argv[++i].utf8_string());
-                if (!server) return Refuse("--server takes HOST or HOST:PORT, 192.168.1.20:29536 or [::1]:29536");
-            } else if (arg == "--bus" && has_value) {
-                bus = argv[++i].utf8_string();
-            } else if (arg == "--help" || arg == "-h") {
-                std::fputs(kUsage, stdout);
-                std::exit(0);
-            } else {
-                return Refuse("unknown argument '" + arg + "'");
-            }
+    // The command line is read before the toolkit starts, so that --help, --version and a refusal need no display.
+    // An argument this program does not know may be the toolkit's own (GTK's --display): it is refused only if it is
+    // still there once the toolkit has taken its own.
+    bool Initialize(int& argc_in, wxChar** argv_in) override {
+        std::vector<std::string> args;
+        for (int i = 1; i < argc_in; ++i) args.push_back(wxString(argv_in[i]).utf8_string());
+        const Arguments before = ReadArguments(args);
+        if (before.help) {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
         }
-        if (server) server->bus = bus;
+        if (before.version) {
+            std::printf("%s %s\n", kProgram, TAVRIN_VERSION);
+            std::exit(0);
+        }
+        if (!before.refusal.empty() && !before.unknown) Refuse(before.refusal);
+        std::optional<wxLogNull> quiet;  // without a display the refusal says it all
+        if (!before.refusal.empty()) quiet.emplace();
+        if (!wxApp::Initialize(argc_in, argv_in)) {
+            if (!before.refusal.empty()) Refuse(before.refusal);
+            return false;
+        }
+        quiet.reset();
+        args.clear();
+        for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+        const Arguments after = ReadArguments(args);
+        if (!after.refusal.empty()) Refuse(after.refusal);
+        server_ = after.server;
+        return true;
+    }
+
+    bool OnInit() override {
         usb::SetBackgroundReading(true);
         SendIdleEventsOnlyWhereAsked();
 #ifdef TAVRIN_BUS_DEMO
@@ -55,7 +129,7 @@ public:
         activity_.Start(kActivityMillis);
         auto* window = new BusWindow("the demo bus");
 #else
-        auto* window = new BusWindow("the adapter", modules::kKeptFrames, server);
+        auto* window = new BusWindow("the adapter", modules::kKeptFrames, server_);
 #endif
         window->Show();
         SetTopWindow(window);
@@ -71,11 +145,7 @@ public:
     }
 
 private:
-    // Before any window exists: the message goes to the terminal that started the program, if any.
-    [[noreturn]] static bool Refuse(const std::string& why) {
-        std::fprintf(stderr, "tavrin-bus: %s\n%s", why.c_str(), kUsage);
-        std::exit(2);
-    }
+    std::optional<ServerAddress> server_;
 #ifdef TAVRIN_BUS_DEMO
     static constexpr int kActivityMillis = 250;
     std::unique_ptr<sim::WindowDemoBus> demo_;

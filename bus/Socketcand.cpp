@@ -16,6 +16,8 @@ constexpr const char* kEcho = "< echo >";
 constexpr const char* kSendForm = "< error send takes an identifier, a length and that many bytes, in hexadecimal >";
 
 constexpr uint32_t kDataBytes = std::tuple_size_v<decltype(Frame::data)>;
+/// What a peer that is no server sent is named by its first bytes, this many.
+constexpr std::size_t kNamedBytes = 40;
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -61,6 +63,22 @@ bool Among(std::string_view word, std::initializer_list<std::string_view> names)
     return false;
 }
 
+/// A peer's text for the status bar: control characters as one blank, bytes beyond ASCII as '?' (no telling how the
+/// peer encodes its text), no blank at either end.
+std::string Printable(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || byte == ' ') {
+            if (!text.empty() && text.back() != ' ') text += ' ';
+        } else {
+            text += byte >= 0x80 ? '?' : c;
+        }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 std::string XmlEscaped(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -77,11 +95,18 @@ std::string XmlEscaped(const std::string& text) {
 
 }  // namespace
 
-void CommandReader::Feed(std::string_view bytes, const Take& take) {
+void CommandReader::Feed(std::string_view bytes, const Take& take, const std::function<void()>& stray) {
     for (char c : bytes) {
         if (!inside_) {
-            if (c != '<') continue;
+            if (c != '<') {
+                if (!stray_ && !Blank(c)) {
+                    stray_ = true;
+                    if (stray) stray();
+                }
+                continue;
+            }
             inside_ = true;
+            stray_ = false;
             overlong_ = false;
             command_.assign(1, c);
             continue;
@@ -106,33 +131,116 @@ std::string FormatFrame(int64_t host_micros, const Frame& frame) {
     return "< frame " + FormatId(frame) + " " + FormatTime(host_micros) + " " + FormatData(frame) + " >";
 }
 
-std::optional<TimedFrame> ReadFrame(std::string_view message) {
+std::optional<TimedFrame> ReadFrame(std::string_view message, Unread* why) {
+    const auto refuse = [why](Unread reason) -> std::optional<TimedFrame> {
+        if (why != nullptr) *why = reason;
+        return std::nullopt;
+    };
+    // First whether it is a frame at all, then whether the adapter's bus could carry it.
     const std::vector<std::string_view> words = Words(message);
-    if ((words.size() != 3 && words.size() != 4) || words[0] != "frame") return std::nullopt;
-    const auto id = words[1].size() <= 3 ? Hex(words[1], 3) : std::nullopt;
+    if ((words.size() != 3 && words.size() != 4) || words[0] != "frame") return refuse(Unread::NoFrame);
+    const auto id = Hex(words[1], 8);
     const std::string_view time = words[2];
     const std::size_t dot = time.find('.');
     const auto seconds = Decimal(time.substr(0, dot));
     const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : time.substr(dot + 1);
     const std::string_view data = words.size() == 4 ? words[3] : std::string_view();
-    if (!id || !seconds || fraction.size() > 6 || data.size() % 2 != 0 || data.size() > 2 * kDataBytes) {
-        return std::nullopt;
-    }
+    if (!id || !seconds || fraction.size() > 6 || data.size() % 2 != 0) return refuse(Unread::NoFrame);
     TimedFrame f;
-    f.frame.id = static_cast<uint16_t>(*id);
     uint32_t micros = 0;
     for (std::size_t i = 0; i < 6; ++i) {
-        if (i < fraction.size() && (fraction[i] < '0' || fraction[i] > '9')) return std::nullopt;
+        if (i < fraction.size() && (fraction[i] < '0' || fraction[i] > '9')) return refuse(Unread::NoFrame);
         micros = micros * 10 + (i < fraction.size() ? static_cast<uint32_t>(fraction[i] - '0') : 0);
     }
     f.micros = static_cast<int64_t>(*seconds) * 1000000 + micros;
     for (std::size_t i = 0; i < data.size(); i += 2) {
         const auto byte = Hex(data.substr(i, 2), 2);
-        if (!byte) return std::nullopt;
-        f.frame.data[i / 2] = static_cast<uint8_t>(*byte);
+        if (!byte) return refuse(Unread::NoFrame);
+        if (i / 2 < kDataBytes) f.frame.data[i / 2] = static_cast<uint8_t>(*byte);
     }
+    if (words[1].size() == 8) return refuse(Unread::Extended);  // socketcand writes those with all 8 digits
+    if (*id > 0x7FF) return refuse(Unread::AboveStandard);
+    if (data.size() > 2 * kDataBytes) return refuse(Unread::TooLong);
+    f.frame.id = static_cast<uint16_t>(*id);
     f.length = static_cast<uint8_t>(data.size() / 2);
     return f;
+}
+
+void UnreadCounts::Count(Unread why) {
+    switch (why) {
+        case Unread::AboveStandard: ++above_standard; return;
+        case Unread::Extended: ++extended; return;
+        case Unread::TooLong: ++too_long; return;
+        case Unread::NoFrame: ++no_frame; return;
+    }
+}
+
+std::string UnreadText(const UnreadCounts& counts) {
+    if (counts.total() == 0) return "";
+    std::string text =
+        std::to_string(counts.total()) + (counts.total() == 1 ? " line" : " lines") + " from the server refused:";
+    const char* comma = " ";
+    const auto add = [&](uint64_t n, const std::string& what) {
+        if (n == 0) return;
+        text += comma + std::to_string(n) + " " + what;
+        comma = ", ";
+    };
+    add(counts.above_standard, "with an identifier above 7FF");
+    add(counts.extended, "with a 29-bit identifier");
+    add(counts.too_long, "with more than 8 data bytes");
+    add(counts.no_frame, counts.no_frame == 1 ? "that is no frame" : "that are no frame");
+    return text;
+}
+
+void Client::Feed(std::string_view bytes, const std::function<void(const TimedFrame&)>& take, std::string& reply) {
+    if (state_ == State::Greeting && first_bytes_.size() <= kNamedBytes) {
+        first_bytes_ += bytes.substr(0, kNamedBytes + 1 - first_bytes_.size());
+    }
+    reader_.Feed(
+        bytes, [&](std::optional<std::string_view> message) { Take(message, take, reply); },
+        [&] {
+            if (state_ == State::Greeting) NotAServer();
+            if (state_ == State::Reading) unread_.Count(Unread::NoFrame);
+        });
+}
+
+void Client::Take(std::optional<std::string_view> message, const std::function<void(const TimedFrame&)>& take,
+                  std::string& reply) {
+    const std::vector<std::string_view> words = message ? Words(*message) : std::vector<std::string_view>();
+    switch (state_) {
+        case State::Greeting:
+            if (words.size() != 1 || words[0] != "hi") return NotAServer();
+            state_ = State::Opening;
+            reply += "< open " + bus_ + " >< rawmode >";
+            return;
+        case State::Opening:
+            if (words.size() == 1 && words[0] == "ok" && ++oks_ == 2) state_ = State::Reading;
+            if (!words.empty() && words[0] == "error") {
+                state_ = State::Refused;
+                std::string answer;
+                for (std::string_view word : words) answer += (answer.empty() ? "" : " ") + std::string(word);
+                why_ = Printable(answer);
+            }
+            return;  // nothing else comes before raw mode
+        case State::Reading: {
+            Unread why = Unread::NoFrame;
+            const auto frame = message ? ReadFrame(*message, &why) : std::nullopt;
+            if (frame) {
+                take(*frame);
+            } else {
+                unread_.Count(why);
+            }
+            return;
+        }
+        case State::Refused:
+        case State::NotAServer: return;
+    }
+}
+
+void Client::NotAServer() {
+    state_ = State::NotAServer;
+    why_ = Printable(std::string_view(first_bytes_).substr(0, kNamedBytes));
+    if (first_bytes_.size() > kNamedBytes) why_ += "...";
 }
 
 std::string FormatSend(const Frame& frame) {

@@ -1,6 +1,7 @@
-// socketcand's ASCII protocol in raw mode, for tavrin-cli serve: commands such as "< open mirelo0 >" read out of a
-// TCP byte stream, one connection's state and answers, and frames written as "< frame 7D1 1734352645.123456
-// 040C0C0007080000 >". No sockets here: what arrives and what goes out are bytes.
+// socketcand's ASCII protocol in raw mode, for tavrin-cli serve and the bus window: commands such as "< open mirelo0
+// >" read out of a TCP byte stream, one connection's state and answers, frames written as "< frame 7D1
+// 1734352645.123456 040C0C0007080000 >", and a client's side of it. No sockets here: what arrives and what goes out
+// are bytes.
 #pragma once
 
 #include <cstddef>
@@ -36,12 +37,15 @@ class CommandReader {
 public:
     /// COMMAND is "< ... >" as it came, or none for a command too long to take.
     using Take = std::function<void(std::optional<std::string_view> command)>;
-    void Feed(std::string_view bytes, const Take& take);
+    /// stray, when given, is told of text between commands: once for each stretch that is not all blanks, at its
+    /// first byte that is not, however the stretch is split across reads.
+    void Feed(std::string_view bytes, const Take& take, const std::function<void()>& stray = {});
 
 private:
     std::string command_;
     bool inside_ = false;
     bool overlong_ = false;
+    bool stray_ = false;  ///< the text since the last command is not all blanks
 };
 
 enum class Mode { NoBus, Bcm, Raw, Control };
@@ -76,9 +80,65 @@ constexpr uint32_t kShortestStatisticsMillis = 100;
 /// A frame from the bus, its time in microseconds since 1970, data always eight bytes.
 std::string FormatFrame(int64_t host_micros, const Frame& frame);
 
+/// Why a message from a server is not taken as a frame.
+enum class Unread {
+    AboveStandard,  ///< an identifier of up to 7 digits above 7FF
+    Extended,       ///< 8 digits: socketcand's extended (29-bit) identifier
+    TooLong,        ///< more than 8 data bytes
+    NoFrame,        ///< any other message, or text between messages
+};
+
 /// A frame a server sends, "< frame 7D1 1734352645.123456 040C0C0007080000 >", with its time and length; none for
-/// any other message, and for frames the adapter's bus cannot carry (extended identifiers, more than 8 bytes).
-std::optional<TimedFrame> ReadFrame(std::string_view message);
+/// any other message, and for frames the adapter's bus cannot carry (extended identifiers, more than 8 bytes), with
+/// why in why when it is given.
+std::optional<TimedFrame> ReadFrame(std::string_view message, Unread* why = nullptr);
+
+/// The messages from a server that were not taken as frames, by why.
+struct UnreadCounts {
+    uint64_t above_standard = 0, extended = 0, too_long = 0, no_frame = 0;
+    void Count(Unread why);
+    uint64_t total() const { return above_standard + extended + too_long + no_frame; }
+};
+/// "3 lines from the server refused: 2 with an identifier above 7FF, 1 that is no frame"; empty when none were.
+std::string UnreadText(const UnreadCounts& counts);
+
+/// A server greets at once; a peer that has not greeted this long after the connection is taken for no server.
+constexpr int kGreetingSeconds = 2;
+
+/// A client's side of one connection in raw mode, for the bus window: the server's greeting awaited, then its bus
+/// opened and raw mode asked for, then every frame read, and what is no frame counted by why.
+class Client {
+public:
+    enum class State {
+        Greeting,    ///< nothing from the peer yet
+        Opening,     ///< greeted: "< open BUS >< rawmode >" sent, their answers awaited
+        Reading,     ///< both answered "< ok >": frames come
+        Refused,     ///< the server answered the open or the rawmode with an error
+        NotAServer,  ///< the peer sent something other than the greeting
+    };
+    explicit Client(std::string bus) : bus_(std::move(bus)) {}
+    /// Reads what the peer sent: the frames among it to take, once the bus is open; what to write back to the peer
+    /// is appended to reply.
+    void Feed(std::string_view bytes, const std::function<void(const TimedFrame&)>& take, std::string& reply);
+    State state() const { return state_; }
+    /// Refused: the server's answer without its brackets ("error no such bus"); NotAServer: the start of what the
+    /// peer sent, its control characters as blanks.
+    const std::string& why() const { return why_; }
+    const UnreadCounts& unread() const { return unread_; }
+
+private:
+    void Take(std::optional<std::string_view> message, const std::function<void(const TimedFrame&)>& take,
+              std::string& reply);
+    void NotAServer();
+
+    std::string bus_;
+    CommandReader reader_;
+    State state_ = State::Greeting;
+    int oks_ = 0;
+    std::string why_;
+    std::string first_bytes_;  ///< the first bytes the peer sent, to name what it is when it does not greet
+    UnreadCounts unread_;
+};
 /// What a client writes to send a frame: "< send 7D0 8 00 00 0C 00 00 00 00 00 >".
 std::string FormatSend(const Frame& frame);
 

@@ -1,6 +1,7 @@
 // Any bytes from a socketcand client, in two reads split anywhere: every command taken is whole and within the
 // limit, every answer is one well-formed message that no client can read as two, and no frame the adapter cannot
-// carry is sent.
+// carry is sent. The same bytes from a server to the bus window's client: no frame the adapter's bus cannot carry is
+// taken, nothing is written back before the greeting, and what names a peer that is no server is plain text.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -33,5 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     reader.Feed(bytes.substr(0, split), take);
     reader.Feed(bytes.substr(split), take);
+
+    socketcand::Client client("mirelo0");
+    std::string reply;
+    const auto frame = [](const bus::TimedFrame& f) {
+        if (f.frame.id > 0x7FF || f.length > 8) __builtin_trap();
+    };
+    client.Feed(bytes.substr(0, split), frame, reply);
+    client.Feed(bytes.substr(split), frame, reply);
+    const bool greeted = client.state() != socketcand::Client::State::Greeting &&
+                         client.state() != socketcand::Client::State::NotAServer;
+    if (greeted != !reply.empty()) __builtin_trap();
+    for (unsigned char c : client.why()) {
+        if (c < 0x20 || c >= 0x7F) __builtin_trap();
+    }
     return 0;
 }

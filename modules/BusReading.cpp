@@ -15,6 +15,10 @@ namespace {
 
 bool IsService(const bus::Decoded& d) { return d.channel.channel >= 0; }
 
+/// Node-ID, data type, service code and message code: a frame shorter than this carries only the first of them.
+constexpr int kHeaderBytes = 4;
+int HeaderBytes(const bus::TimedFrame& f) { return std::clamp<int>(f.length, 0, kHeaderBytes); }
+
 std::string DataText(const bus::TimedFrame& f) {
     std::string text;
     for (int i = 4; i < f.length; ++i) {
@@ -83,12 +87,18 @@ BusReading BusReader::Take(const bus::TimedFrame& f, std::optional<uint8_t> offs
 
 std::string ReadingText(const BusReading& r) {
     const bus::Decoded& d = r.decoded;
+    const int header = HeaderBytes(r.frame);
     std::string text = std::string("class=") + bus::ClassName(d.id_class);
     if (IsService(d))
         text += " channel=" + std::to_string(d.channel.channel) + (d.channel.request ? " request" : " answer");
-    text += " node=" + std::to_string(d.node) + " type=" + bus::DataTypeName(d.data_type) +
-            " service=" + (IsService(d) ? bus::ServiceName(d.service) : std::to_string(d.service)) +
-            " code=" + std::to_string(d.code) + " data=" + DataText(r.frame);
+    if (header >= 1) text += " node=" + std::to_string(d.node);
+    if (header >= 2) text += " type=" + bus::DataTypeName(d.data_type);
+    if (header >= 3) text += " service=" + (IsService(d) ? bus::ServiceName(d.service) : std::to_string(d.service));
+    if (header == kHeaderBytes) {
+        text += " code=" + std::to_string(d.code) + " data=" + DataText(r.frame);
+    } else {
+        text += " short=" + std::to_string(r.frame.length);
+    }
     const std::string value = bus::ValueText(d.value);
     if (!value.empty()) text += " value=" + value;
     if (*r.module != '\0') text += std::string(" module=") + r.module;
@@ -100,6 +110,7 @@ std::string ReadingText(const BusReading& r) {
 
 std::string ReadingJson(const BusReading& r) {
     const bus::Decoded& d = r.decoded;
+    const int header = HeaderBytes(r.frame);
     std::string json = "{\"t\":" + bus::FormatTime(r.frame.micros) + ",\"id\":" + std::to_string(r.frame.frame.id) +
                        ",\"data\":" + JsonString(DataHex(r.frame)) +
                        ",\"class\":" + JsonString(bus::ClassName(d.id_class));
@@ -107,10 +118,15 @@ std::string ReadingJson(const BusReading& r) {
         json += ",\"channel\":" + std::to_string(d.channel.channel) +
                 ",\"request\":" + (d.channel.request ? "true" : "false");
     }
-    json += ",\"node\":" + std::to_string(d.node) + ",\"type\":" + JsonString(bus::DataTypeName(d.data_type)) +
-            ",\"service\":" + std::to_string(d.service);
-    if (IsService(d)) json += ",\"service_name\":" + JsonString(bus::ServiceName(d.service));
-    json += ",\"code\":" + std::to_string(d.code);
+    if (header >= 1) json += ",\"node\":" + std::to_string(d.node);
+    if (header >= 2) json += ",\"type\":" + JsonString(bus::DataTypeName(d.data_type));
+    if (header >= 3) json += ",\"service\":" + std::to_string(d.service);
+    if (header >= 3 && IsService(d)) json += ",\"service_name\":" + JsonString(bus::ServiceName(d.service));
+    if (header == kHeaderBytes) {
+        json += ",\"code\":" + std::to_string(d.code);
+    } else {
+        json += ",\"short\":" + std::to_string(r.frame.length);
+    }
     const std::string value = bus::ValueJson(d.value);
     if (!value.empty()) json += ",\"value\":" + value;
     if (*r.module != '\0') json += ",\"module\":" + JsonString(r.module);

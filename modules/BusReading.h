@@ -49,10 +49,12 @@ std::string StatsJson(const bus::BusStatistics& s, std::size_t dropped,
 
 /// The fields in one line: class=UDL node=1 type=BCHAR service=5 code=3 data=01.00.00.00 value=0b00000001
 /// module=encoder gap=2 reading="knob 6 turned right"; value, module, gap, latency_ms and reading (in quotes: it
-/// holds spaces) only where there are some.
+/// holds spaces) only where there are some. A frame shorter than its four header bytes has only the fields it
+/// carries, then short=N (its data bytes) in place of code and data: class=NOD node=10 type=SHORT2 short=2.
 std::string ReadingText(const BusReading& r);
 /// One JSON object: t, id, data, class, channel and request (node services), node, type, service, service_name
-/// (node services), code, value, module, gap, latency_ms, reading.
+/// (node services), code, value, module, gap, latency_ms, reading; of a frame shorter than its header, the fields it
+/// carries and "short" (its data bytes) in place of code.
 std::string ReadingJson(const BusReading& r);
 
 }  // namespace modules

@@ -19,7 +19,8 @@ struct Message {
 
 /// Handles a message box instead of showing it; returns the button the "user" pressed.
 using MessageBoxHandler = std::function<int(const Message&)>;
-/// Handles a file dialog instead of showing it: the path the "user" chose, none for Cancel.
+/// Handles a file dialog instead of showing it: the path the "user" chose, none for Cancel. It may pick one of the
+/// dialog's file types (SetFilterIndex) as the user would; the caller reads it back with GetFilterIndex.
 using FileDialogHandler = std::function<std::optional<wxString>(wxFileDialog&)>;
 
 /// Installs a handler; an empty one restores the real boxes.

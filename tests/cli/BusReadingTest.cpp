@@ -153,11 +153,43 @@ TEST_F(BusReading, DecodeReadsEveryFormatAndNamesTheLinesItCannot) {
               "\"request\":false,\"node\":4,\"type\":\"FLOAT\",\"service\":12,\"service_name\":\"MIS\",\"code\":1,"
               "\"value\":1.5,\"gap\":0}\n"
               "{\"t\":0.100456,\"id\":300,\"data\":\"0A0C00\",\"class\":\"NOD\",\"node\":10,\"type\":\"SHORT2\","
-              "\"service\":0,\"code\":0,\"gap\":0}\n");
+              "\"service\":0,\"short\":3,\"gap\":0}\n");
 
     r = Run({"decode", WriteFile("decode.txt", "\n7D1#04020C01\n")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tavrin-cli: " + paths_.back() + " is not a candump, ASC or TRC log: its first line is not one\n");
+}
+
+// Frames of 0 to 4 data bytes: each field of the header only where the frame carries its byte, never one made up.
+TEST_F(BusReading, DecodeSaysAFrameIsShorterThanItsHeaderAndShowsOnlyTheFieldsItCarries) {
+    const std::string log = WriteFile("short.log",
+                                      "(1734352645.000000) can0 12C#\n"
+                                      "(1734352645.100000) can0 12C#0A\n"
+                                      "(1734352645.200000) can0 7D0#040C\n"
+                                      "(1734352645.300000) can0 7D0#05000D\n"
+                                      "(1734352645.400000) can0 13B#0B020007\n");
+    CliResult r = Run({"decode", log});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "(1734352645.000000) mirelo0 12C#  class=NOD short=0\n"
+              "(1734352645.100000) mirelo0 12C#0A  class=NOD node=10 short=1\n"
+              "(1734352645.200000) mirelo0 7D0#040C  class=NSL channel=100 request node=4 type=SHORT2 short=2\n"
+              "(1734352645.300000) mirelo0 7D0#05000D  class=NSL channel=100 request node=5 type=NODATA service=MCS "
+              "short=3\n"
+              "(1734352645.400000) mirelo0 13B#0B020007  class=NOD node=11 type=FLOAT service=0 code=7 data=\n");
+    r = Run({"--json", "decode", log});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"t\":1734352645.000000,\"id\":300,\"data\":\"\",\"class\":\"NOD\",\"short\":0,\"gap\":0}\n"
+              "{\"t\":1734352645.100000,\"id\":300,\"data\":\"0A\",\"class\":\"NOD\",\"node\":10,\"short\":1,"
+              "\"gap\":0}\n"
+              "{\"t\":1734352645.200000,\"id\":2000,\"data\":\"040C\",\"class\":\"NSL\",\"channel\":100,"
+              "\"request\":true,\"node\":4,\"type\":\"SHORT2\",\"short\":2,\"gap\":0}\n"
+              "{\"t\":1734352645.300000,\"id\":2000,\"data\":\"05000D\",\"class\":\"NSL\",\"channel\":100,"
+              "\"request\":true,\"node\":5,\"type\":\"NODATA\",\"service\":13,\"service_name\":\"MCS\","
+              "\"short\":3,\"gap\":0}\n"
+              "{\"t\":1734352645.400000,\"id\":315,\"data\":\"0B020007\",\"class\":\"NOD\",\"node\":11,"
+              "\"type\":\"FLOAT\",\"service\":0,\"code\":7,\"gap\":0}\n");
 }
 
 // A knob, a lever and a switch at work, and a scan that reads the switch's offset (42) while the filter hides it:

@@ -174,11 +174,29 @@ TEST(Socketcand, FramesAServerSendsAreReadWithTheirTimeAndLength) {
     EXPECT_EQ(short_one->length, 2);
     EXPECT_EQ(short_one->frame.data[1], 0xB2);
     EXPECT_EQ(socketcand::ReadFrame("< frame 123 1.000000 >")->length, 0);
-    for (const char* other :
-         {"< ok >", "< frame 12345678 1.0 00 >", "< frame 123 1.0 0 >", "< frame 123 1.0 000102030405060708 >",
-          "< frame 123 x.0 00 >", "< frame 123 1.0000001 00 >", "< frame 123 1.0 0G >", "< frame 123 >",
-          "< frame 123 1.5x 00 >"}) {
-        EXPECT_FALSE(socketcand::ReadFrame(other).has_value()) << other;
+    EXPECT_EQ(socketcand::ReadFrame("< frame 07FF 1.0 00 >")->frame.id, 0x7FF);  // leading zeros
+    using Unread = socketcand::Unread;
+    const std::pair<const char*, Unread> refused[] = {
+        {"< ok >", Unread::NoFrame},
+        {"< frame 123 1.0 0 >", Unread::NoFrame},
+        {"< frame 123 x.0 00 >", Unread::NoFrame},
+        {"< frame 123 1.0000001 00 >", Unread::NoFrame},
+        {"< frame 123 1.0 0G >", Unread::NoFrame},
+        {"< frame 123 >", Unread::NoFrame},
+        {"< frame 123 1.5x 00 >", Unread::NoFrame},
+        {"< frame 123456789 1.0 00 >", Unread::NoFrame},
+        {"< frame 18FF0102 1.0 00 >", Unread::Extended},
+        {"< frame 00000123 1.0 00 >", Unread::Extended},
+        {"< frame 18FF0102 1.0 000102030405060708 >", Unread::Extended},
+        {"< frame 800 1.0 00 >", Unread::AboveStandard},
+        {"< frame FFF 1.0 00 >", Unread::AboveStandard},
+        {"< frame 0800 1.0 00 >", Unread::AboveStandard},
+        {"< frame 123 1.0 000102030405060708 >", Unread::TooLong},
+    };
+    for (const auto& [message, reason] : refused) {
+        Unread why = Unread::NoFrame == reason ? Unread::TooLong : Unread::NoFrame;  // not the one expected
+        EXPECT_FALSE(socketcand::ReadFrame(message, &why).has_value()) << message;
+        EXPECT_EQ(why, reason) << message;
     }
     EXPECT_EQ(socketcand::FormatSend({0x7D0, {0x00, 0x00, 0x0C, 0x00, 0x11, 0x22, 0x33, 0x44}}),
               "< send 7D0 8 00 00 0C 00 11 22 33 44 >");
@@ -186,6 +204,87 @@ TEST(Socketcand, FramesAServerSendsAreReadWithTheirTimeAndLength) {
     const auto back = socketcand::ReadSend(socketcand::FormatSend({0x7D0, {1, 2, 3, 4, 5, 6, 7, 8}}), error);
     ASSERT_TRUE(back.has_value()) << error;
     EXPECT_EQ(back->data, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+/// A client's state and what it wrote back after these pieces from the peer; frames taken as candump writes them.
+struct Fed {
+    socketcand::Client::State state;
+    std::string reply;
+    std::vector<std::string> frames;
+};
+Fed Feed(socketcand::Client& client, const std::vector<std::string>& pieces) {
+    Fed fed{socketcand::Client::State::Greeting, "", {}};
+    for (const std::string& piece : pieces) {
+        client.Feed(
+            piece,
+            [&](const bus::TimedFrame& f) {
+                fed.frames.push_back(bus::FormatTime(f.micros) + " " + bus::FormatId(f.frame) + "#" +
+                                     bus::FormatData(f.frame).substr(0, 2 * f.length));
+            },
+            fed.reply);
+    }
+    fed.state = client.state();
+    return fed;
+}
+
+using State = socketcand::Client::State;
+
+TEST(SocketcandClient, WaitsForTheGreetingThenOpensTheBusInRawModeAndReadsItsFrames) {
+    socketcand::Client client("cockpit1");
+    Fed fed = Feed(client, {"\r\n", "< h", "i"});  // blanks are no text, half a greeting no greeting
+    EXPECT_EQ(fed.state, State::Greeting);
+    EXPECT_EQ(fed.reply, "");
+    fed = Feed(client, {" >"});
+    EXPECT_EQ(fed.state, State::Opening);
+    EXPECT_EQ(fed.reply, "< open cockpit1 >< rawmode >");
+    // A frame in the same read as the second answer, and one split across reads.
+    fed = Feed(client, {"< ok >", "< ok >< frame 7D1 1734352645.123456 040C0C000708A9FE >< frame 12C 1734352645.2",
+                        "00000 0A0B >"});
+    EXPECT_EQ(fed.state, State::Reading);
+    EXPECT_EQ(fed.reply, "");
+    EXPECT_EQ(fed.frames,
+              (std::vector<std::string>{"1734352645.123456 7D1#040C0C000708A9FE", "1734352645.200000 12C#0A0B"}));
+    EXPECT_EQ(client.unread().total(), 0u);
+    EXPECT_EQ(socketcand::UnreadText(client.unread()), "");
+
+    fed = Feed(client, {"< frame 800 1.0 00 >< frame FFF 1.0 01 >< frame 18FF0102 1.0 02 >"
+                        "< frame 123 1.0 000102030405060708 >< hello > junk\r\n< frame 7FF 2.0 A1B2C3D4E5F60718 >",
+                        "<" + std::string(socketcand::kLongestCommand, ' ') + ">"});
+    EXPECT_EQ(fed.frames, std::vector<std::string>{"2.000000 7FF#A1B2C3D4E5F60718"});
+    EXPECT_EQ(socketcand::UnreadText(client.unread()),
+              "7 lines from the server refused: 2 with an identifier above 7FF, 1 with a 29-bit identifier, "
+              "1 with more than 8 data bytes, 3 that are no frame");
+}
+
+TEST(SocketcandClient, APeerThatSendsAnythingButTheGreetingIsNoServerAndIsNamedByWhatItSent) {
+    const std::pair<std::vector<std::string>, std::string> peers[] = {
+        {{"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n"}, "SSH-2.0-OpenSSH_9.2p1 Debian-2"},
+        {{"< ok >< hi >"}, "< ok >< hi >"},
+        {{"HTTP/1.1 400 Bad Request\r\nContent-Type: text/html\r\n"}, "HTTP/1.1 400 Bad Request Content-Type:..."},
+        {{"HTTP/1.1 400 Bad Request\r\n", "Content-Type: text/html\r\n"}, "HTTP/1.1 400 Bad Request"},
+        {{"\x01\xfe\x7f< hi >"}, "? < hi >"},
+    };
+    for (const auto& [pieces, why] : peers) {
+        socketcand::Client client("mirelo0");
+        const Fed fed = Feed(client, pieces);
+        EXPECT_EQ(fed.state, State::NotAServer) << why;
+        EXPECT_EQ(client.why(), why);
+        EXPECT_EQ(fed.reply, "") << "nothing is written to a peer that is no server";
+    }
+    socketcand::Client refused("can9");
+    const Fed fed = Feed(refused, {"< hi >< error no such bus >< ok >< frame 123 1.0 00 >"});
+    EXPECT_EQ(fed.state, State::Refused);
+    EXPECT_EQ(refused.why(), "error no such bus");
+    EXPECT_TRUE(fed.frames.empty());
+}
+
+TEST(SocketcandClient, TheRefusedLinesAreCountedInWords) {
+    const std::pair<socketcand::UnreadCounts, const char*> cases[] = {
+        {{1, 0, 0, 0}, "1 line from the server refused: 1 with an identifier above 7FF"},
+        {{0, 0, 0, 1}, "1 line from the server refused: 1 that is no frame"},
+        {{0, 2, 3, 0}, "5 lines from the server refused: 2 with a 29-bit identifier, 3 with more than 8 data bytes"},
+    };
+    for (const auto& [counts, text] : cases) EXPECT_EQ(socketcand::UnreadText(counts), text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -17,6 +18,7 @@
 #include <sstream>
 
 #include "FrameFixture.h"
+#include "bus/LogFormats.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
 #include "sim/VirtualAdapter.h"
@@ -298,7 +300,9 @@ TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
     EXPECT_EQ(window->log_view()->rows(), 0);  // the filter still stands: 708 only
     Type(window->log_view()->filter(), "");
     EXPECT_EQ(window->log_view()->rows(), 2);
-    EXPECT_EQ(Status(0), asc + ": 2 frames, 1 lines could not be read; Bus > Connect goes back to the bus");
+    EXPECT_EQ(Status(0), asc +
+                             ": 2 frames, 1 line could not be read (line 4: an extended identifier: the adapter's bus "
+                             "carries classic frames with 11-bit identifiers); Bus > Connect goes back to the bus");
     now += std::chrono::seconds(5);  // a log's time stands at its last frame
     window->OnTick();
     EXPECT_EQ(IdRow(0)[IdentifiersView::kSeen], "0.0");
@@ -312,6 +316,81 @@ TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
     EXPECT_EQ(Status(0), "Cannot read " + paths.back() + ": the frames shown before are kept");
 }
 
+// The type chosen in Save's dialog is the type written, whatever the name says; a name without an extension gets the
+// type's.
+TEST_F(BusWindowTest, SaveWritesTheTypeChosenInItsDialogAndGivesANameWithoutOneItsExtension) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    Type(window->log_view()->filter(), "708:7FF");
+    const std::string asc_lines = "date " + bus::AscDate(1734352645123000) +
+                                  "\nbase hex  timestamps absolute\nno internal events logged\n// version 9.0.0\n"
+                                  "Begin Triggerblock " +
+                                  bus::AscDate(1734352645123000) +
+                                  "\n"
+                                  "   0.000456 1  708             Rx   d 8 01 0B 05 80 F0 3C A5 5A\n"
+                                  "   0.001736 1  708             Rx   d 8 01 0B 05 83 0F 3C A5 5A\n"
+                                  "End TriggerBlock\n";
+    const std::string candump_lines =
+        "(1734352645.123456) mirelo0 708#010B0580F03CA55A\n"
+        "(1734352645.124736) mirelo0 708#010B05830F3CA55A\n";
+    const std::string trc_frames =
+        "      1         0.456 DT  1     0708 Rx -  8    01 0B 05 80 F0 3C A5 5A\r\n"
+        "      2         1.736 DT  1     0708 Rx -  8    01 0B 05 83 0F 3C A5 5A\r\n";
+    struct Case {
+        int filter;
+        std::string name, written;  ///< as chosen, as written
+    };
+    const Case cases[] = {
+        {1, "typetest", "typetest.asc"},
+        {2, "typetest", "typetest.trc"},
+        {0, "typetest", "typetest.log"},
+        {1, "named.log", "named.log"},
+    };
+    for (const Case& c : cases) {
+        const std::string chosen = TempPath(c.name), written = TempPath(c.written);
+        std::remove(written.c_str());
+        ui::SetFileDialogHandler([&](wxFileDialog& dialog) {
+            dialog.SetFilterIndex(c.filter);  // as the user picks the type
+            return std::optional<wxString>(wxString::FromUTF8(chosen));
+        });
+        Menu(wxID_SAVE);
+        std::ifstream in(written, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (c.filter == 2) {
+            // The start time in the header is the local time's: the frames after it, and its first line.
+            EXPECT_EQ(text.str().rfind(";$FILEVERSION=2.1\r\n;$STARTTIME=", 0), 0u) << text.str();
+            ASSERT_GE(text.str().size(), trc_frames.size());
+            EXPECT_EQ(text.str().substr(text.str().size() - trc_frames.size()), trc_frames);
+        } else {
+            EXPECT_EQ(text.str(), c.filter == 1 ? asc_lines : candump_lines) << c.name;
+        }
+        EXPECT_EQ(Status(0), "2 frames written to " + written);
+    }
+}
+
+// Open names the first two lines it cannot read, with why, and counts the rest; a frame shorter than its header is
+// read as far as it goes.
+TEST_F(BusWindowTest, OpenNamesTheFirstLinesItCannotReadAndCountsTheRest) {
+    Open();
+    const std::string log = TempPath("bad.log");
+    std::ofstream(log) << "(1734352645.100000) can0 12C#0A0C\n"
+                          "(1734352645.200000) can0 18FF0102#00\n"
+                          "junk\n"
+                          "(1734352645.300000) can0 7D1#04020C013FC00000\n"
+                          "(x) can0 123#A1\n";
+    ASSERT_TRUE(window->OpenLog(log));
+    EXPECT_EQ(Status(0), log +
+                             ": 2 frames, 3 lines could not be read (line 2: an extended identifier: the adapter's "
+                             "bus carries classic frames with 11-bit identifiers; line 3: not a candump log line: "
+                             "(SECONDS) INTERFACE ID#DATA; 1 more); Bus > Connect goes back to the bus");
+    ASSERT_EQ(window->log_view()->rows(), 2);
+    EXPECT_EQ(LogReading(0), "class=NOD node=10 type=SHORT2 short=2");
+    EXPECT_EQ(LogReading(1),
+              "class=NSL channel=100 answer node=4 type=FLOAT service=MIS code=1 data=3F.C0.00.00 value=1.5");
+}
+
 TEST_F(BusWindowTest, AnUnplugKeepsTheFramesSoFarAndConnectStartsAfresh) {
     Open();
     QueueFrames();
@@ -320,6 +399,30 @@ TEST_F(BusWindowTest, AnUnplugKeepsTheFramesSoFarAndConnectStartsAfresh) {
     window->OnTick();
     EXPECT_EQ(Status(0), "The adapter stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects");
     EXPECT_EQ(window->identifiers()->rows(), 4);
+    // Everything the views show, which a Connect that cannot open the adapter leaves as it is.
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        for (long r = 0; r < window->identifiers()->rows(); ++r) {
+            for (const std::string& cell : IdRow(r)) texts.push_back(cell);
+        }
+        for (long r = 0; r < window->log_view()->rows(); ++r) {
+            for (const std::string& cell :
+                 Row(r, LogView::kColumns, [&](long rr, long c) { return window->log_view()->Cell(rr, c); })) {
+                texts.push_back(cell);
+            }
+        }
+        texts.push_back(window->log_view()->note().utf8_string());
+        texts.push_back(std::to_string(window->plot_view()->values()->GetCount()));
+        texts.push_back(Status(1));
+        return texts;
+    };
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before.size(), 4u * IdentifiersView::kColumns + 5u * LogView::kColumns + 3);
+    window->Connect();
+    EXPECT_EQ(Status(0), "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect");
+    EXPECT_EQ(shown(), before);
+    window->OnTick();
+    EXPECT_EQ(shown(), before);
     adapter().Plug();
     adapter().WhenOpened([] {
         adapter().ReceiveAt({0x709, {0x02, 0x0B, 0x06, 0x01, 0x11, 0x22, 0x33, 0x44}}, 0x00200000);

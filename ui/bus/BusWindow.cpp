@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "bus/LogFormats.h"
@@ -30,6 +31,8 @@ const long kIdConnect = wxNewId();
 const long kIdReplay = wxNewId();
 const long kIdStopReplay = wxNewId();
 constexpr int kReplayTickMillis = 5;
+/// Open names this many of the lines it cannot read, and counts the rest.
+constexpr long kMostBadLinesNamed = 2;
 
 int64_t HostMicros() {
     using namespace std::chrono;
@@ -39,10 +42,31 @@ int64_t HostMicros() {
 /// The source's name at the start of a status line: "The adapter stopped".
 wxString AtStart(const wxString& text) { return text.Left(1).Upper() + text.Mid(1); }
 
+/// The types Save offers, in the order of its dialog's filters.
+struct LogType {
+    bus::LogFormat format;
+    const char* extension;
+    const char* name;
+};
+constexpr LogType kLogTypes[] = {
+    {bus::LogFormat::Candump, "log", "candump log"},
+    {bus::LogFormat::Asc, "asc", "Vector ASC"},
+    {bus::LogFormat::Trc, "trc", "PEAK TRC"},
+};
+
+wxString SaveFilters() {
+    wxString filters;
+    for (const LogType& t : kLogTypes) {
+        filters += wxString::Format("%s%s (*.%s)|*.%s", filters.empty() ? "" : "|", t.name, t.extension, t.extension);
+    }
+    return filters;
+}
+
 bus::LogFormat FormatOfPath(const wxString& path) {
     const wxString lower = path.Lower();
-    if (lower.EndsWith(".asc")) return bus::LogFormat::Asc;
-    if (lower.EndsWith(".trc")) return bus::LogFormat::Trc;
+    for (const LogType& t : kLogTypes) {
+        if (lower.EndsWith(wxString(".") + t.extension)) return t.format;
+    }
     return bus::LogFormat::Candump;
 }
 
@@ -136,15 +160,27 @@ void BusWindow::Connect() {
     StopReplay();
     CloseAdapter();
     server_.reset();
+    unread_shown_ = 0;
+    // What the views show stays until the source is open: a server's bus once the server has opened it.
+    lost_ = !OpenSource();
+    if (lost_) {
+        RefreshViews();
+        return;
+    }
+    live_ = true;
+    SetTitle("Tavrin Bus Monitor - " + source_);
+    SetStatusText("Reading " + source_, 0);
+    afresh_ = true;
+    if (!server_) StartAfresh();
+    RefreshViews();
+}
+
+void BusWindow::StartAfresh() {
+    afresh_ = false;
     capture_.Clear();
     plots_.ClearPoints();
     clock_ = bus::LogClock();
-    live_ = true;
-    lost_ = !OpenSource();
-    SetTitle("Tavrin Bus Monitor - " + source_);
-    if (!lost_) SetStatusText("Reading " + source_, 0);
     log_view_->Restart(capture_);
-    RefreshViews();
 }
 
 void BusWindow::CloseAdapter() {
@@ -246,15 +282,32 @@ void BusWindow::DrainSource() {
     };
     while ((adapter_open_ || beside_) && carries_on(NextRead())) continue;
     std::string gone;
-    if (server_ && !server_->Poll([](const bus::TimedFrame&) {}, gone)) server_.reset();
+    const auto unkept = [](const bus::TimedFrame&) {};
+    if (server_ && !server_->Poll(now_(), unkept, gone)) server_.reset();
 }
 
 void BusWindow::ReadServer() {
     std::string why;
-    if (server_->Poll([this](const bus::TimedFrame& f) { TakeFrame(f); }, why)) return;
+    const bool up = server_->Poll(
+        now_(),
+        [this](const bus::TimedFrame& f) {
+            if (afresh_) StartAfresh();
+            TakeFrame(f);
+        },
+        why);
+    if (afresh_ && server_->reading()) StartAfresh();
+    if (up) {
+        const bus::socketcand::UnreadCounts& unread = server_->unread();
+        if (unread.total() == unread_shown_) return;
+        unread_shown_ = unread.total();
+        SetStatusText("Reading " + source_ + "; " + wxString::FromUTF8(bus::socketcand::UnreadText(unread)), 0);
+        return;
+    }
     lost_ = true;
+    const char* next =
+        server_->reading() ? ": the frames so far are kept; Bus > Connect reconnects" : ": Bus > Connect tries again";
+    SetStatusText(wxString::FromUTF8(why) + next, 0);
     server_.reset();
-    SetStatusText(wxString::FromUTF8(why) + ": the frames so far are kept; Bus > Connect reconnects", 0);
 }
 
 usb::FrameRead BusWindow::NextRead() { return beside_ ? usb::TakeTappedFrame() : usb::ReadFrame(); }
@@ -322,13 +375,18 @@ bool BusWindow::OpenLog(const wxString& path) {
     }
     modules::BusCapture read(capture_.log().capacity());
     long bad = 0;
+    wxString named;  // the first lines that cannot be read, with why
     const bool known = bus::ReadLog(
         in,
         [&](const bus::TimedFrame& f) {
             read.Take(f);
             return false;
         },
-        [&](long, const std::string&) { ++bad; });
+        [&](long line, const std::string& why) {
+            if (++bad <= kMostBadLinesNamed) {
+                named += wxString::Format("%sline %ld: ", bad > 1 ? "; " : "", line) + wxString::FromUTF8(why);
+            }
+        });
     if (!known) {
         SetStatusText(path + " is not a candump, ASC or TRC log: the frames shown before are kept", 0);
         return false;
@@ -336,12 +394,17 @@ bool BusWindow::OpenLog(const wxString& path) {
     CloseAdapter();
     server_.reset();
     live_ = false;
+    afresh_ = false;
     capture_ = std::move(read);
     plots_.ClearPoints();
     for (uint64_t n = capture_.log().first(); n < capture_.log().end(); ++n) plots_.Take(capture_.log().at(n));
     wxString status;
     status.Printf("%s: %llu frames", path, static_cast<unsigned long long>(capture_.log().end()));
-    if (bad > 0) status += wxString::Format(", %ld lines could not be read", bad);
+    if (bad > 0) {
+        status += wxString::Format(", %ld %s could not be read (", bad, bad == 1 ? "line" : "lines") + named;
+        if (bad > kMostBadLinesNamed) status += wxString::Format("; %ld more", bad - kMostBadLinesNamed);
+        status += ")";
+    }
     SetStatusText(status + "; Bus > Connect goes back to the bus", 0);
     SetTitle("Tavrin Bus Monitor - " + wxFileName(path).GetFullName());
     log_view_->Restart(capture_);
@@ -349,9 +412,9 @@ bool BusWindow::OpenLog(const wxString& path) {
     return true;
 }
 
-bool BusWindow::SaveLog(const wxString& path) {
+bool BusWindow::SaveLog(const wxString& path, std::optional<bus::LogFormat> format) {
     std::ofstream out(std::filesystem::u8path(path.utf8_string()), std::ios::binary | std::ios::trunc);
-    bus::LogWriter writer(FormatOfPath(path), out);
+    bus::LogWriter writer(format.value_or(FormatOfPath(path)), out);
     const modules::LogSelection& shown = log_view_->selection();
     long written = 0;
     for (std::size_t row = 0; row < shown.size(); ++row) {
@@ -380,10 +443,15 @@ void BusWindow::OnOpen(wxCommandEvent&) {
 }
 
 void BusWindow::OnSave(wxCommandEvent&) {
-    wxFileDialog dialog(this, "Save the frames shown", "", "bus.log",
-                        "candump log (*.log)|*.log|Vector ASC (*.asc)|*.asc|PEAK TRC (*.trc)|*.trc",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (const auto path = ui::ChooseFile(dialog)) SaveLog(*path);
+    wxFileDialog dialog(this, "Save the frames shown", "", "bus.log", SaveFilters(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const auto path = ui::ChooseFile(dialog);
+    if (!path) return;
+    // The type chosen in the dialog, whatever the name ends in; a name without an extension gets the type's.
+    const int chosen = dialog.GetFilterIndex();
+    const LogType& type = kLogTypes[chosen >= 0 && chosen < static_cast<int>(std::size(kLogTypes)) ? chosen : 0];
+    wxFileName name(*path);
+    if (!name.HasExt()) name.SetExt(type.extension);
+    SaveLog(name.GetFullPath(), type.format);
 }
 
 void BusWindow::OnConnect(wxCommandEvent&) { Connect(); }

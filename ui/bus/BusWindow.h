@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "bus/CanLog.h"
+#include "bus/LogFormats.h"
 #include "bus/Replay.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Scan.h"
@@ -41,12 +42,14 @@ public:
     /// Takes every frame the adapter has reported since the last tick and shows what changed. The timer calls it
     /// every 100 ms; tests call it themselves.
     void OnTick();
-    /// Opens the adapter (again), clearing what the window holds: the menu's Connect.
+    /// Opens the adapter (again), or connects to the server, and starts afresh once it is open (a server: once it has
+    /// opened its bus); what the views show stays when it cannot be: the menu's Connect.
     void Connect();
     /// Reads a log into the views in place of the bus; false, with the reason in the status bar, when it cannot.
     bool OpenLog(const wxString& path);
-    /// Writes the frames the log view shows into a candump, ASC or TRC log (by the file's extension).
-    bool SaveLog(const wxString& path);
+    /// Writes the frames the log view shows into a candump, ASC or TRC log: in the format given, else by the file's
+    /// extension. Save passes the type chosen in its dialog.
+    bool SaveLog(const wxString& path, std::optional<bus::LogFormat> format = std::nullopt);
     /// Sends the frames the log view shows through the adapter with their spacing (opening it when a log was
     /// read in place of the bus): the menu's Replay.
     void StartReplay(double speed = 1, bool loop = false);
@@ -92,6 +95,8 @@ private:
     void DrainSource();
     /// Opens the adapter, or connects to the server; false, with the reason in the status bar, when it cannot.
     bool OpenSource();
+    /// Lets go of every frame: the source Connect opened has begun.
+    void StartAfresh();
     void CloseAdapter();
     bool Send(const bus::Frame& frame);
     void RefreshViews();
@@ -109,6 +114,8 @@ private:
     bool beside_ = false;  ///< reads the copies of the reports another window takes off the adapter
     std::optional<ServerAddress> server_address_;
     std::unique_ptr<ServerSource> server_;  ///< connected to the server, when there is one
+    bool afresh_ = false;                   ///< the frames shown go once the server has opened its bus
+    uint64_t unread_shown_ = 0;             ///< the lines from the server refused, as the status bar counts them
     wxNotebook* notebook_ = nullptr;
     IdentifiersView* identifiers_ = nullptr;
     LogView* log_view_ = nullptr;

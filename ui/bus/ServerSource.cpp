@@ -3,11 +3,15 @@
 #include <asio.hpp>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "bus/Socketcand.h"
 
 namespace {
 constexpr auto kConnectPatience = std::chrono::seconds(3);
+/// Sends asked for before the server has opened the bus wait, up to this many bytes of them (a scan's first
+/// requests, a replay's first frames).
+constexpr std::size_t kMostWaitingSends = 64 * 1024;
 }  // namespace
 
 std::string ServerAddress::Text() const {
@@ -46,9 +50,6 @@ std::optional<ServerAddress> ReadServerAddress(const std::string& text) {
 struct ServerSource::Connection {
     asio::io_context io;
     asio::ip::tcp::socket socket{io};
-    bus::socketcand::CommandReader reader;
-    bool raw = false;  ///< the server has answered both the open and the rawmode
-    int oks = 0;
 };
 
 ServerSource::ServerSource(ServerAddress address) : address_(std::move(address)) {}
@@ -57,6 +58,9 @@ ServerSource::~ServerSource() = default;
 
 bool ServerSource::Connect(std::string& why) {
     connection_ = std::make_unique<Connection>();
+    client_.emplace(address_.bus);
+    greeting_since_.reset();
+    waiting_sends_.clear();
     Connection& c = *connection_;
     std::error_code error = asio::error::timed_out;
     asio::ip::tcp::resolver resolver(c.io);
@@ -72,48 +76,49 @@ bool ServerSource::Connect(std::string& why) {
         return false;
     }
     c.socket.non_blocking(true);
-    c.io.restart();
-    const std::string hello = "< open " + address_.bus + " >< rawmode >";
-    asio::write(c.socket, asio::buffer(hello), error);
-    if (error) {
-        why = "the socketcand server at " + address_.Text() + " closed the connection";
-        connection_.reset();
-        return false;
-    }
     return true;
 }
 
-bool ServerSource::Poll(const std::function<void(const bus::TimedFrame&)>& take, std::string& why) {
+bool ServerSource::Poll(Clock::time_point now, const std::function<void(const bus::TimedFrame&)>& take,
+                        std::string& why) {
+    using State = bus::socketcand::Client::State;
     if (!connection_) {
         why = "not connected";
         return false;
     }
+    const std::string server = "the socketcand server at " + address_.Text();
+    const std::string no_server = " (not a socketcand server?)";
+    const auto gone = [&](std::string text) {
+        why = std::move(text);
+        connection_.reset();
+        return false;
+    };
     Connection& c = *connection_;
-    bool refused = false;
     char buffer[16384];
     while (true) {
         std::error_code error;
         const std::size_t length = c.socket.read_some(asio::buffer(buffer), error);
         if (error == asio::error::would_block) break;
-        if (error) {
-            why = "the socketcand server at " + address_.Text() + " went away";
-            connection_.reset();
-            return false;
+        if (error && client_->state() == State::Greeting) {
+            return gone(address_.Text() + " closed the connection without a socketcand greeting" + no_server);
         }
-        c.reader.Feed(std::string_view(buffer, length), [&](std::optional<std::string_view> message) {
-            if (!message || refused) return;
-            if (*message == "< ok >" && ++c.oks == 2) c.raw = true;
-            if (message->rfind("< error", 0) == 0 && !c.raw) {
-                why = "the socketcand server at " + address_.Text() +
-                      " answered: " + std::string(message->substr(2, message->size() - 4));
-                refused = true;
-                return;
-            }
-            if (const auto f = c.raw ? bus::socketcand::ReadFrame(*message) : std::nullopt) take(*f);
-        });
-        if (refused) {
-            connection_.reset();
-            return false;
+        if (error) return gone(server + " went away");
+        std::string reply;
+        client_->Feed(std::string_view(buffer, length), take, reply);
+        if (client_->state() == State::Reading) reply += std::exchange(waiting_sends_, {});
+        if (!reply.empty()) asio::write(c.socket, asio::buffer(reply), error);
+        if (client_->state() == State::Refused) return gone(server + " answered: " + client_->why());
+        if (client_->state() == State::NotAServer) {
+            return gone(address_.Text() + " sent \"" + client_->why() + "\" in place of a socketcand greeting" +
+                        no_server);
+        }
+        if (error) return gone(server + " went away");
+    }
+    if (client_->state() == State::Greeting) {
+        if (!greeting_since_) greeting_since_ = now;
+        if (now - *greeting_since_ >= std::chrono::seconds(bus::socketcand::kGreetingSeconds)) {
+            return gone(address_.Text() + " sent no socketcand greeting within " +
+                        std::to_string(bus::socketcand::kGreetingSeconds) + " s" + no_server);
         }
     }
     return true;
@@ -121,7 +126,20 @@ bool ServerSource::Poll(const std::function<void(const bus::TimedFrame&)>& take,
 
 bool ServerSource::Send(const bus::Frame& frame) {
     if (!connection_) return false;
+    const std::string send = bus::socketcand::FormatSend(frame);
+    if (!reading()) {
+        if (waiting_sends_.size() + send.size() > kMostWaitingSends) return false;
+        waiting_sends_ += send;
+        return true;
+    }
     std::error_code error;
-    asio::write(connection_->socket, asio::buffer(bus::socketcand::FormatSend(frame)), error);
+    asio::write(connection_->socket, asio::buffer(send), error);
     return !error;
+}
+
+bool ServerSource::reading() const { return client_ && client_->state() == bus::socketcand::Client::State::Reading; }
+
+const bus::socketcand::UnreadCounts& ServerSource::unread() const {
+    static const bus::socketcand::UnreadCounts none;
+    return client_ ? client_->unread() : none;
 }
