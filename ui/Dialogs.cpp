@@ -25,6 +25,12 @@ int ShowMessageBox(const wxString& text, const wxString& caption, long icon) {
     return wxMessageBox(text, caption, style, nullptr);
 }
 
+bool AskYesNo(const wxString& text, const wxString& caption) {
+    const long style = wxYES_NO | wxCENTRE | wxICON_QUESTION;
+    if (MessageHandler()) return MessageHandler()(Message{text, caption, style}) == wxYES;
+    return wxMessageBox(text, caption, style, nullptr) == wxYES;
+}
+
 std::optional<wxString> ChooseFile(wxFileDialog& dialog) {
     if (FileHandler()) return FileHandler()(dialog);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;

@@ -29,6 +29,8 @@ void SetFileDialogHandler(FileDialogHandler handler);
 
 /// A message box with OK, centred, without a parent; icon adds an icon style such as wxICON_ERROR.
 int ShowMessageBox(const wxString& text, const wxString& caption, long icon = 0);
+/// A question with Yes and No, centred, without a parent: true for Yes.
+bool AskYesNo(const wxString& text, const wxString& caption);
 /// Shows a file dialog modally: the chosen path, none when the user cancelled.
 std::optional<wxString> ChooseFile(wxFileDialog& dialog);
 

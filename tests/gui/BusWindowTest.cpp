@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -368,6 +369,27 @@ TEST_F(BusWindowTest, SaveWritesTheTypeChosenInItsDialogAndGivesANameWithoutOneI
         }
         EXPECT_EQ(Status(0), "2 frames written to " + written);
     }
+
+    // The dialog asked about "typetest"; the extension added names a file that is there: asked, and kept on No.
+    const std::string existing = TempPath("typetest.asc");
+    std::ofstream(existing) << "kept\n";
+    std::vector<ui::Message> asked;
+    ui::SetMessageBoxHandler([&](const ui::Message& m) {
+        asked.push_back(m);
+        return wxNO;
+    });
+    ui::SetFileDialogHandler([&](wxFileDialog& dialog) {
+        dialog.SetFilterIndex(1);
+        return std::optional<wxString>(wxString::FromUTF8(TempPath("typetest")));
+    });
+    Menu(wxID_SAVE);
+    ui::SetMessageBoxHandler(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, wxFileName(existing).GetFullName() + " exists already. Replace it?");
+    EXPECT_EQ(asked[0].style, wxYES_NO | wxCENTRE | wxICON_QUESTION);
+    std::ifstream kept(existing);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+    EXPECT_EQ(Status(0), "Nothing saved: " + existing + " is as it was");
 }
 
 // Open names the first two lines it cannot read, with why, and counts the rest; a frame shorter than its header is

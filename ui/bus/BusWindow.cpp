@@ -450,7 +450,14 @@ void BusWindow::OnSave(wxCommandEvent&) {
     const int chosen = dialog.GetFilterIndex();
     const LogType& type = kLogTypes[chosen >= 0 && chosen < static_cast<int>(std::size(kLogTypes)) ? chosen : 0];
     wxFileName name(*path);
-    if (!name.HasExt()) name.SetExt(type.extension);
+    if (!name.HasExt()) {
+        name.SetExt(type.extension);
+        // The dialog asked about the name as typed, not about the one with the extension added.
+        if (name.FileExists() && !ui::AskYesNo(name.GetFullName() + " exists already. Replace it?", "Save the log")) {
+            SetStatusText("Nothing saved: " + name.GetFullPath() + " is as it was", 0);
+            return;
+        }
+    }
     SaveLog(name.GetFullPath(), type.format);
 }
 
