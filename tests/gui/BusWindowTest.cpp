@@ -240,6 +240,56 @@ TEST_F(BusWindowTest, TheLogFiltersSearchesAndPausesWhileItKeepsCapturing) {
     EXPECT_EQ(log->Cell(5, LogView::kId), "709");
 }
 
+// Click a title: rows by that column, from the least, then from the most. Double-click a row: its frames in the Log.
+// Bus > Clear: nothing counted, reading on.
+TEST_F(BusWindowTest, IdentifiersSortByATitleClickedAndOpenARowsFramesInTheLog) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    IdentifiersView* ids = window->identifiers();
+    const auto column = [&](int c) {
+        std::vector<std::string> texts;
+        for (long r = 0; r < ids->rows(); ++r) texts.push_back(ids->Cell(r, c).utf8_string());
+        return texts;
+    };
+    ASSERT_EQ(column(IdentifiersView::kId), (std::vector<std::string>{"13B", "708", "7D0", "7D1"}));
+    const auto click_title = [&](int c) {
+        wxListEvent click(wxEVT_LIST_COL_CLICK, ids->list()->GetId());
+        click.m_col = c;
+        click.SetEventObject(ids->list());
+        ids->list()->ProcessWindowEvent(click);
+    };
+    click_title(IdentifiersView::kCount);
+    EXPECT_EQ(column(IdentifiersView::kCount), (std::vector<std::string>{"1", "1", "1", "2"}));
+    EXPECT_EQ(column(IdentifiersView::kId).back(), "708");
+    click_title(IdentifiersView::kCount);
+    EXPECT_EQ(column(IdentifiersView::kId).front(), "708") << "from the most";
+    click_title(IdentifiersView::kClass);
+    EXPECT_EQ(column(IdentifiersView::kClass), (std::vector<std::string>{"NOD", "NSL", "NSL", "UDL"}));
+    adapter().ReceiveAt({0x12C, {0x0A, 0x02, 0x00, 0x07, 0x42, 0xF6, 0xE9, 0x79}}, 0x00100900);
+    window->OnTick();
+    EXPECT_EQ(column(IdentifiersView::kClass).front(), "NOD") << "a new row takes its place in the order";
+    EXPECT_EQ(ids->rows(), 5);
+
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, ids->list()->GetId());
+    activate.SetEventObject(ids->list());
+    const std::vector<std::string> shown = column(IdentifiersView::kId);
+    activate.m_itemIndex = static_cast<long>(std::find(shown.begin(), shown.end(), "708") - shown.begin());
+    ids->list()->ProcessWindowEvent(activate);
+    EXPECT_EQ(window->log_view()->filter()->GetValue(), "708:7FF");
+    EXPECT_EQ(window->log_view()->rows(), 2);
+    EXPECT_TRUE(window->log_view()->IsShownOnScreen());
+
+    window->ClearCapture();
+    EXPECT_EQ(ids->rows(), 0);
+    EXPECT_EQ(window->log_view()->rows(), 0);
+    EXPECT_EQ(Status(0), "Frames and counts cleared; reading on from the adapter");
+    adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x84, 0xF0, 0x3C, 0xA5, 0x5B}}, 0x00200000);
+    window->OnTick();
+    EXPECT_EQ(ids->rows(), 1);
+    EXPECT_EQ(window->log_view()->rows(), 1) << "the filter stays";
+}
+
 // A reader scrolled up to older rows keeps them in sight while frames come; at the bottom it follows the newest.
 TEST_F(BusWindowTest, TheLogFollowsTheNewestOnlyWhileItShowsIt) {
     Open();

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kTickMillis = 100;
 const long kIdConnect = wxNewId();
+const long kIdClear = wxNewId();
 const long kIdReplay = wxNewId();
 const long kIdStopReplay = wxNewId();
 constexpr int kReplayTickMillis = 5;
@@ -114,6 +115,7 @@ BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, 
     GetStatusBar()->SetStatusWidths(2, widths);
     log_view_->Restart(capture_);
     modules_view_->scan()->Bind(wxEVT_BUTTON, &BusWindow::OnScan, this);
+    identifiers_->OnRowActivated([this](uint16_t id) { ShowFramesOf(id); });
     Connect();
 
     timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
@@ -139,6 +141,7 @@ void BusWindow::BuildMenu() {
     file->Append(wxID_EXIT, "&Quit\tCtrl+Q");
     auto* bus = new wxMenu;
     bus->Append(kIdConnect, "&Connect\tCtrl+R", "Open the adapter again and start afresh");
+    bus->Append(kIdClear, "C&lear\tCtrl+L", "Forget the frames and counts so far and go on reading");
     bus->Append(kIdReplay, "Re&play the log\tCtrl+P", "Send the frames the Log view shows with their spacing");
     bus->Append(kIdStopReplay, "S&top the replay");
     auto* bar = new wxMenuBar;
@@ -149,11 +152,27 @@ void BusWindow::BuildMenu() {
     Bind(wxEVT_MENU, &BusWindow::OnSave, this, wxID_SAVE);
     Bind(wxEVT_MENU, &BusWindow::OnConnect, this, kIdConnect);
     Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ClearCapture(); }, kIdClear);
+    Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { StartReplay(); }, kIdReplay);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { StopReplay(); }, kIdStopReplay);
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+}
+
+void BusWindow::ClearCapture() {
+    capture_.Clear();
+    plots_.ClearPoints();
+    log_view_->Restart(capture_);
+    RefreshViews();
+    SetStatusText(
+        live_ ? "Frames and counts cleared; reading on from " + source_ : wxString("Frames and counts cleared"), 0);
+}
+
+void BusWindow::ShowFramesOf(uint16_t id) {
+    log_view_->filter()->SetValue(wxString::Format("%03X:7FF", id));  // sets the filter as if typed
+    ShowView(log_view_);
 }
 
 void BusWindow::Connect() {

@@ -69,6 +69,8 @@ public:
     const modules::BusCapture& capture() const { return capture_; }
     /// The host's clock in microseconds since 1970, which times the first frame; tests set a fixed one.
     void SetHostClock(std::function<int64_t()> clock) { host_clock_ = std::move(clock); }
+    /// Bus > Clear: forgets the frames and counts, and reads on.
+    void ClearCapture();
     /// The clock of the scan's waits and of the bus's time while it is quiet (the seconds since a frame was seen,
     /// the rates of the last second, requests given up); tests set one they step themselves.
     void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> clock) { now_ = std::move(clock); }
@@ -100,6 +102,8 @@ private:
     void CloseAdapter();
     bool Send(const bus::Frame& frame);
     void RefreshViews();
+    /// The Log, filtered to one identifier (a row of the Identifiers activated).
+    void ShowFramesOf(uint16_t id);
     /// Carries the scan on: what it sends, and once it is done, the offsets of what it found.
     void StepScan();
     void EndScan(const cockpit::ScanResult& result);

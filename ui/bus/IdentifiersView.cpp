@@ -1,6 +1,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "bus/Decoding.h"
 #include "modules/OperatingFrames.h"
 #include "ui/bus/Views.h"
@@ -45,17 +47,67 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
                             [this](long row, long column) { return Cell(row, column); });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list_, 1, wxEXPAND);
-    sizer->Add(new wxStaticText(this, wxID_ANY,
-                                "Hz: frames in the last second. Cycle ms: the mean time between two frames, over "
-                                "all. Seen s ago: the time since the last frame, running on while the bus is quiet."),
-               0, wxALL, 4);
+    sizer->Add(
+        new wxStaticText(this, wxID_ANY,
+                         "Hz: frames in the last second. Cycle ms: the mean time between two frames, over "
+                         "all. Seen s ago: the time since the last frame, running on while the bus is quiet.\n"
+                         "Class: EED emergency events, NSH/NSL node services high/low, UDH/UDL user data "
+                         "high/low, NOD normal operation, DSD debug service. Data: [bytes] changed since the "
+                         "frame before. Click a title to sort; double-click a row to see its frames in the Log."),
+        0, wxALL, 4);
     SetSizer(sizer);
+    list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
+        if (activated_ && e.GetIndex() >= 0 && e.GetIndex() < rows()) activated_(rows_[size_t(e.GetIndex())].id);
+    });
+}
+
+void IdentifiersView::SortBy(int column) {
+    if (column < 0 || column >= kColumns) return;
+    ascending_ = column == sort_column_ ? !ascending_ : true;
+    sort_column_ = column;
+    list_->ShowSortIndicator(sort_column_, ascending_);
+    Sort();
+    if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+}
+
+void IdentifiersView::Sort() {
+    // Figures by their value, texts as shown; equal rows stay by identifier and node.
+    const auto number = [&](const bus::IdStats& s) -> double {
+        switch (sort_column_) {
+            case kId: return s.id * 256.0 + s.node;
+            case kNode: return s.node;
+            case kCount: return double(s.count);
+            case kHz: return double(s.recent);
+            case kCycle: return s.count > 1 ? s.CycleMillis() : -1;
+            case kGaps: return double(s.gaps);
+            case kSeen: return -double(s.last);
+            default: return 0;
+        }
+    };
+    const bool by_text = sort_column_ == kClass || sort_column_ == kMeaning || sort_column_ == kData ||
+                         sort_column_ == kValue || sort_column_ == kReading;
+    std::vector<std::pair<wxString, size_t>> texts;
+    if (by_text) {
+        for (size_t i = 0; i < rows_.size(); ++i) texts.push_back({Cell(long(i), sort_column_), i});
+        std::stable_sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+            return ascending_ ? a.first < b.first : b.first < a.first;
+        });
+        std::vector<bus::IdStats> sorted;
+        for (const auto& [text, i] : texts) sorted.push_back(rows_[i]);
+        rows_ = std::move(sorted);
+        return;
+    }
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const bus::IdStats& a, const bus::IdStats& b) {
+        return ascending_ ? number(a) < number(b) : number(b) < number(a);
+    });
 }
 
 void IdentifiersView::Show(const modules::BusCapture& capture) {
     rows_ = capture.reader().stats().Ids();
     modules_ = capture.modules();
     now_ = capture.now();
+    if (sort_column_ != kId || !ascending_) Sort();
     if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
     if (rows() > 0) list_->RefreshItems(0, rows() - 1);
 }

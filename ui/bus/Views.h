@@ -5,6 +5,7 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
+#include <functional>
 #include <vector>
 
 #include "bus/BusStatistics.h"
@@ -41,10 +42,19 @@ public:
     /// The text of a cell, as the list shows it.
     wxString Cell(long row, long column) const;
     long rows() const { return static_cast<long>(rows_.size()); }
+    /// Rows by this column, from the least; again by the same column, from the most (what a header click does).
+    void SortBy(int column);
+    /// Called with a row's identifier when the user activates the row (double-click or Enter).
+    void OnRowActivated(std::function<void(uint16_t id)> action) { activated_ = std::move(action); }
+    wxListCtrl* list() const { return list_; }
 
 private:
+    void Sort();
     VirtualList* list_;
     std::vector<bus::IdStats> rows_;
+    int sort_column_ = kId;
+    bool ascending_ = true;
+    std::function<void(uint16_t)> activated_;
     modules::ModuleList modules_;  ///< as the capture knew them when shown: their offsets
     int64_t now_ = 0;
 };
@@ -53,8 +63,6 @@ private:
 class LogView : public wxPanel {
 public:
     enum Column { kTime, kDelta, kId, kData, kReading, kColumns };
-    /// What the Time column counts from: the first frame captured, or the epoch as candump writes it.
-    enum class Times { SinceStart, Absolute };
     explicit LogView(wxWindow* parent);
     /// Shows the frames kept since the last call, unless paused.
     void Follow(const modules::BusCapture& capture);
