@@ -121,6 +121,23 @@ bool Series::Steps() const { return key.item == PlotItem::Switch || key.item == 
 
 bool Series::Holds() const { return key.item != PlotItem::Value; }
 
+std::vector<TimeTick> TimeAxis(int64_t span_micros) {
+    constexpr int64_t kSecond = 1000000;
+    constexpr int64_t kSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
+    int64_t step = kSteps[std::size(kSteps) - 1] * kSecond;
+    for (int64_t s : kSteps) {
+        if (span_micros <= 10 * s * kSecond) {
+            step = s * kSecond;
+            break;
+        }
+    }
+    std::vector<TimeTick> ticks;
+    for (int64_t before = span_micros / step * step; before >= 0; before -= step) {
+        ticks.push_back({before, before == 0 ? "now" : "-" + std::to_string(before / kSecond) + " s"});
+    }
+    return ticks;
+}
+
 std::vector<PlotKey> Plots::Offers() const {
     std::vector<PlotKey> keys;
     for (const bus::IdStats& s : capture_.reader().stats().Ids()) {

@@ -72,6 +72,15 @@ struct Series {
 /// Points a series keeps at most, whatever its span: some 3 minutes of a value sent every millisecond.
 constexpr std::size_t kMostPoints = 200000;
 
+/// A mark on the time axis: so long before now, and its label ("-8 s", "now").
+struct TimeTick {
+    int64_t before_micros;
+    std::string label;
+};
+/// The marks over a span, oldest first: every 1, 2, 5, 10, 15, 30 or 60 s, the first of these that gives at most
+/// ten steps, from the span's start to now.
+std::vector<TimeTick> TimeAxis(int64_t span_micros);
+
 /// The series of a capture of the bus: their past from the frames its log keeps, the items of our modules counted
 /// by the offsets its scan read (the factory offset until then).
 class Plots {

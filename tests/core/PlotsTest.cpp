@@ -1,5 +1,6 @@
 // Values over time for the plot: our modules' levers, switches and knobs each in a series of its own in the terms of
-// its reading, the values of other identifiers by their standard names, the past from the capture's log and the span.
+// its reading, the values of other identifiers by their standard names, the past from the capture's log, the span,
+// and the time axis.
 #include "modules/Plots.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,36 @@ TEST_F(PlotsTest, ValuesByTheirStandardNamesWithTheirPastFromTheLog) {
     capture.Clear();
     EXPECT_EQ(Points(0), std::vector<Point>{});
     EXPECT_EQ(OfferedNames(), std::vector<std::string>{});
+}
+
+TEST(TimeAxis, MarksTheSecondsBeforeNowOverEachSpan) {
+    const auto labels = [](int64_t span) {
+        std::vector<std::pair<int64_t, std::string>> ticks;
+        for (const modules::TimeTick& t : modules::TimeAxis(span)) ticks.emplace_back(t.before_micros, t.label);
+        return ticks;
+    };
+    EXPECT_EQ(labels(10000000), (std::vector<std::pair<int64_t, std::string>>{{10000000, "-10 s"},
+                                                                              {9000000, "-9 s"},
+                                                                              {8000000, "-8 s"},
+                                                                              {7000000, "-7 s"},
+                                                                              {6000000, "-6 s"},
+                                                                              {5000000, "-5 s"},
+                                                                              {4000000, "-4 s"},
+                                                                              {3000000, "-3 s"},
+                                                                              {2000000, "-2 s"},
+                                                                              {1000000, "-1 s"},
+                                                                              {0, "now"}}));
+    EXPECT_EQ(labels(60000000), (std::vector<std::pair<int64_t, std::string>>{{60000000, "-60 s"},
+                                                                              {50000000, "-50 s"},
+                                                                              {40000000, "-40 s"},
+                                                                              {30000000, "-30 s"},
+                                                                              {20000000, "-20 s"},
+                                                                              {10000000, "-10 s"},
+                                                                              {0, "now"}}));
+    std::vector<std::string> five_minutes;
+    for (const auto& [before, label] : labels(300000000)) five_minutes.push_back(label);
+    EXPECT_EQ(five_minutes, (std::vector<std::string>{"-300 s", "-270 s", "-240 s", "-210 s", "-180 s", "-150 s",
+                                                      "-120 s", "-90 s", "-60 s", "-30 s", "now"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 constexpr int64_t kSpans[] = {10000000, 60000000, 300000000};
 const wxColour kColours[] = {wxColour(31, 119, 180),  wxColour(214, 39, 40),  wxColour(44, 160, 44),
                              wxColour(148, 103, 189), wxColour(255, 127, 14), wxColour(23, 190, 207)};
+const wxColour kGrid(225, 225, 225);
 constexpr int kMarkRadius = 3;
 
 /// A series' line in pixels: the points of one pixel column reduced to their first, least, greatest and last, so
@@ -151,11 +152,25 @@ void PlotView::OnPaint(wxPaintEvent&) {
     dc.Clear();
     const wxSize size = canvas_->GetClientSize();
     const int width = size.GetWidth(), text_height = dc.GetCharHeight();
+    const int axis_top = size.GetHeight() - text_height - 6;
     const double span = double(plots_.span_micros());
+
+    // The time axis under the strips, its marks drawn through them: seconds before now.
+    dc.SetPen(wxPen(kGrid));
+    dc.SetTextForeground(*wxBLACK);
+    for (const modules::TimeTick& tick : modules::TimeAxis(plots_.span_micros())) {
+        const int x = static_cast<int>((1.0 - double(tick.before_micros) / span) * (width - 1));
+        dc.DrawLine(x, 0, x, axis_top + 3);
+        const wxString label = wxString::FromUTF8(tick.label);
+        const int label_width = dc.GetTextExtent(label).GetWidth();
+        dc.DrawText(label, std::clamp(x - label_width / 2, 0, width - label_width), axis_top + 4);
+    }
+    dc.SetPen(*wxLIGHT_GREY_PEN);
+    dc.DrawLine(0, axis_top, width, axis_top);
 
     const auto& all = plots_.series();
     if (all.empty()) return;
-    const int strip = size.GetHeight() / static_cast<int>(all.size());
+    const int strip = axis_top / static_cast<int>(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const modules::Series& s = all[i];
         const wxColour colour = kColours[i % std::size(kColours)];

@@ -117,9 +117,9 @@ private:
     int64_t now_ = 0;
 };
 
-/// Values over the last seconds to minutes, several at once, each in a strip of its own: a lever in percent, a
-/// switch on and off, a knob's position in steps, a standard identifier by its name and unit. For calibrating
-/// levers and spotting a noisy encoder.
+/// Values over the last seconds to minutes, several at once, each in a strip of its own over a time axis of the
+/// seconds before now, the capture's time: a lever in percent, a switch on and off, a knob's position in steps, a
+/// standard identifier by its name and unit. For calibrating levers and spotting a noisy encoder.
 class PlotView : public wxPanel {
 public:
     explicit PlotView(wxWindow* parent, modules::Plots& plots);
