@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bus/CanAerospace.h"
+#include "bus/StandardIds.h"
 
 namespace bus {
 
@@ -18,18 +19,13 @@ struct Range {
     const char* what;
 };
 
-// The standard normal-operation identifiers in use, by group, and a few that every cockpit has.
-constexpr Range kNamedIds[] = {
-    {300, 300, "flight state and air data: body longitudinal acceleration"},
-    {315, 315, "flight state and air data: indicated airspeed"},
-    {320, 320, "flight state and air data: baro-corrected altitude"},
-    {1100, 1100, "navigation: VHF 1 COM frequency"},
-    {1200, 1200, "miscellaneous: UTC"},
-};
+// The groups of the standard normal-operation identifiers; the name of each is in bus/StandardIds.
 constexpr Range kNodGroups[] = {
     {300, 339, "flight state and air data"},
     {400, 442, "flight controls"},
-    {500, 691, "engine and fuel"},
+    {500, 627, "engine and fuel"},
+    {628, 659, "reserved"},
+    {660, 691, "engine and fuel"},
     {700, 735, "power transmission"},
     {800, 823, "hydraulics"},
     {900, 949, "electrics"},
@@ -221,9 +217,10 @@ std::string MeaningOf(uint16_t id) {
         return "channel " + std::to_string(ch.channel) + (ch.request ? " request" : " answer");
     }
     if (c == IdClass::NOD) {
-        if (const char* named = Find(std::begin(kNamedIds), std::end(kNamedIds), id)) return named;
-        if (const char* group = Find(std::begin(kNodGroups), std::end(kNodGroups), id)) return group;
-        return "";
+        const char* group = Find(std::begin(kNodGroups), std::end(kNodGroups), id);
+        if (group == nullptr) return "";
+        const StandardId* named = StandardIdOf(id);
+        return named != nullptr ? group + (": " + NameInText(*named)) : group;
     }
     if (c == IdClass::None) return "unassigned";
     return "";

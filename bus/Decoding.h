@@ -24,8 +24,9 @@ struct ServiceChannel {
 };
 ServiceChannel ChannelOf(uint16_t id);
 
-/// What a standard identifier range holds: "flight state and air data", "reserved", "free to use", ...; for the
-/// node-service classes "channel 100 request"; empty where the class says it all.
+/// What a standard identifier stands for: its group and name, "flight state and air data: indicated airspeed"; a
+/// range's group alone where the identifier has no name: "reserved", "free to use", ...; for the node-service
+/// classes "channel 100 request"; empty where the class says it all.
 std::string MeaningOf(uint16_t id);
 
 /// The value carried in data bytes 4-7.

@@ -2,7 +2,6 @@
 #include "modules/OperatingFrames.h"
 
 #include "modules/ModuleState.h"
-#include "modules/PanelFrames.h"
 
 namespace modules {
 
@@ -12,41 +11,51 @@ namespace {
 constexpr int kActionLength = 5;
 constexpr int kValueLength = 6;
 
-std::string EncoderReading(const _msg& msg, uint8_t offset) {
-    const auto event = encoder::Decode(msg, offset);
-    if (!event) return "";
-    const std::string knob = "knob " + std::to_string(event->encoder);
-    switch (event->action) {
-        case encoder::kStepUp: return knob + " turned right" + (event->fast ? " fast" : "");
-        case encoder::kStepDown: return knob + " turned left" + (event->fast ? " fast" : "");
+std::string Text(const encoder::Event& event) {
+    const std::string knob = "knob " + std::to_string(event.encoder);
+    switch (event.action) {
+        case encoder::kStepUp: return knob + " turned right" + (event.fast ? " fast" : "");
+        case encoder::kStepDown: return knob + " turned left" + (event.fast ? " fast" : "");
         case encoder::kPressed: return knob + " pressed";
         default: return knob + " released";  // the decoder lets no other action through
     }
 }
 
-std::string SwitchReading(const _msg& msg, uint8_t offset) {
-    const switches::Change change = switches::Decode(msg, offset);
-    if (change.number < 1 || change.number > switches::kCount) return "";
+std::string Text(const switches::Change& change) {
     return "switch " + std::to_string(change.number) + (change.on ? " on" : " off");
 }
 
-std::string AnalogReading(const _msg& msg, uint8_t offset) {
-    const auto value = analog::Decode(msg, offset);
-    if (!value) return "";
+std::string Text(const analog::Value& value) {
     // Whole percent, rounded: v * 100 / 4095 never ends in exactly one half, 4095 being odd.
-    const int percent = (value->value * 200 + analog::kMaxValue) / (2 * analog::kMaxValue);
-    return "lever " + std::to_string(value->number) + " at " + std::to_string(percent) + " %";
+    const int percent = (value.value * 200 + analog::kMaxValue) / (2 * analog::kMaxValue);
+    return "lever " + std::to_string(value.number) + " at " + std::to_string(percent) + " %";
 }
 
 }  // namespace
 
-std::string OperatingReading(const bus::Frame& frame, int length, std::optional<uint8_t> offset) {
+std::optional<Operation> OperationOf(const bus::Frame& frame, int length, std::optional<uint8_t> offset) {
     const _msg msg = bus::MessageOf(frame);
     const uint8_t off = offset.value_or(kFactoryOffset);
-    if (Info(kEncoder).Holds(frame.id)) return length >= kActionLength ? EncoderReading(msg, off) : "";
-    if (Info(kSwitch).Holds(frame.id)) return length >= kActionLength ? SwitchReading(msg, off) : "";
-    if (Info(kAnalog).Holds(frame.id)) return length >= kValueLength ? AnalogReading(msg, off) : "";
-    return "";
+    if (Info(kEncoder).Holds(frame.id)) {
+        if (length < kActionLength) return std::nullopt;
+        if (const auto event = encoder::Decode(msg, off)) return *event;
+    } else if (Info(kSwitch).Holds(frame.id)) {
+        if (length < kActionLength) return std::nullopt;
+        const switches::Change change = switches::Decode(msg, off);
+        if (change.number >= 1 && change.number <= switches::kCount) return change;
+    } else if (Info(kAnalog).Holds(frame.id)) {
+        if (length < kValueLength) return std::nullopt;
+        if (const auto value = analog::Decode(msg, off)) return *value;
+    }
+    return std::nullopt;
+}
+
+double LeverPercent(uint16_t value) { return value * 100.0 / analog::kMaxValue; }
+
+std::string OperatingReading(const bus::Frame& frame, int length, std::optional<uint8_t> offset) {
+    const auto operation = OperationOf(frame, length, offset);
+    if (!operation) return "";
+    return std::visit([](const auto& o) { return Text(o); }, *operation);
 }
 
 }  // namespace modules

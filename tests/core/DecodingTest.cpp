@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bus/StandardIds.h"
 #include "modules/BusReading.h"
 
 namespace {
@@ -31,13 +32,44 @@ TEST(Decoding, ClassesAndChannelsAtTheEdgesOfTheirRanges) {
         EXPECT_EQ(bus::ChannelOf(c.id).channel, c.channel);
         EXPECT_EQ(bus::ChannelOf(c.id).request, c.request);
     }
-    EXPECT_EQ(bus::MeaningOf(315), "flight state and air data: indicated airspeed");
-    EXPECT_EQ(bus::MeaningOf(339), "flight state and air data");
-    EXPECT_EQ(bus::MeaningOf(340), "");  // between two groups
-    EXPECT_EQ(bus::MeaningOf(1184), "landing gear");
-    EXPECT_EQ(bus::MeaningOf(1499), "reserved");
-    EXPECT_EQ(bus::MeaningOf(1500), "free to use");
-    EXPECT_EQ(bus::MeaningOf(2001), "channel 100 answer");
+}
+
+// Rows of the published table, copied by hand: the generated one must say the same.
+TEST(Decoding, StandardIdentifiersByTheirPublishedNamesTypesAndUnits) {
+    const bus::StandardId rows[] = {
+        {300, "Body longitudinal acceleration", "FLOAT,SHORT2", "g"},
+        {400, "Pitch control position", "FLOAT,SHORT2", "norm (-1..+1)"},
+        {1036, "GPS aircraft latitude", "DOUBLEL/DOUBLEH,FLOAT,SHORT2", "deg"},
+        {1108, "ADF 1 frequency", "FLOAT,ACHAR4", "kHz"},
+        {1206, "Date", "CHAR4", ""},
+    };
+    for (const bus::StandardId& row : rows) {
+        SCOPED_TRACE(row.id);
+        const bus::StandardId* s = bus::StandardIdOf(row.id);
+        ASSERT_NE(s, nullptr);
+        EXPECT_STREQ(s->name, row.name);
+        EXPECT_STREQ(s->types, row.types);
+        EXPECT_STREQ(s->unit, row.unit);
+    }
+    EXPECT_EQ(bus::kStandardIdCount, 504u);
+    for (uint16_t unassigned : {299, 340, 628, 659, 1207, 1300, 1800})
+        EXPECT_EQ(bus::StandardIdOf(unassigned), nullptr);
+
+    const std::pair<uint16_t, const char*> meanings[] = {
+        {315, "flight state and air data: indicated airspeed"},
+        {339, "flight state and air data: total pressure"},
+        {340, ""},  // between two groups
+        {627, "engine and fuel: engine 4 status 2 (ECS B)"},
+        {628, "reserved"},
+        {660, "engine and fuel: fuel pump 1 flow rate"},
+        {1100, "navigation: VHF COM 1 frequency"},  // an abbreviation keeps its capitals
+        {1184, "landing gear: landing gear 4 brake pad thickness"},
+        {1200, "miscellaneous: UTC"},
+        {1499, "reserved"},
+        {1500, "free to use"},
+        {2001, "channel 100 answer"},
+    };
+    for (const auto& [id, meaning] : meanings) EXPECT_EQ(bus::MeaningOf(id), meaning) << id;
     EXPECT_EQ(modules::MeaningOf(0x70F, 9), "encoder node 9");
     EXPECT_EQ(modules::MeaningOf(0x740, 6), "display node 6");
     EXPECT_EQ(modules::MeaningOf(0x741, 6), "");  // UDL, outside every block

@@ -51,40 +51,46 @@ TEST(BusLook, EachViewOnAVirtualBus) {
     window->OnTick();
     window->OnTick();
 
-    // Four seconds of a cockpit: an analog lever swept, an encoder turned, airspeed and altitude, a late answer.
+    // Four seconds of a cockpit: an analog lever swept, an encoder knob turned right (fast for half a second) and
+    // back, a switch flicked, airspeed and altitude, a late answer.
     PlotView* plot = window->plot_view();
     uint32_t t = 0x00200000;
     const auto at = [&](uint32_t millis) { return t + millis * 1000; };
     for (uint32_t ms = 0; ms <= 4000; ms += 20) {
-        const uint32_t lever = 2000 + 1800 * ((ms / 20) % 100 < 50 ? (ms / 20) % 50 : 50 - (ms / 20) % 50) / 50;
-        adapter.ReceiveAt({0x718, {0x03, 0x07, 0x00, uint8_t(ms / 20), uint8_t(lever >> 8), uint8_t(lever), 0, 0}},
+        // 12 % to 88 % and back, left-aligned in bytes 4-5.
+        const uint32_t lever = 500 + 3100 * ((ms / 20) % 100 < 50 ? (ms / 20) % 50 : 50 - (ms / 20) % 50) / 50;
+        adapter.ReceiveAt({0x718, {0x03, 0x07, 0x00, uint8_t(ms / 20), uint8_t(lever >> 4), uint8_t(lever << 4), 0, 0}},
                           at(ms));
         if (ms % 100 == 0) {
             adapter.ReceiveAt({0x13B, {0x0A, 0x02, 0x00, uint8_t(ms / 100), 0x42, 0xF6, uint8_t(ms), 0x79}}, at(ms));
             adapter.ReceiveAt({0x140, {0x0A, 0x02, 0x00, uint8_t(ms / 100), 0x45, 0x1C, uint8_t(ms / 4), 0x00}},
                               at(ms) + 300);
         }
-        if (ms % 500 == 0) {
-            adapter.ReceiveAt({0x708, {0x01, 0x0B, 0x03, uint8_t(ms / 500), uint8_t(1 << (ms / 500 % 8)), 0, 0, 0}},
-                              at(ms) + 600);
+        if (ms % 700 == 0) {
+            const uint8_t on = ms / 700 % 2 == 0 ? 0x01 : 0x02;
+            adapter.ReceiveAt({0x710, {0x02, 0x0B, 0x0B, uint8_t(ms / 700), on, 0, 0, 0}}, at(ms) + 400);
+        }
+        if (ms % 200 == 0) {
+            const uint8_t step = ms < 2400 ? (ms >= 1000 && ms < 1500 ? 0x81 : 0x01) : 0x02;
+            adapter.ReceiveAt({0x708, {0x01, 0x0B, 0x03, uint8_t(ms / 200), step, 0, 0, 0}}, at(ms) + 600);
         }
         if (ms == 3000) adapter.ReceiveAt({0x7D0, {0x05, 0x00, 0x0C, 0x01, 0x11, 0x22, 0x33, 0x44}}, at(ms) + 700);
         if (ms == 3140) adapter.ReceiveAt({0x7D1, {0x05, 0x00, 0x0C, 0x01, 0x2A, 0x00, 0x00, 0x00}}, at(ms) + 700);
         if (ms == 3500) adapter.ReceiveAt({0x7D0, {0x09, 0x00, 0x0D, 0x02, 0x11, 0x22, 0x33, 0x44}}, at(ms) + 700);
         if (ms % 100 == 0) window->OnTick();  // the adapter keeps only 63 reports waiting
-        if (ms == 100) {                      // choose what to plot once the values are offered, over the last 10 s
-            for (const char* name : {"718 node 3 [0]", "13B node 10 [0]"}) {
-                plot->values()->SetStringSelection(name);
-                Click(plot->add());
-            }
-            plot->span()->SetSelection(0);
-            wxCommandEvent chosen(wxEVT_CHOICE, plot->span()->GetId());
-            chosen.SetInt(0);
-            chosen.SetEventObject(plot->span());
-            plot->span()->ProcessWindowEvent(chosen);
-        }
     }
     window->OnTick();
+    // Chosen once the frames came, over the last 10 s: each series shows its past at once.
+    plot->span()->SetSelection(0);
+    wxCommandEvent chosen(wxEVT_CHOICE, plot->span()->GetId());
+    chosen.SetInt(0);
+    chosen.SetEventObject(plot->span());
+    plot->span()->ProcessWindowEvent(chosen);
+    for (const char* name : {"analog node 3 lever 1", "encoder node 1 knob 4", "switch node 2 switch 12",
+                             "13B node 10 indicated airspeed, m/s"}) {
+        ASSERT_TRUE(plot->values()->SetStringSelection(name)) << name;
+        Click(plot->add());
+    }
 
     const std::pair<wxWindow*, const char*> views[] = {
         {window->identifiers(), "bus-identifiers.png"}, {window->log_view(), "bus-log.png"},
@@ -99,20 +105,23 @@ TEST(BusLook, EachViewOnAVirtualBus) {
         ASSERT_TRUE(shot.IsOk());
         SaveScreenshot(shot, name);
     }
-    // The plot draws both series in their colours.
+    // The plot draws each series in its colour.
     window->ShowView(plot);
     window->OnTick();
     Settle();
     const wxImage shot = CaptureWindow(window);
-    int blue = 0, red = 0;
-    for (int y = 0; y < shot.GetHeight(); ++y) {
-        for (int x = 0; x < shot.GetWidth(); ++x) {
-            blue += shot.GetRed(x, y) == 31 && shot.GetGreen(x, y) == 119 && shot.GetBlue(x, y) == 180;
-            red += shot.GetRed(x, y) == 214 && shot.GetGreen(x, y) == 39 && shot.GetBlue(x, y) == 40;
+    const wxColour colours[] = {wxColour(31, 119, 180), wxColour(214, 39, 40), wxColour(44, 160, 44),
+                                wxColour(148, 103, 189)};
+    for (const wxColour& colour : colours) {
+        int pixels = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y) {
+            for (int x = 0; x < shot.GetWidth(); ++x) {
+                pixels += shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+                          shot.GetBlue(x, y) == colour.Blue();
+            }
         }
+        EXPECT_GT(pixels, 300) << colour.GetAsString(wxC2S_HTML_SYNTAX);
     }
-    EXPECT_GT(blue, 500);
-    EXPECT_GT(red, 500);
     EXPECT_EQ(GtkWarnings(), std::vector<std::string>{}) << "shown, and every view";
     window->Destroy();
     wxYield();

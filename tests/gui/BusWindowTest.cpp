@@ -9,6 +9,7 @@
 #include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -653,28 +654,73 @@ TEST_F(BusWindowTest, LogAndIdentifiersSayWhatOurModulesDidByTheOffsetsAScanRead
     EXPECT_EQ(reading_of("7D1", "2"), "");  // its answer to the scan
 }
 
-TEST_F(BusWindowTest, PlotFollowsTheValuesChosenWithTheirMinimumAndMaximum) {
+// Two levers of one module sent in turn, a switch whose offset a scan read (42: service code 53 is switch 12) and the
+// indicated airspeed: each lever and switch is a series of its own, chosen after its frames came and shown with
+// their past at once; later frames follow on the tick, and a shorter span, or the time running on while the bus is
+// quiet, lets the older points go but for the state a lever or a switch holds.
+TEST_F(BusWindowTest, PlotShowsEachLeverAndSwitchByItsReadingWithItsPastOnceChosen) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    bus.module(1).set_parameter(1, 42);
     Open();
-    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x01, 0x00, 0x10, 0x98, 0x58}}, 0x00100000);  // USHORT2 16, 39000
+    ScanToTheEnd();
+    const uint32_t t = 0x01000000;                                                      // after the scan's answers
+    adapter().ReceiveAt({0x718, {0x03, 0x07, 0x04, 0x10, 0x33, 0x3A, 0x5C, 0xC5}}, t);  // lever 5: 819
+    adapter().ReceiveAt({0x718, {0x03, 0x07, 0x05, 0x11, 0xFF, 0xF6, 0x5C, 0xC5}}, t + 1000);  // lever 6: 4095
+    adapter().ReceiveAt({0x710, {0x02, 0x0B, 0x35, 0x12, 0x01, 0x6D, 0xD6, 0x7E}}, t + 2000);  // switch 12 on
+    adapter().ReceiveAt({0x718, {0x03, 0x07, 0x04, 0x13, 0xCC, 0xC1, 0x5C, 0xC5}}, t + 3000);  // lever 5: 3276
+    adapter().ReceiveAt({0x718, {0x03, 0x07, 0x05, 0x14, 0x00, 0x09, 0x5C, 0xC5}}, t + 4000);  // lever 6: 0
+    adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x05, 0x15, 0x42, 0xF7, 0x20, 0x00}}, t + 5000);  // 123.5625
+    adapter().ReceiveAt({0x710, {0x02, 0x0B, 0x35, 0x16, 0x02, 0x6D, 0xD6, 0x7E}}, t + 6000);  // switch 12 off
     window->OnTick();
     PlotView* plot = window->plot_view();
-    ASSERT_EQ(plot->values()->GetCount(), 2u);
-    EXPECT_EQ(plot->values()->GetString(1), "718 node 3 [1]");
-    plot->values()->SetSelection(1);
-    wxCommandEvent click(wxEVT_BUTTON, plot->add()->GetId());
-    click.SetEventObject(plot->add());
-    plot->add()->ProcessWindowEvent(click);
-    window->OnTick();
-    EXPECT_EQ(plot->Legend(0), "718 node 3 [1]: no value yet");  // from the frames after it was chosen
-    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x02, 0x00, 0x10, 0x00, 0x07}}, 0x00200000);
-    adapter().ReceiveAt({0x718, {0x04, 0x0D, 0x00, 0x02, 0x00, 0x10, 0xFF, 0xFF}}, 0x00280000);  // another node
-    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x03, 0x00, 0x11, 0x98, 0x58}}, 0x00300000);
-    adapter().ReceiveAt({0x718, {0x03, 0x0D, 0x00, 0x04, 0x00, 0x12, 0x01, 0x00}}, 0x00400000);
+    std::vector<std::string> offered;
+    for (unsigned i = 0; i < plot->values()->GetCount(); ++i)
+        offered.push_back(plot->values()->GetString(i).utf8_string());
+    EXPECT_EQ(offered, (std::vector<std::string>{"13B node 10 indicated airspeed, m/s", "switch node 2 switch 12",
+                                                 "analog node 3 lever 5", "analog node 3 lever 6"}));
+    const auto choose = [&](const char* name) {
+        ASSERT_TRUE(plot->values()->SetStringSelection(name)) << name;
+        wxCommandEvent click(wxEVT_BUTTON, plot->add()->GetId());
+        click.SetEventObject(plot->add());
+        plot->add()->ProcessWindowEvent(click);
+    };
+    const auto legends = [&] {
+        std::vector<std::string> texts;
+        for (unsigned i = 0; i < plot->legend()->GetCount(); ++i)
+            texts.push_back(plot->legend()->GetString(i).utf8_string());
+        return texts;
+    };
+    choose("analog node 3 lever 5");
+    choose("switch node 2 switch 12");
+    choose("13B node 10 indicated airspeed, m/s");
+    EXPECT_EQ(legends(),
+              (std::vector<std::string>{"analog node 3 lever 5: 20.0 to 80.0 %, now 80.0 %",
+                                        "switch node 2 switch 12: switched 1 time, now off",
+                                        "13B node 10 indicated airspeed, m/s: 123.562 to 123.562, now 123.562"}))
+        << "their past, before the next tick";
+
+    adapter().ReceiveAt({0x718, {0x03, 0x07, 0x04, 0x17, 0x99, 0x9E, 0x5C, 0xC5}}, t + 15000000);  // 2457, 15 s on
     window->ShowView(plot);  // drawn as it is shown
     window->OnTick();
     wxYield();
-    EXPECT_EQ(plot->Legend(0), "718 node 3 [1]: 7 to 39000, now 256");
-    EXPECT_EQ(plot->values()->GetString(plot->values()->GetSelection()), "718 node 3 [1]");  // kept while offered
+    EXPECT_EQ(plot->Legend(0), "analog node 3 lever 5: 20.0 to 80.0 %, now 60.0 %");
+    EXPECT_EQ(plot->values()->GetString(plot->values()->GetSelection()), "13B node 10 indicated airspeed, m/s")
+        << "kept while offered";
+    plot->span()->SetSelection(0);  // the last 10 s
+    wxCommandEvent span(wxEVT_CHOICE, plot->span()->GetId());
+    span.SetInt(0);
+    span.SetEventObject(plot->span());
+    plot->span()->ProcessWindowEvent(span);
+    EXPECT_EQ(legends(), (std::vector<std::string>{"analog node 3 lever 5: 60.0 to 80.0 %, now 60.0 %",
+                                                   "switch node 2 switch 12: switched 0 times, now off",
+                                                   "13B node 10 indicated airspeed, m/s: no value in the span"}))
+        << "a lever and a switch hold where their last frame left them";
+    now += std::chrono::seconds(20);  // a quiet bus: the time runs on
+    window->OnTick();
+    EXPECT_EQ(legends(), (std::vector<std::string>{"analog node 3 lever 5: 60.0 to 60.0 %, now 60.0 %",
+                                                   "switch node 2 switch 12: switched 0 times, now off",
+                                                   "13B node 10 indicated airspeed, m/s: no value in the span"}));
 }
 
 TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {

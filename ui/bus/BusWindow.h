@@ -125,7 +125,7 @@ private:
     LogView* log_view_ = nullptr;
     ModulesView* modules_view_ = nullptr;
     PlotView* plot_view_ = nullptr;
-    modules::Plots plots_;
+    modules::Plots plots_{capture_};
     std::function<std::chrono::steady_clock::time_point()> now_ = [] { return std::chrono::steady_clock::now(); };
     std::unique_ptr<cockpit::Scan> scan_;         ///< while Scan runs
     std::unique_ptr<cockpit::Exchange> offsets_;  ///< the offsets of what it found, while they are read

@@ -125,21 +125,24 @@ private:
     int64_t now_ = 0;
 };
 
-/// Decoded values over the last seconds to minutes, several at once, each in a strip of its own with its minimum
-/// and maximum: for calibrating levers and spotting a noisy encoder.
+/// Values over the last seconds to minutes, several at once, each in a strip of its own over a time axis of the
+/// seconds before now, the capture's time: a lever in percent, a switch on and off, a knob's position in steps, a
+/// standard identifier by its name and unit. For calibrating levers and spotting a noisy encoder.
 class PlotView : public wxPanel {
 public:
     explicit PlotView(wxWindow* parent, modules::Plots& plots);
-    /// Offers the values the capture has seen, and draws the plots anew.
+    /// Offers what the capture's frames give to plot, and draws the plots anew.
     void Show(const modules::BusCapture& capture);
     wxChoice* values() const { return values_; }
     wxButton* add() const { return add_; }
     wxButton* remove() const { return remove_; }
     wxChoice* span() const { return span_; }
-    /// The legend of series i: "718 node 3 [0]: 7 to 256, now 256".
+    wxListBox* legend() const { return legend_; }
+    /// The legend of series i: "analog node 3 lever 5: 12.5 to 75.0 %, now 50.0 %".
     wxString Legend(std::size_t i) const;
 
 private:
+    void ShowLegend();
     void OnAdd(wxCommandEvent&);
     void OnRemove(wxCommandEvent&);
     void OnSpan(wxCommandEvent&);
@@ -147,7 +150,7 @@ private:
 
     modules::Plots& plots_;
     std::vector<modules::PlotKey> offered_;
-    int64_t newest_ = 0;
+    int64_t now_ = 0;  ///< the capture's time when last shown
     wxChoice* values_;
     wxButton* add_;
     wxButton* remove_;
