@@ -47,14 +47,15 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
                             [this](long row, long column) { return Cell(row, column); });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(list_, 1, wxEXPAND);
-    sizer->Add(
-        new wxStaticText(this, wxID_ANY,
-                         "Hz: frames in the last second. Cycle ms: the mean time between two frames, over "
-                         "all. Seen s ago: the time since the last frame, running on while the bus is quiet.\n"
-                         "Class: EED emergency events, NSH/NSL node services high/low, UDH/UDL user data "
-                         "high/low, NOD normal operation, DSD debug service. Data: [bytes] changed since the "
-                         "frame before. Click a title to sort; double-click a row to see its frames in the Log."),
-        0, wxALL, 4);
+    for (const char* legend :
+         {"Hz: frames in the last second. Cycle ms: the mean time between two frames, over all. Seen s ago: the time "
+          "since the last frame, running on while the bus is quiet.",
+          "Class: EED emergency events, NSH/NSL node services high/low, UDH/UDL user data high/low, NOD normal "
+          "operation, DSD debug service. Data: [bytes] changed since the frame before.",
+          "Click a title to sort by it; double-click a row to see its frames in the Log."}) {
+        sizer->Add(new wxStaticText(this, wxID_ANY, legend), 0, wxLEFT | wxRIGHT | wxTOP, 4);
+    }
+    sizer->AddSpacer(4);
     SetSizer(sizer);
     list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
