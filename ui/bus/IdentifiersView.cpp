@@ -15,6 +15,20 @@ VirtualList::VirtualList(wxWindow* parent, const std::vector<std::pair<wxString,
 
 wxString VirtualList::OnGetItemText(long row, long column) const { return text_(row, column); }
 
+void VirtualList::FitColumnsToShownRows() {
+    constexpr int kPadding = 16;  // the cell's margins on both sides
+    const long first = std::max(0L, GetTopItem());
+    const long last = std::min<long>(GetItemCount() - 1, first + GetCountPerPage());
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        wxListItem title;
+        title.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(c, title);
+        int widest = GetTextExtent(title.GetText()).x;
+        for (long row = first; row <= last; ++row) widest = std::max(widest, GetTextExtent(text_(row, c)).x);
+        if (widest + kPadding > GetColumnWidth(c)) SetColumnWidth(c, widest + kPadding);
+    }
+}
+
 namespace {
 
 /// The data bytes, those that changed since the frame before in brackets: "01 0B 05 [81] F0 3C A5 5A".
@@ -46,12 +60,13 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
                              {"Seen s ago", 80}},
                             [this](long row, long column) { return Cell(row, column); });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    list_->SetMinSize(wxSize(-1, 120));  // the legend below it keeps its lines in a small window
     sizer->Add(list_, 1, wxEXPAND);
     for (const char* legend :
          {"Hz: frames in the last second. Cycle ms: the mean time between two frames, over all. Seen s ago: the time "
           "since the last frame, running on while the bus is quiet.",
-          "Class: EED emergency events, NSH/NSL node services high/low, UDH/UDL user data high/low, NOD normal "
-          "operation, DSD debug service. Data: [bytes] changed since the frame before.",
+          "Class: EED emergency events, NSH/NSL node services, UDH/UDL user data, NOD normal operation, DSD debug "
+          "service. Data: [bytes] changed since the frame before.",
           "Click a title to sort by it; double-click a row to see its frames in the Log."}) {
         sizer->Add(new wxStaticText(this, wxID_ANY, legend), 0, wxLEFT | wxRIGHT | wxTOP, 4);
     }
@@ -111,6 +126,7 @@ void IdentifiersView::Show(const modules::BusCapture& capture) {
     if (sort_column_ != kId || !ascending_) Sort();
     if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
     if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+    if (IsShownOnScreen()) list_->FitColumnsToShownRows();
 }
 
 wxString IdentifiersView::Cell(long row, long column) const {

@@ -83,6 +83,7 @@ void LogView::ShowRows(bool follow_newest) {
     const long last = std::min(rows() - 1, top + list_->GetCountPerPage());
     if (top <= last) list_->RefreshItems(top, last);
     if (follow_newest && rows() != before) list_->EnsureVisible(rows() - 1);
+    if (IsShownOnScreen()) list_->FitColumnsToShownRows();
 }
 
 void LogView::Apply() {

@@ -38,6 +38,10 @@ void ModulesView::Show(const modules::BusCapture& capture) {
     requests_list_->SetItemCount(request_rows());
     if (module_rows() > 0) modules_list_->RefreshItems(0, module_rows() - 1);
     if (request_rows() > 0) requests_list_->RefreshItems(0, request_rows() - 1);
+    if (IsShownOnScreen()) {
+        modules_list_->FitColumnsToShownRows();
+        requests_list_->FitColumnsToShownRows();
+    }
 }
 
 wxString ModulesView::ModuleCell(long row, long column) const {

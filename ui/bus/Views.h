@@ -24,6 +24,9 @@ class VirtualList : public wxListCtrl {
 public:
     using Text = std::function<wxString(long row, long column)>;
     VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text);
+    /// Widens each column that is narrower than a text it shows now (the rows in sight and its title), so that
+    /// nothing is cut; columns never narrow by themselves, so the list does not jitter.
+    void FitColumnsToShownRows();
 
 private:
     wxString OnGetItemText(long row, long column) const override;
