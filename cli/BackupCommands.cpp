@@ -64,10 +64,7 @@ int Commands::Backup() {
     if (!scanned) return status;
     if (scanned->modules.empty())
         return NoAnswer("no module answered within " + std::to_string(wait) + " ms: nothing written");
-    std::vector<cockpit::Module> readable;
-    for (const auto& m : scanned->modules) {
-        if (!scanned->ConflictOn(m.node)) readable.push_back(m);
-    }
+    const std::vector<cockpit::Module> readable = scanned->Alone();
     cockpit::Exchange exchange({std::chrono::milliseconds(link_.timeout_millis())});
     const std::vector<cockpit::ReadTask*> reads = ReadModules(exchange, readable, {});
     if (!RunTasks(exchange, status)) return status;

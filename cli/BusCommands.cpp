@@ -64,10 +64,7 @@ int Commands::Scan() {
     if (scanned->modules.empty())
         return NoAnswer("no module answered within " + std::to_string(wait) + " ms: check the bus and its power");
     // The offsets of every module not in a conflict (whose answers would be several), read side by side.
-    std::vector<cockpit::Module> readable;
-    for (const auto& m : scanned->modules) {
-        if (!scanned->ConflictOn(m.node)) readable.push_back(m);
-    }
+    const std::vector<cockpit::Module> readable = scanned->Alone();
     cockpit::Exchange exchange({std::chrono::milliseconds(link_.timeout_millis())});
     cockpit::ReadWhat offset_only;
     offset_only.offset_only = true;

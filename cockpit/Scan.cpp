@@ -29,6 +29,14 @@ const Conflict* ScanResult::ConflictOn(uint8_t node) const {
     return it == conflicts.end() ? nullptr : &*it;
 }
 
+std::vector<Module> ScanResult::Alone() const {
+    std::vector<Module> alone;
+    for (const Module& m : modules) {
+        if (!ConflictOn(m.node)) alone.push_back(m);
+    }
+    return alone;
+}
+
 Scan::Scan(const ScanSettings& settings) : settings_(settings) {}
 
 std::vector<bus::Frame> Scan::Advance(Clock::time_point now) {

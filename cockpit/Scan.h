@@ -42,6 +42,8 @@ struct ScanResult {
 
     /// The conflict on a node-ID, null when one module or none answers there.
     const Conflict* ConflictOn(uint8_t node) const;
+    /// The modules that can be read and written: those alone on their node-ID.
+    std::vector<Module> Alone() const;
 };
 
 struct ScanSettings {

@@ -289,9 +289,7 @@ void BusWindow::EndScan(const cockpit::ScanResult& result) {
     offsets_ = std::make_unique<cockpit::Exchange>();
     cockpit::ReadWhat offset_only;
     offset_only.offset_only = true;
-    for (const cockpit::Module& m : result.modules) {
-        if (!result.ConflictOn(m.node)) offsets_->Add(std::make_unique<cockpit::ReadTask>(m, offset_only));
-    }
+    for (const cockpit::Module& m : result.Alone()) offsets_->Add(std::make_unique<cockpit::ReadTask>(m, offset_only));
 }
 
 void BusWindow::DrainSource() {
