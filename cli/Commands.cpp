@@ -214,6 +214,9 @@ int Commands::ReportWrites(const std::string& name, const cockpit::WriteTask& ta
         if (outcome.kind == Kind::Done) {
             io_.out << name << ": " << what << '\n';
             ++done;
+        } else if (outcome.kind == Kind::NotTried) {
+            io_.out << name << ": " << what << " not tried: a write before it failed\n";
+            failures.push_back(name + " (" + what + ", not tried)");
         } else {
             io_.out << name << ": " << what << " failed: " << cockpit::WhyNot(outcome) << '\n';
             failures.push_back(name + " (" + what + ")");
@@ -226,11 +229,7 @@ int Commands::ReportWrites(const std::string& name, const cockpit::WriteTask& ta
             report(cockpit::Describe(change), outcome);
             continue;
         }
-        for (size_t k = 0; k < change.keys.size(); ++k) {
-            cockpit::Outcome key = outcome.keys[k];
-            if (key.kind == Kind::NotTried && outcome.kind != Kind::NotTried) key.kind = outcome.kind;
-            report(cockpit::Describe(change.keys[k]), key);
-        }
+        for (size_t k = 0; k < change.keys.size(); ++k) report(cockpit::Describe(change.keys[k]), outcome.keys[k]);
     }
     return done;
 }
