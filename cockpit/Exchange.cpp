@@ -62,7 +62,13 @@ std::vector<bus::Frame> Exchange::Advance(Clock::time_point now) {
     }
     for (Running& r : tasks_) {
         if (under_way_ >= settings_.in_flight) break;
-        if (r.finished || r.sent || !r.step || now < r.not_before || NodeBusy(r.step->request)) continue;
+        if (r.finished || r.sent || !r.step || now < r.not_before) continue;
+        if (r.step->wait == Step::Wait::Nothing) {  // nothing is under way: no node is kept busy by it
+            send.push_back(r.step->request);
+            Pull(r, now);
+            continue;
+        }
+        if (NodeBusy(r.step->request)) continue;
         r.sent = true;
         r.deadline = now + settings_.answer_wait;
         ++under_way_;
