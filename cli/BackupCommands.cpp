@@ -24,10 +24,6 @@ const Record* RecordOf(const std::vector<Record>& records, const cockpit::Module
     return it == records.end() ? nullptr : &*it;
 }
 
-std::string ModuleName(const cockpit::Module& m) {
-    return modules::CommandName(m.type) + " node " + std::to_string(m.node) + " (CAN-ID " + bus::Hex(m.can_id, 3) + ")";
-}
-
 }  // namespace
 
 // Reads a cockpit file: none with a usage error naming the path and the reason.
@@ -73,7 +69,7 @@ int Commands::Backup() {
     if (!RunTasks(exchange, status)) return status;
     for (const cockpit::ReadTask* read : reads) {
         if (read->complete()) continue;
-        return NoAnswer("no answer from " + ModuleName(read->module()) + " for its " + read->Unread().front() +
+        return NoAnswer("no answer from " + cockpit::Name(read->module()) + " for its " + read->Unread().front() +
                         ": nothing written");
     }
     std::vector<Record> read;
@@ -85,7 +81,7 @@ int Commands::Backup() {
     for (size_t i : merged.missing) {
         const Record& r = merged.records[i];
         if (scanned->ConflictOn(r.node)) continue;  // said below
-        io_.out << Name(r) << ": not on the bus, kept as the file had it\n";
+        io_.out << cockpit::Name(r) << ": not on the bus, kept as the file had it\n";
     }
     io_.out << reads.size() << " modules written to " << path << '\n';
     for (const cockpit::Conflict& c : scanned->conflicts) {
@@ -138,7 +134,7 @@ int Commands::Restore() {
 
     int changes_made = 0;
     for (const Record& r : *records) {
-        const std::string name = Name(r);
+        const std::string name = cockpit::Name(r);
         if (const cockpit::Conflict* c = scanned->ConflictOn(r.node)) {
             io_.out << name << ": conflict: node " << int{r.node} << " answers as " << cockpit::AnswersText(c->modules)
                     << ", nothing written to it\n";
@@ -171,7 +167,7 @@ int Commands::Restore() {
     }
     for (const cockpit::Module& m : scanned->modules) {
         if (!RecordOf(*records, m) && !scanned->ConflictOn(m.node)) {
-            io_.out << ModuleName(m) << ": on the bus, not in the file, left alone\n";
+            io_.out << cockpit::Name(m) << ": on the bus, not in the file, left alone\n";
         }
     }
     io_.out << changes_made << (dry_run ? " changes would be made\n" : " changes made\n");
@@ -213,12 +209,12 @@ int Commands::Replace() {
         if (m.node != *node) continue;
         if (const cockpit::Conflict* c = scanned->ConflictOn(m.node)) return ConflictRefusal(c->modules);
         if (m.type == type) {
-            return Fail(kNoAnswer, Name(*record) +
+            return Fail(kNoAnswer, cockpit::Name(*record) +
                                        " still answers: replace takes the place of a module that is gone; "
                                        "to give it the file's settings, run 'tavrin-cli restore " +
                                        path + "'");
         }
-        return Fail(kNoAnswer, "node " + std::to_string(*node) + " is taken by " + ModuleName(m) +
+        return Fail(kNoAnswer, "node " + std::to_string(*node) + " is taken by " + cockpit::Name(m) +
                                    ": give that module another node-ID first; nothing sent");
     }
     std::vector<cockpit::Module> candidates;
@@ -246,7 +242,7 @@ int Commands::Replace() {
     const cockpit::ReadTask& read = *ReadModules(reading, {fresh}, {}).front();
     if (!RunTasks(reading, status)) return status;
     if (!read.complete()) {
-        return NoAnswer("no answer from " + ModuleName(fresh) + " for its " + read.Unread().front() +
+        return NoAnswer("no answer from " + cockpit::Name(fresh) + " for its " + read.Unread().front() +
                         ": nothing written");
     }
     std::vector<cockpit::Change> changes;
@@ -258,12 +254,12 @@ int Commands::Replace() {
         changes.push_back(c);
     }
     for (const cockpit::Change& c : cockpit::ChangesFor(*record, read.record())) changes.push_back(c);
-    io_.out << ModuleName(fresh) << " takes the place of " << Name(*record) << '\n';
+    io_.out << cockpit::Name(fresh) << " takes the place of " << cockpit::Name(*record) << '\n';
     cockpit::Exchange writing({std::chrono::milliseconds(link_.timeout_millis())});
     auto& write = static_cast<cockpit::WriteTask&>(writing.Add(std::make_unique<cockpit::WriteTask>(fresh, changes)));
     if (!RunTasks(writing, status)) return status;
     std::vector<std::string> failures;
-    const int made = ReportWrites(Name(*record), write, failures);
+    const int made = ReportWrites(cockpit::Name(*record), write, failures);
     io_.out << made << " changes made\n";
     if (!failures.empty()) {
         std::string list;
