@@ -8,6 +8,7 @@
 #include "cockpit/CockpitFile.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Reading.h"
+#include "cockpit/Replace.h"
 #include "cockpit/Scan.h"
 #include "modules/ModuleState.h"
 
@@ -204,39 +205,33 @@ int Commands::Replace() {
     if ((status = OpenLink()) != kDone) return status;
     const auto scanned = ScanBus(WaitOption(status), status);
     if (!scanned) return status;
-    // The file's module must be gone, and its node-ID free for the new one.
-    for (const cockpit::Module& m : scanned->modules) {
-        if (m.node != *node) continue;
-        if (const cockpit::Conflict* c = scanned->ConflictOn(m.node)) return ConflictRefusal(c->modules);
-        if (m.type == type) {
-            return Fail(kNoAnswer, cockpit::Name(*record) +
-                                       " still answers: replace takes the place of a module that is gone; "
-                                       "to give it the file's settings, run 'tavrin-cli restore " +
-                                       path + "'");
+    const cockpit::Replacement choice = cockpit::ChooseReplacement(*scanned, *records, *record, new_one);
+    if (choice.refusal) {
+        using Kind = cockpit::Refusal::Kind;
+        const std::vector<cockpit::Module>& who = choice.refusal->modules;
+        switch (choice.refusal->kind) {
+            case Kind::Conflict: return ConflictRefusal(who);
+            case Kind::StillAnswers:
+                return Fail(kNoAnswer, cockpit::Name(*record) +
+                                           " still answers: replace takes the place of a module that is gone; "
+                                           "to give it the file's settings, run 'tavrin-cli restore " +
+                                           path + "'");
+            case Kind::NodeTaken:
+                return Fail(kNoAnswer, "node " + std::to_string(*node) + " is taken by " + cockpit::Name(who.front()) +
+                                           ": give that module another node-ID first; nothing sent");
+            case Kind::NoCandidate:
+                return Fail(kNoAnswer, std::string("no ") + name + " module on the bus" +
+                                           (new_one ? " as node " + std::to_string(*new_one) : "") + " that " + path +
+                                           " does not name: plug the new module in and run replace again");
+            case Kind::SeveralCandidates: {
+                std::vector<int> nodes;
+                for (const auto& m : who) nodes.push_back(m.node);
+                return Usage("several " + name + " modules on the bus are not in " + path + " (nodes " + ListOf(nodes) +
+                             "): name the new one with --node; nothing sent");
+            }
         }
-        return Fail(kNoAnswer, "node " + std::to_string(*node) + " is taken by " + cockpit::Name(m) +
-                                   ": give that module another node-ID first; nothing sent");
     }
-    std::vector<cockpit::Module> candidates;
-    for (const cockpit::Module& m : scanned->modules) {
-        if (m.type == type && !RecordOf(*records, m) && (!new_one || m.node == *new_one)) candidates.push_back(m);
-    }
-    if (candidates.empty()) {
-        return Fail(kNoAnswer, std::string("no ") + name + " module on the bus" +
-                                   (new_one ? " as node " + std::to_string(*new_one) : "") + " that " + path +
-                                   " does not name: plug the new module in and run replace again");
-    }
-    if (candidates.size() > 1) {
-        std::vector<int> nodes;
-        for (const auto& m : candidates) nodes.push_back(m.node);
-        if (std::all_of(candidates.begin(), candidates.end(), [&](const auto& m) { return m.node == nodes[0]; })) {
-            return ConflictRefusal(scanned->ConflictOn(candidates[0].node)->modules);
-        }
-        return Usage("several " + name + " modules on the bus are not in " + path + " (nodes " + ListOf(nodes) +
-                     "): name the new one with --node; nothing sent");
-    }
-    const cockpit::Module fresh = candidates[0];
-    if (const cockpit::Conflict* c = scanned->ConflictOn(fresh.node)) return ConflictRefusal(c->modules);
+    const cockpit::Module fresh = choice.fresh;
 
     cockpit::Exchange reading({std::chrono::milliseconds(link_.timeout_millis())});
     const cockpit::ReadTask& read = *ReadModules(reading, {fresh}, {}).front();
@@ -245,15 +240,7 @@ int Commands::Replace() {
         return NoAnswer("no answer from " + cockpit::Name(fresh) + " for its " + read.Unread().front() +
                         ": nothing written");
     }
-    std::vector<cockpit::Change> changes;
-    if (fresh.node != *node) {
-        cockpit::Change c;
-        c.kind = cockpit::Change::Kind::NodeId;
-        c.from = fresh.node;
-        c.to = static_cast<uint16_t>(*node);
-        changes.push_back(c);
-    }
-    for (const cockpit::Change& c : cockpit::ChangesFor(*record, read.record())) changes.push_back(c);
+    const std::vector<cockpit::Change> changes = cockpit::ReplacementChanges(*record, read.record());
     io_.out << cockpit::Name(fresh) << " takes the place of " << cockpit::Name(*record) << '\n';
     cockpit::Exchange writing({std::chrono::milliseconds(link_.timeout_millis())});
     auto& write = static_cast<cockpit::WriteTask&>(writing.Add(std::make_unique<cockpit::WriteTask>(fresh, changes)));
