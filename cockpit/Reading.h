@@ -36,6 +36,8 @@ public:
     bool finished() const { return finished_; }
     /// What did not answer, in the user's words: "offset", "keys 3, 7"; empty when complete.
     std::vector<std::string> Unread() const;
+    /// The keys that did not answer.
+    const std::vector<int>& unread_keys() const { return unread_keys_; }
 
 private:
     Module module_;
