@@ -8,6 +8,7 @@
 #include "cockpit/CockpitFile.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Reading.h"
+#include "cockpit/Replace.h"
 #include "cockpit/Scan.h"
 #include "modules/ModuleState.h"
 
@@ -22,10 +23,6 @@ bool Same(const Record& r, const cockpit::Module& m) { return r.type == m.type &
 const Record* RecordOf(const std::vector<Record>& records, const cockpit::Module& m) {
     const auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return Same(r, m); });
     return it == records.end() ? nullptr : &*it;
-}
-
-std::string ModuleName(const cockpit::Module& m) {
-    return modules::CommandName(m.type) + " node " + std::to_string(m.node) + " (CAN-ID " + bus::Hex(m.can_id, 3) + ")";
 }
 
 }  // namespace
@@ -70,7 +67,7 @@ int Commands::Backup() {
     if (!RunTasks(exchange, status)) return status;
     for (const cockpit::ReadTask* read : reads) {
         if (read->complete()) continue;
-        return NoAnswer("no answer from " + ModuleName(read->module()) + " for its " + read->Unread().front() +
+        return NoAnswer("no answer from " + cockpit::Name(read->module()) + " for its " + read->Unread().front() +
                         ": nothing written");
     }
     std::vector<Record> read;
@@ -82,7 +79,7 @@ int Commands::Backup() {
     for (size_t i : merged.missing) {
         const Record& r = merged.records[i];
         if (scanned->ConflictOn(r.node)) continue;  // said below
-        io_.out << Name(r) << ": not on the bus, kept as the file had it\n";
+        io_.out << cockpit::Name(r) << ": not on the bus, kept as the file had it\n";
     }
     io_.out << reads.size() << " modules written to " << path << '\n';
     for (const cockpit::Conflict& c : scanned->conflicts) {
@@ -135,7 +132,7 @@ int Commands::Restore() {
 
     int changes_made = 0;
     for (const Record& r : *records) {
-        const std::string name = Name(r);
+        const std::string name = cockpit::Name(r);
         if (const cockpit::Conflict* c = scanned->ConflictOn(r.node)) {
             io_.out << name << ": conflict: node " << int{r.node} << " answers as " << cockpit::AnswersText(c->modules)
                     << ", nothing written to it\n";
@@ -168,7 +165,7 @@ int Commands::Restore() {
     }
     for (const cockpit::Module& m : scanned->modules) {
         if (!RecordOf(*records, m) && !scanned->ConflictOn(m.node)) {
-            io_.out << ModuleName(m) << ": on the bus, not in the file, left alone\n";
+            io_.out << cockpit::Name(m) << ": on the bus, not in the file, left alone\n";
         }
     }
     io_.out << changes_made << (dry_run ? " changes would be made\n" : " changes made\n");
@@ -205,62 +202,48 @@ int Commands::Replace() {
     if ((status = OpenLink()) != kDone) return status;
     const auto scanned = ScanBus(WaitOption(status), status);
     if (!scanned) return status;
-    // The file's module must be gone, and its node-ID free for the new one.
-    for (const cockpit::Module& m : scanned->modules) {
-        if (m.node != *node) continue;
-        if (const cockpit::Conflict* c = scanned->ConflictOn(m.node)) return ConflictRefusal(c->modules);
-        if (m.type == type) {
-            return Fail(kNoAnswer, Name(*record) +
-                                       " still answers: replace takes the place of a module that is gone; "
-                                       "to give it the file's settings, run 'tavrin-cli restore " +
-                                       path + "'");
+    const cockpit::Replacement choice = cockpit::ChooseReplacement(*scanned, *records, *record, new_one);
+    if (choice.refusal) {
+        using Kind = cockpit::Refusal::Kind;
+        const std::vector<cockpit::Module>& who = choice.refusal->modules;
+        switch (choice.refusal->kind) {
+            case Kind::Conflict: return ConflictRefusal(who);
+            case Kind::StillAnswers:
+                return Fail(kNoAnswer, cockpit::Name(*record) +
+                                           " still answers: replace takes the place of a module that is gone; "
+                                           "to give it the file's settings, run 'tavrin-cli restore " +
+                                           path + "'");
+            case Kind::NodeTaken:
+                return Fail(kNoAnswer, "node " + std::to_string(*node) + " is taken by " + cockpit::Name(who.front()) +
+                                           ": give that module another node-ID first; nothing sent");
+            case Kind::NoCandidate:
+                return Fail(kNoAnswer, std::string("no ") + name + " module on the bus" +
+                                           (new_one ? " as node " + std::to_string(*new_one) : "") + " that " + path +
+                                           " does not name: plug the new module in and run replace again");
+            case Kind::SeveralCandidates: {
+                std::vector<int> nodes;
+                for (const auto& m : who) nodes.push_back(m.node);
+                return Usage("several " + name + " modules on the bus are not in " + path + " (nodes " + ListOf(nodes) +
+                             "): name the new one with --node; nothing sent");
+            }
         }
-        return Fail(kNoAnswer, "node " + std::to_string(*node) + " is taken by " + ModuleName(m) +
-                                   ": give that module another node-ID first; nothing sent");
     }
-    std::vector<cockpit::Module> candidates;
-    for (const cockpit::Module& m : scanned->modules) {
-        if (m.type == type && !RecordOf(*records, m) && (!new_one || m.node == *new_one)) candidates.push_back(m);
-    }
-    if (candidates.empty()) {
-        return Fail(kNoAnswer, std::string("no ") + name + " module on the bus" +
-                                   (new_one ? " as node " + std::to_string(*new_one) : "") + " that " + path +
-                                   " does not name: plug the new module in and run replace again");
-    }
-    if (candidates.size() > 1) {
-        std::vector<int> nodes;
-        for (const auto& m : candidates) nodes.push_back(m.node);
-        if (std::all_of(candidates.begin(), candidates.end(), [&](const auto& m) { return m.node == nodes[0]; })) {
-            return ConflictRefusal(scanned->ConflictOn(candidates[0].node)->modules);
-        }
-        return Usage("several " + name + " modules on the bus are not in " + path + " (nodes " + ListOf(nodes) +
-                     "): name the new one with --node; nothing sent");
-    }
-    const cockpit::Module fresh = candidates[0];
-    if (const cockpit::Conflict* c = scanned->ConflictOn(fresh.node)) return ConflictRefusal(c->modules);
+    const cockpit::Module fresh = choice.fresh;
 
     cockpit::Exchange reading({std::chrono::milliseconds(link_.timeout_millis())});
     const cockpit::ReadTask& read = *ReadModules(reading, {fresh}, {}).front();
     if (!RunTasks(reading, status)) return status;
     if (!read.complete()) {
-        return NoAnswer("no answer from " + ModuleName(fresh) + " for its " + read.Unread().front() +
+        return NoAnswer("no answer from " + cockpit::Name(fresh) + " for its " + read.Unread().front() +
                         ": nothing written");
     }
-    std::vector<cockpit::Change> changes;
-    if (fresh.node != *node) {
-        cockpit::Change c;
-        c.kind = cockpit::Change::Kind::NodeId;
-        c.from = fresh.node;
-        c.to = static_cast<uint16_t>(*node);
-        changes.push_back(c);
-    }
-    for (const cockpit::Change& c : cockpit::ChangesFor(*record, read.record())) changes.push_back(c);
-    io_.out << ModuleName(fresh) << " takes the place of " << Name(*record) << '\n';
+    const std::vector<cockpit::Change> changes = cockpit::ReplacementChanges(*record, read.record());
+    io_.out << cockpit::Name(fresh) << " takes the place of " << cockpit::Name(*record) << '\n';
     cockpit::Exchange writing({std::chrono::milliseconds(link_.timeout_millis())});
     auto& write = static_cast<cockpit::WriteTask&>(writing.Add(std::make_unique<cockpit::WriteTask>(fresh, changes)));
     if (!RunTasks(writing, status)) return status;
     std::vector<std::string> failures;
-    const int made = ReportWrites(Name(*record), write, failures);
+    const int made = ReportWrites(cockpit::Name(*record), write, failures);
     io_.out << made << " changes made\n";
     if (!failures.empty()) {
         std::string list;

@@ -191,45 +191,25 @@ std::vector<cockpit::ReadTask*> Commands::ReadModules(cockpit::Exchange& exchang
 }
 
 int Commands::ReportPlan(const std::string& name, const std::vector<cockpit::Change>& changes) {
-    int lines = 0;
-    for (const cockpit::Change& c : changes) {
-        if (c.kind != cockpit::Change::Kind::Keys) {
-            io_.out << name << ": " << cockpit::Describe(c) << '\n';
-            ++lines;
-            continue;
-        }
-        for (const auto& key : c.keys) {
-            io_.out << name << ": " << cockpit::Describe(key) << '\n';
-            ++lines;
-        }
-    }
-    return lines;
+    const std::vector<std::string> lines = cockpit::ChangeLines(changes);
+    for (const std::string& line : lines) io_.out << name << ": " << line << '\n';
+    return static_cast<int>(lines.size());
 }
 
 int Commands::ReportWrites(const std::string& name, const cockpit::WriteTask& task,
                            std::vector<std::string>& failures) {
-    using Kind = cockpit::Outcome::Kind;
     int done = 0;
-    const auto report = [&](const std::string& what, const cockpit::Outcome& outcome) {
-        if (outcome.kind == Kind::Done) {
-            io_.out << name << ": " << what << '\n';
+    for (const cockpit::WrittenLine& line : cockpit::WrittenLines(task)) {
+        if (line.outcome.kind == cockpit::Outcome::Kind::Done) {
+            io_.out << name << ": " << line.what << '\n';
             ++done;
-        } else if (outcome.kind == Kind::NotTried) {
-            io_.out << name << ": " << what << " not tried: a write before it failed\n";
-            failures.push_back(name + " (" + what + ", not tried)");
+        } else if (line.outcome.kind == cockpit::Outcome::Kind::NotTried) {
+            io_.out << name << ": " << line.what << " not tried: a write before it failed\n";
+            failures.push_back(name + " (" + line.what + ", not tried)");
         } else {
-            io_.out << name << ": " << what << " failed: " << cockpit::WhyNot(outcome) << '\n';
-            failures.push_back(name + " (" + what + ")");
+            io_.out << name << ": " << line.what << " failed: " << cockpit::WhyNot(line.outcome) << '\n';
+            failures.push_back(name + " (" + line.what + ")");
         }
-    };
-    for (size_t i = 0; i < task.changes().size(); ++i) {
-        const cockpit::Change& change = task.changes()[i];
-        const cockpit::Outcome& outcome = task.outcomes()[i];
-        if (change.kind != cockpit::Change::Kind::Keys) {
-            report(cockpit::Describe(change), outcome);
-            continue;
-        }
-        for (size_t k = 0; k < change.keys.size(); ++k) report(cockpit::Describe(change.keys[k]), outcome.keys[k]);
     }
     return done;
 }
@@ -241,12 +221,6 @@ int Commands::Silent(const Target& t, const std::string& advice) {
 
 std::string Commands::Name(const Target& t) const {
     return modules::CommandName(t.type) + " node " + std::to_string(t.node);
-}
-
-std::string Commands::Name(const cockpit::ModuleRecord& r) {
-    std::string name = modules::CommandName(r.type) + " node " + std::to_string(r.node);
-    if (!r.label.empty()) name += " \"" + r.label + "\"";
-    return name;
 }
 
 std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {

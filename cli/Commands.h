@@ -133,8 +133,6 @@ private:
     /// The user's words for a write that did not take: "no answer", "reads 3", ...
     static std::string WhyNotWritten(Written written, const std::optional<std::string>& reads);
     std::string Name(const Target& t) const;
-    /// "encoder node 1", with the record's label: "encoder node 1 \"captain's heading\"".
-    static std::string Name(const cockpit::ModuleRecord& r);
 
     Io& io_;
     const Options& options_;

@@ -30,7 +30,9 @@ bool SameKey(const Entry& a, const Entry& b) { return a.keycode == b.keycode && 
 bool SameModule(const ModuleRecord& a, const ModuleRecord& b) { return a.type == b.type && a.node == b.node; }
 
 /// "encoder node 9".
-std::string Name(const ModuleRecord& m) { return modules::CommandName(m.type) + " node " + std::to_string(m.node); }
+std::string PlainName(const ModuleRecord& m) {
+    return modules::CommandName(m.type) + " node " + std::to_string(m.node);
+}
 
 /// The label as the file can keep it: its UTF-8 characters, and U+FFFD for NUL and for each byte of anything else.
 std::string Writable(std::string_view label) {
@@ -81,7 +83,7 @@ std::optional<ModuleRecord> ReadModule(const cJSON* item, std::string& why) {
         return std::nullopt;
     }
     m.node = static_cast<uint8_t>(node);
-    const std::string where = Name(m);
+    const std::string where = PlainName(m);
     const char* can_id = cJSON_GetStringValue(cJSON_GetObjectItem(item, "can_id"));
     const std::optional<int32_t> id = can_id != nullptr ? bus::ReadNumber(can_id, 16) : std::nullopt;
     if (!id || !modules::Info(m.type).Holds(*id)) {
@@ -179,7 +181,7 @@ std::optional<std::vector<ModuleRecord>> Read(std::string_view bytes, std::strin
         }
         const auto [first, inserted] = lines.emplace(std::pair(m->type, m->node), LineAt(text, at));
         if (!inserted) {
-            why = LinePrefix(text, at) + Name(*m) + " twice, also on line " + std::to_string(first->second);
+            why = LinePrefix(text, at) + PlainName(*m) + " twice, also on line " + std::to_string(first->second);
             return std::nullopt;
         }
         records.push_back(std::move(*m));
@@ -188,6 +190,12 @@ std::optional<std::vector<ModuleRecord>> Read(std::string_view bytes, std::strin
 }
 
 }  // namespace
+
+std::string Name(const ModuleRecord& r) {
+    std::string name = modules::CommandName(r.type) + " node " + std::to_string(r.node);
+    if (!r.label.empty()) name += " \"" + r.label + "\"";
+    return name;
+}
 
 bool operator==(const ModuleRecord& a, const ModuleRecord& b) {
     return a.type == b.type && a.node == b.node && a.can_id == b.can_id && a.parameters == b.parameters &&

@@ -29,6 +29,9 @@ struct ModuleRecord {
     std::string label;                 ///< the user's words for the module, UTF-8; empty for none
 };
 
+/// "encoder node 1", with the label when it has one: "encoder node 1 \"captain's heading\"".
+std::string Name(const ModuleRecord& record);
+
 /// Equal in every member, the label byte for byte.
 bool operator==(const ModuleRecord& a, const ModuleRecord& b);
 /// Not equal in some member.

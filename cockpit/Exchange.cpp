@@ -47,22 +47,29 @@ void Exchange::MarkBusy(const bus::Frame& request, int change) {
 
 std::vector<bus::Frame> Exchange::Advance(Clock::time_point now) {
     std::vector<bus::Frame> send;
-    for (Running& r : tasks_) {
-        if (r.finished) continue;
-        if (!r.step && !r.sent) Pull(r, now);
-        if (r.sent && r.deadline <= now) {
-            r.sent = false;
-            --under_way_;
-            MarkBusy(r.step->request, -1);
-            if (--r.tries_left <= 0) {
-                r.task->Answered(std::nullopt);
-                Pull(r, now);
-            }
+    for (Running& r : tasks_) {  // the requests given up
+        if (r.finished || !r.sent || r.deadline > now) continue;
+        r.sent = false;
+        --under_way_;
+        MarkBusy(r.step->request, -1);
+        if (--r.tries_left <= 0) {
+            r.task->Answered(std::nullopt);
+            r.step.reset();
         }
     }
+    // A task is asked for its next request only once there is room for it, so that a task told to stop meanwhile
+    // (a write between two changes) sends nothing more; after Stop, what was asked for and not sent is dropped.
     for (Running& r : tasks_) {
         if (under_way_ >= settings_.in_flight) break;
-        if (r.finished || r.sent || !r.step || now < r.not_before || NodeBusy(r.step->request)) continue;
+        if (r.finished || r.sent) continue;
+        if (!r.step || stopped_) Pull(r, now);
+        if (r.finished || now < r.not_before) continue;
+        if (r.step->wait == Step::Wait::Nothing) {  // nothing is under way: no node is kept busy by it
+            send.push_back(r.step->request);
+            r.step.reset();
+            continue;
+        }
+        if (NodeBusy(r.step->request)) continue;
         r.sent = true;
         r.deadline = now + settings_.answer_wait;
         ++under_way_;

@@ -19,8 +19,9 @@ namespace cockpit {
 struct Step {
     bus::Frame request;
     /// Answer: an answer to the request (Answers); Acknowledgement: any answer of the node with the write's service
-    /// (Acknowledges), all a module says to a write.
-    enum class Wait { Answer, Acknowledgement } wait = Wait::Answer;
+    /// (Acknowledges), all a module says to a write; Nothing: a frame that no module answers (an output command, a
+    /// display's text), sent and followed by the task's next request without Answered.
+    enum class Wait { Answer, Acknowledgement, Nothing } wait = Wait::Answer;
     /// How often it is sent when no answer comes: a read may be asked again, a write is sent once.
     int tries = 1;
     /// At least this long after the task's request before it (a keyboard takes one key at a time).

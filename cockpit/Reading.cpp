@@ -163,6 +163,7 @@ bool WriteTask::succeeded() const {
 
 std::optional<Step> WriteTask::Next() {
     if (failed_ || current_ >= changes_.size()) return std::nullopt;
+    if (halted_ && stage_ == Stage::Write && key_ == 0) return std::nullopt;  // between two changes
     const Change& c = changes_[current_];
     const bool write = stage_ == Stage::Write;
     switch (c.kind) {
@@ -255,6 +256,35 @@ void WriteTask::Answered(const std::optional<_msg>& answer) {
     }
     o.kind = Outcome::Kind::Done;
     NextChange();
+}
+
+// --- in words ---
+
+std::vector<std::string> ChangeLines(const std::vector<Change>& changes) {
+    std::vector<std::string> lines;
+    for (const Change& c : changes) {
+        if (c.kind != Change::Kind::Keys) {
+            lines.push_back(Describe(c));
+            continue;
+        }
+        for (const auto& key : c.keys) lines.push_back(Describe(key));
+    }
+    return lines;
+}
+
+std::vector<WrittenLine> WrittenLines(const WriteTask& task) {
+    std::vector<WrittenLine> lines;
+    for (size_t i = 0; i < task.changes().size(); ++i) {
+        const Change& change = task.changes()[i];
+        const Outcome& outcome = task.outcomes()[i];
+        if (change.kind != Change::Kind::Keys) {
+            lines.push_back({Describe(change), outcome});
+            continue;
+        }
+        // Each key as it ended: those after the first that failed were not tried.
+        for (size_t k = 0; k < change.keys.size(); ++k) lines.push_back({Describe(change.keys[k]), outcome.keys[k]});
+    }
+    return lines;
 }
 
 }  // namespace cockpit

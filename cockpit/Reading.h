@@ -36,6 +36,8 @@ public:
     bool finished() const { return finished_; }
     /// What did not answer, in the user's words: "offset", "keys 3, 7"; empty when complete.
     std::vector<std::string> Unread() const;
+    /// The keys that did not answer.
+    const std::vector<int>& unread_keys() const { return unread_keys_; }
 
 private:
     Module module_;
@@ -96,6 +98,11 @@ public:
     const std::vector<Outcome>& outcomes() const { return outcomes_; }
     /// Every change done.
     bool succeeded() const;
+    /// Some change did not take.
+    bool failed() const { return failed_; }
+    /// Makes no change after the one under way, which is still written and read back: those after it are not
+    /// tried.
+    void StopAfterChange() { halted_ = true; }
 
 private:
     enum class Stage { Write, ReadBack };
@@ -110,6 +117,18 @@ private:
     Stage stage_ = Stage::Write;
     std::size_t key_ = 0;  ///< Keys: the key of the change being written or read back
     bool failed_ = false;
+    bool halted_ = false;
 };
+
+/// Each change in words, a key of a Keys change on a line of its own: what a write is to do.
+std::vector<std::string> ChangeLines(const std::vector<Change>& changes);
+
+/// One line of what a write did: a change, or a key of a Keys change, and how it ended.
+struct WrittenLine {
+    std::string what;  ///< Describe's words
+    Outcome outcome;   ///< a key not tried because its change failed carries that change's failure
+};
+/// Each change of a write with how it ended, a key of a Keys change on a line of its own.
+std::vector<WrittenLine> WrittenLines(const WriteTask& task);
 
 }  // namespace cockpit

@@ -197,6 +197,10 @@ void NodeScan::Stop() {
     if (!sent_) done_ = true;
 }
 
+std::string Name(const Module& m) {
+    return modules::CommandName(m.type) + " node " + std::to_string(m.node) + " (CAN-ID " + bus::Hex(m.can_id, 3) + ")";
+}
+
 std::string AnswersText(const std::vector<Module>& modules) {
     std::string text;
     for (size_t i = 0; i < modules.size(); ++i) {

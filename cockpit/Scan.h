@@ -130,6 +130,8 @@ private:
     std::vector<Module> modules_;
 };
 
+/// "digital node 4 (CAN-ID 728)": a module as found.
+std::string Name(const Module& module);
 /// "encoder 708 and switch 710", "encoder 708, encoder 708 and switch 711": who answers on a conflict's node-ID.
 std::string AnswersText(const std::vector<Module>& modules);
 /// What resolves a conflict.

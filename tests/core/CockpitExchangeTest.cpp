@@ -82,6 +82,39 @@ TEST(CockpitExchange, StopSendsNothingNewAndEndsOnceWhatWasSentIsSettled) {
     EXPECT_EQ(r.answers, (std::vector<int>{0x31}));
 }
 
+// Reads parameter 1 of a node again and again, each read at least gap after the one before, counting the requests
+// it was asked for.
+class Counted : public cockpit::Task {
+public:
+    Counted(uint8_t node, milliseconds gap) : node_(node), gap_(gap) {}
+    std::optional<cockpit::Step> Next() override {
+        ++asked;
+        return cockpit::Step{{0x7D0, {node_, 0, 12, 1, 0, 0, 0, 0}}, cockpit::Step::Wait::Answer, 1, gap_};
+    }
+    void Answered(const std::optional<_msg>&) override {}
+    int asked = 0;
+
+private:
+    uint8_t node_;
+    milliseconds gap_;
+};
+
+// A task told to stop between two requests must not have given out the next one already.
+TEST(CockpitExchange, ATaskIsAskedForItsRequestOnceThereIsRoomAndStopDropsWhatWasNotSent) {
+    cockpit::Exchange exchange({milliseconds(100), 1});
+    exchange.Add(std::make_unique<Reads>(1, 1));
+    auto& waits = static_cast<Counted&>(exchange.Add(std::make_unique<Counted>(2, milliseconds(10))));
+    ASSERT_EQ(exchange.Advance(t0).size(), 1u);
+    EXPECT_EQ(waits.asked, 0) << "no room while node 1's read is under way";
+    exchange.Offer(Answer(1, 0x11));
+    EXPECT_TRUE(exchange.Advance(t0 + milliseconds(1)).empty()) << "its request waits for its gap";
+    EXPECT_EQ(waits.asked, 1);
+    exchange.Stop();
+    EXPECT_TRUE(exchange.Advance(t0 + milliseconds(20)).empty()) << "asked for, not sent: dropped";
+    EXPECT_TRUE(exchange.Done());
+    EXPECT_EQ(waits.asked, 1);
+}
+
 // A write answered whose read-back reads otherwise ends the module's writes: the next change is not tried.
 TEST(CockpitExchange, AWriteStopsAtItsFirstChangeThatDoesNotTake) {
     cockpit::Change threshold, offset;
