@@ -14,7 +14,8 @@
 namespace {
 
 /// What other programs on the interface send, and what the bridge writes there. Ends the bridge (as Ctrl-C does)
-/// once everything it was given has been read and the bridge has tried to write `expected` frames, or at give_up.
+/// once everything it was given has been read and the bridge has tried to write `expected` frames, or at give_up,
+/// which fails the test.
 struct TestInterface {
     std::mutex mutex;
     std::deque<cli::PortFrame> to_read;
@@ -27,22 +28,28 @@ struct TestInterface {
     uint64_t dropped = 0;                   ///< what the system says it dropped before the bridge read it
     size_t unplug_before_frame = SIZE_MAX;  ///< the adapter is unplugged just before this frame is read
     volatile std::sig_atomic_t* interrupted = nullptr;
-    std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::now() + waiting::kPatience;
+    std::chrono::steady_clock::time_point give_up;  ///< set as each run starts
+    bool gave_up = false;
 };
 
 class TestPort : public cli::CanPort {
 public:
     explicit TestPort(TestInterface& i) : i_(i) {}
     Received Receive(int millis, cli::PortFrame& frame) override {
-        std::lock_guard lock(i_.mutex);
-        if (i_.fail_reads) return Received::Failed;
-        if (!i_.to_read.empty()) {
-            if (i_.reads++ == i_.unplug_before_frame) sim::VirtualAdapter::Instance().Unplug();
-            frame = i_.to_read.front();
-            i_.to_read.pop_front();
-            return Received::Frame;
+        {
+            std::lock_guard lock(i_.mutex);
+            if (i_.fail_reads) return Received::Failed;
+            if (!i_.to_read.empty()) {
+                if (i_.reads++ == i_.unplug_before_frame) sim::VirtualAdapter::Instance().Unplug();
+                frame = i_.to_read.front();
+                i_.to_read.pop_front();
+                return Received::Frame;
+            }
+            if (std::chrono::steady_clock::now() > i_.give_up) i_.gave_up = true;
+            if (i_.writes_tried >= i_.expected || i_.gave_up) *i_.interrupted = 1;
         }
-        if (i_.writes_tried >= i_.expected || std::chrono::steady_clock::now() > i_.give_up) *i_.interrupted = 1;
+        // Not holding the lock: a test's thread that looks at what was written must get it while the bridge waits,
+        // however seldom the system runs that thread.
         std::this_thread::sleep_for(std::chrono::milliseconds(millis));
         return Received::Nothing;
     }
@@ -92,10 +99,21 @@ protected:
         CliTest::TearDown();
     }
 
+    /// Runs the bridge until it ends by itself or the interface ends it; fails when that took waiting::kPatience.
     CliResult RunBridge() {
+        interrupted_ = 0;
+        interface_.gave_up = false;
+        interface_.give_up = std::chrono::steady_clock::now() + waiting::kPatience;
         std::ostringstream out, err;
         cli::Io io{out, err, [] { return kWallClock; }, {}, &interrupted_};
         const int status = cli::Run({"--timeout", "60", "bridge", "vcan0"}, io);
+        std::lock_guard lock(interface_.mutex);
+        EXPECT_FALSE(interface_.gave_up) << "waited " << waiting::kPatience.count()
+                                         << " s for the bridge to end, in vain: it had read " << interface_.reads
+                                         << " frames of the interface (" << interface_.to_read.size()
+                                         << " still unread) and tried " << interface_.writes_tried
+                                         << " writes there of the " << interface_.expected
+                                         << " that end it, and was ended as by Ctrl-C";
         return {status, out.str(), err.str()};
     }
 
