@@ -196,7 +196,11 @@ TEST_F(Monitor, FramesLostPastWhatItHoldsAreCountedAndFailTheRun) {
         waiting::FeedAsTaken(0, 1, frame, StampOf);
         EXPECT_TRUE(waiting::Until("the first line to wait for the output", [&] { return output.Waiting(); }));
         waiting::FeedAsTaken(1, 300, frame, StampOf);
-        EXPECT_TRUE(waiting::AdapterEmptied());
+        // Not the adapter's empty queue: the reader may have read frame 299 and not yet held it, and a release
+        // then would make room in the hold for it.
+        EXPECT_TRUE(waiting::Until("the reader to hold 100 frames and drop the other 199", [] {
+            return usb::held_reports.Count() == 100 && usb::held_reports.Dropped() == 199;
+        }));
         output.Release();
         EXPECT_TRUE(waiting::Until("101 lines", [&] { return output.Lines() >= 101; }));
         stop = true;
