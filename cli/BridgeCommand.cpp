@@ -1,5 +1,6 @@
 // tavrin-cli bridge IFACE: the adapter as a CAN interface of the system. Every frame the adapter reports is written
 // to IFACE; every classic 11-bit frame another program writes there goes out through the adapter.
+#include <chrono>
 #include <utility>
 
 #include "cli/CanPort.h"
@@ -10,6 +11,9 @@ namespace cli {
 namespace {
 
 constexpr int kPortWaitMillis = 1;  // between two looks at the adapter's reports
+// After a send the adapter refused: how long the reports it had read before still have to reach the interface, and
+// the failed read that comes after them.
+constexpr auto kLastReportsWait = std::chrono::seconds(1);
 
 std::function<PortOpening(const std::string&)> port_opener;
 
@@ -96,7 +100,13 @@ int Commands::Bridge() {
             std::copy(in.data.begin(), in.data.begin() + in.length, out.data.begin());  // zeros after the last
             ++(link_.Send(out) ? counts.to_adapter : counts.adapter_refused);
         }
-        const BusLink::End end = link_.lost() ? BusLink::End::Lost : link_.Pump(BusLink::Clock::now(), to_port);
+        BusLink::End end;
+        if (!link_.lost()) {
+            end = link_.Pump(BusLink::Clock::now(), to_port);
+        } else {  // a send failed: what the adapter read before still goes to the interface, up to the failed read
+            end = link_.Pump(BusLink::Clock::now() + kLastReportsWait, to_port);
+            if (end == BusLink::End::Deadline) end = BusLink::End::Lost;  // reads that go on: it takes no more anyway
+        }
         if (end == BusLink::End::Interrupted) {
             summary();
             if (counts.lost() == 0) return kDone;

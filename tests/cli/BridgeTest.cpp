@@ -198,9 +198,11 @@ TEST_F(Bridge, AFrameTheAdapterDidNotTakeIsCountedLost) {
     const CliResult r = RunBridge();
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(SentFrames(), std::vector<std::string>{"7D0#01000C0000000000"});
-    EXPECT_EQ(r.out.substr(r.out.find(" to the adapter") - 1),
-              "1 to the adapter, 0 skipped (extended, remote or CAN FD), 1 lost\n")
-        << r.out;
+    // The answer to the first came before the unplug: it still reaches the interface.
+    EXPECT_EQ(r.out,
+              "bridge vcan0: 1 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
+              "1 lost\n");
+    EXPECT_EQ(Text(interface_.written.at(0)), "2001#1.12.12.0.7.8.0.0.");
     EXPECT_EQ(r.err, "tavrin-cli: the adapter was unplugged\n");
 }
 
