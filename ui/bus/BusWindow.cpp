@@ -22,6 +22,7 @@
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 #include "ui/Dialogs.h"
+#include "ui/bus/CockpitView.h"
 #include "ui/bus/Views.h"
 
 namespace {
@@ -101,11 +102,15 @@ BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, 
     modules_view_ = new ModulesView(notebook_);
     plot_view_ = new PlotView(notebook_, plots_);
     statistics_ = new StatisticsView(notebook_);
+    cockpit_view_ = new CockpitView(
+        notebook_, [this](const bus::Frame& frame) { return live_ && !lost_ && Send(frame); },
+        [this] { return now_(); });
     notebook_->AddPage(identifiers_, "Identifiers", true);
     notebook_->AddPage(log_view_, "Log");
     notebook_->AddPage(modules_view_, "Modules");
     notebook_->AddPage(plot_view_, "Plot");
     notebook_->AddPage(statistics_, "Statistics");
+    notebook_->AddPage(cockpit_view_, "Cockpit");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(notebook_, 1, wxEXPAND);
     SetSizer(sizer);
@@ -236,6 +241,7 @@ void BusWindow::TakeFrame(const bus::TimedFrame& f) {
     capture_.Take(f);
     if (scan_) scan_->Offer(f.frame);
     if (offsets_) offsets_->Offer(f.frame);
+    if (live_) cockpit_view_->Take(f.frame, f.length);
 }
 
 void BusWindow::OnTick() {
@@ -249,6 +255,8 @@ void BusWindow::OnTick() {
     // The bus's time runs on by the window's clock while it is quiet; a log's stands at its last frame.
     if (live_) capture_.FollowClock(now_());
     StepScan();
+    cockpit_view_->SetBusReachable(live_ && !lost_, live_ ? "Bus > Connect first" : "a log is shown: Bus > Connect");
+    cockpit_view_->Step();
     RefreshViews();
 }
 

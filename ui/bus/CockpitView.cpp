@@ -1,0 +1,289 @@
+#include "ui/bus/CockpitView.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <array>
+
+#include "modules/ModuleState.h"
+#include "modules/NodeServices.h"
+#include "ui/bus/Views.h"
+
+namespace {
+
+using cockpit::State;
+
+constexpr std::array<State, 6> kStates = {State::Conflict, State::Missing,   State::Differs,
+                                          State::Unread,   State::NotInFile, State::Same};
+
+/// The text colour of a state's row: each colour dark enough to read on the list's white.
+wxColour TextColour(cockpit::Colour colour) {
+    switch (colour) {
+        case cockpit::Colour::Red: return {190, 0, 0};
+        case cockpit::Colour::Orange: return {200, 95, 0};
+        case cockpit::Colour::Yellow: return {145, 115, 0};
+        case cockpit::Colour::Grey: return {105, 105, 105};
+        case cockpit::Colour::Blue: return {0, 70, 200};
+        case cockpit::Colour::Green: return {0, 125, 0};
+    }
+    return *wxBLACK;
+}
+
+/// The background of a row lit by a frame of its module.
+const wxColour kLitBackground(255, 240, 150);
+
+wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+wxString Parameters(const cockpit::Row& row) {
+    wxString text;
+    for (int p = 1; p <= modules::kParameterCount; ++p) {
+        if (!row.parameters[p]) continue;
+        text += wxString::Format("%s%s %u", text.empty() ? "" : ", ", modules::kParameterWords[p], *row.parameters[p]);
+    }
+    return text;
+}
+
+/// "24 keys", and the keys whose assignment differs from the file's: "24 keys, 5 and 7 differ".
+wxString Keys(const cockpit::Row& row) {
+    if (row.module.type != modules::kKeyboard) return "";
+    if (row.keys.empty()) return "not known";
+    std::vector<int> differing;
+    for (const cockpit::Difference& d : row.differences) {
+        if (d.kind == cockpit::Difference::Kind::kKey && d.read) differing.push_back(d.number);
+    }
+    wxString text = wxString::Format("%zu keys", row.keys.size());
+    if (differing.empty()) return text;
+    wxString which;
+    for (size_t i = 0; i < differing.size(); ++i) {
+        which += wxString::Format("%s%d", i == 0 ? "" : i + 1 == differing.size() ? " and " : ", ", differing[i]);
+    }
+    return text + ", " + which + (differing.size() == 1 ? " differs" : " differ");
+}
+
+}  // namespace
+
+CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
+    : wxPanel(parent), send_(std::move(send)), now_(std::move(now)) {
+    read_ = new wxButton(this, wxID_ANY, "Read everything");
+    read_->SetToolTip("Find every module on the bus and read its parameters and keys");
+    stop_ = new wxButton(this, wxID_ANY, "Stop");
+    stop_->Disable();
+    gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(160, -1));
+
+    type_filter_ = new wxChoice(this, wxID_ANY);
+    type_filter_->Append("All types");
+    for (int t = modules::kFirstType; t <= modules::kLastType; ++t) type_filter_->Append(Utf8(modules::CommandName(t)));
+    type_filter_->SetSelection(0);
+    state_filter_ = new wxChoice(this, wxID_ANY);
+    state_filter_->Append("All states");
+    for (State s : kStates) state_filter_->Append(cockpit::StateWord(s));
+    state_filter_->SetSelection(0);
+    label_filter_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(160, -1));
+    label_filter_->SetHint("label holds");
+
+    list_ = new VirtualList(this,
+                            {{"State", 80},
+                             {"Label", 150},
+                             {"Type", 70},
+                             {"Node", 45},
+                             {"CAN-ID", 60},
+                             {"Parameters", 200},
+                             {"Keys", 70},
+                             {"Last seen", 80},
+                             {"Heard", 150},
+                             {"What differs", 400}},
+                            [this](long row, long column) { return Cell(row, column); });
+    list_->SetLook([this](long row) -> const wxItemAttr* {
+        static wxItemAttr look;
+        if (row < 0 || row >= rows()) return nullptr;
+        const cockpit::Row& r = cockpit_.rows()[CockpitRow(row)];
+        look = wxItemAttr(TextColour(cockpit::ColourOf(r.state)),
+                          cockpit::Lit(r, now_()) ? kLitBackground : wxNullColour, wxNullFont);
+        return &look;
+    });
+    counts_ = new wxStaticText(this, wxID_ANY, "");
+    note_ = new wxStaticText(this, wxID_ANY, "");
+
+    auto* work = new wxBoxSizer(wxHORIZONTAL);
+    work->Add(read_, 0, wxRIGHT, 4);
+    work->Add(stop_, 0, wxRIGHT, 8);
+    work->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL);
+    auto* filters = new wxBoxSizer(wxHORIZONTAL);
+    filters->Add(new wxStaticText(this, wxID_ANY, "Show"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    filters->Add(type_filter_, 0, wxRIGHT, 4);
+    filters->Add(state_filter_, 0, wxRIGHT, 4);
+    filters->Add(label_filter_, 0);
+    auto* bar = new wxBoxSizer(wxHORIZONTAL);
+    bar->Add(work, 0, wxRIGHT, 16);
+    bar->AddStretchSpacer();
+    bar->Add(filters, 0);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(bar, 0, wxEXPAND | wxALL, 4);
+    sizer->Add(list_, 1, wxEXPAND);
+    sizer->Add(counts_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
+    sizer->Add(note_, 0, wxEXPAND | wxALL, 4);
+    SetSizer(sizer);
+
+    read_->Bind(wxEVT_BUTTON, &CockpitView::OnRead, this);
+    stop_->Bind(wxEVT_BUTTON, &CockpitView::OnStop, this);
+    type_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
+    state_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
+    label_filter_->Bind(wxEVT_TEXT, &CockpitView::OnFilter, this);
+    list_->Bind(wxEVT_LIST_COL_CLICK, &CockpitView::OnColumnClick, this);
+    Arrange();
+}
+
+void CockpitView::Take(const bus::Frame& frame, int length) {
+    if (work_) work_->Offer(frame);
+    cockpit_.Heard(frame, now_(), length);
+}
+
+void CockpitView::Step() {
+    if (work_) {
+        for (const bus::Frame& frame : work_->Advance(now_())) {
+            if (!reachable_ || !send_(frame)) {
+                work_->Stop();
+                work_.reset();
+                doing_ = Doing::Nothing;
+                SetNote("The bus took no frame: stopped; Bus > Connect opens it again");
+                End();
+                break;
+            }
+        }
+    }
+    if (work_) {
+        const cockpit::Progress p = work_->progress();
+        gauge_->SetRange(static_cast<int>(std::max<size_t>(p.total, 1)));
+        gauge_->SetValue(static_cast<int>(std::min(p.done, p.total)));
+        if (work_->Done()) {
+            const bool stopped = stopping_;
+            work_.reset();
+            if (doing_ == Doing::Reading) {
+                SetNote(stopped ? "Read everything: stopped" : "Read everything: done");
+            }
+            doing_ = Doing::Nothing;
+            End();
+        }
+    }
+    Arrange();
+}
+
+void CockpitView::SetBusReachable(bool reachable, const wxString& why) {
+    reachable_ = reachable;
+    unreachable_why_ = why;
+}
+
+void CockpitView::Start(std::unique_ptr<cockpit::Work> work, Doing doing, const wxString& note) {
+    work_ = std::move(work);
+    doing_ = doing;
+    stopping_ = false;
+    read_->Disable();
+    stop_->Enable();
+    gauge_->SetValue(0);
+    SetNote(note);
+    Step();
+}
+
+void CockpitView::End() {
+    read_->Enable();
+    stop_->Disable();
+    gauge_->SetRange(1);
+    gauge_->SetValue(1);
+}
+
+void CockpitView::OnRead(wxCommandEvent&) {
+    if (work_) return;
+    if (!reachable_) {
+        SetNote("Read everything needs the bus: " + unreachable_why_);
+        return;
+    }
+    Start(std::make_unique<cockpit::ReadEverything>(cockpit_), Doing::Reading,
+          "Reading everything: the rows fill in as each module's reading ends");
+}
+
+void CockpitView::OnStop(wxCommandEvent&) {
+    if (!work_) return;
+    work_->Stop();
+    stopping_ = true;
+    stop_->Disable();
+    SetNote("Stopping: waiting for the answers under way");
+}
+
+void CockpitView::OnFilter(wxCommandEvent&) {
+    const int type = type_filter_->GetSelection();
+    arrangement_.type = type <= 0 ? 0 : type;
+    const int state = state_filter_->GetSelection();
+    arrangement_.state = state <= 0 ? std::nullopt : std::optional<State>(kStates[static_cast<size_t>(state - 1)]);
+    arrangement_.label_text = label_filter_->GetValue().utf8_string();
+    Arrange();
+}
+
+void CockpitView::OnColumnClick(wxListEvent& event) { SortBy(event.GetColumn()); }
+
+void CockpitView::SortBy(int column) {
+    using By = cockpit::Arrangement::By;
+    By by = By::Type;
+    switch (column) {
+        case kState:
+        case kStateText: by = By::State; break;
+        case kLabel: by = By::Label; break;
+        case kNode: by = By::Node; break;
+        default: by = By::Type; break;
+    }
+    arrangement_.descending = arrangement_.by == by && !arrangement_.descending;
+    arrangement_.by = by;
+    Arrange();
+}
+
+void CockpitView::Arrange() {
+    shown_ = cockpit::Arrange(cockpit_.rows(), arrangement_);
+    ShowRows();
+}
+
+void CockpitView::ShowRows() {
+    list_->SetItemCount(rows());
+    if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+    if (IsShownOnScreen()) list_->FitColumnsToShownRows();
+    counts_->SetLabel(Counts());
+}
+
+wxString CockpitView::Counts() const {
+    std::array<size_t, kStates.size()> counts{};
+    for (const cockpit::Row& r : cockpit_.rows()) ++counts[static_cast<size_t>(r.state)];
+    wxString text = wxString::Format("%zu modules: ", cockpit_.rows().size());
+    for (size_t i = 0; i < kStates.size(); ++i) {
+        text += wxString::Format("%s%zu %s", i == 0 ? "" : ", ", counts[i], cockpit::StateWord(kStates[i]));
+    }
+    return text;
+}
+
+wxString CockpitView::Note() const { return note_->GetLabel(); }
+
+void CockpitView::SetNote(const wxString& note) { note_->SetLabel(note); }
+
+wxString CockpitView::Cell(long row, long column) const {
+    if (row < 0 || row >= rows()) return "";
+    const cockpit::Row& r = cockpit_.rows()[CockpitRow(row)];
+    const cockpit::Clock::time_point now = now_();
+    switch (column) {
+        case kState: return cockpit::StateWord(r.state);
+        case kLabel: return Utf8(r.label);
+        case kType: return Utf8(modules::CommandName(r.module.type));
+        case kNode: return wxString::Format("%u", r.module.node);
+        case kCanId: return wxString::Format("%03X", r.module.can_id);
+        case kParameters: return Parameters(r);
+        case kKeys: return Keys(r);
+        case kSeen: {
+            if (!r.last_seen) return r.found ? "" : "never";
+            const double seconds = std::chrono::duration<double>(now - *r.last_seen).count();
+            return wxString::Format("%.1f s ago", seconds < 0 ? 0.0 : seconds);
+        }
+        case kHeard: return cockpit::Lit(r, now) ? Utf8(r.lit) : wxString();
+        case kStateText: return Utf8(cockpit::StateText(r));
+        default: return "";
+    }
+}
