@@ -7,10 +7,14 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
 #include <wx/gauge.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,49 @@ protected:
         for (long r = 0; r < view()->rows(); ++r) texts.push_back(view()->Cell(r, column).utf8_string());
         return texts;
     }
+    /// A file as a module backup writes it: the encoder's threshold is not the module's, the switch is as on the bus,
+    /// and an encoder on node 20 is not on the bus.
+    std::string WriteBackup() {
+        const std::string path = TempPath("backup.json");
+        std::ofstream(path) << R"({"name": "Tavrin module backup", "modules": [
+            {"type": "encoder", "node": 1, "can_id": "708", "offset": 0, "threshold": 9},
+            {"type": "switch", "node": 2, "can_id": "710", "offset": 0},
+            {"type": "encoder", "node": 20, "can_id": "70C", "offset": 0, "threshold": 2}]})";
+        return path;
+    }
+    /// Answers the next file dialogs with these paths, in turn; an empty one cancels.
+    void AnswerFileDialogs(std::vector<std::string> answers) {
+        ui::SetFileDialogHandler([this, answers, next = size_t{0}](wxFileDialog& dialog) mutable {
+            dialogs.push_back(dialog.GetMessage().utf8_string());
+            EXPECT_LT(next, answers.size()) << "a file dialog no one expected: " << dialogs.back();
+            const std::string answer = next < answers.size() ? answers[next++] : "";
+            return answer.empty() ? std::nullopt : std::optional<wxString>(wxString::FromUTF8(answer));
+        });
+    }
+    /// Answers every message box with this button, noting its text.
+    void AnswerMessages(int button) {
+        ui::SetMessageBoxHandler([this, button](const ui::Message& m) {
+            messages.push_back(m.text.utf8_string());
+            return button;
+        });
+    }
+    void EnterLabel(long row, const char* label) {
+        view()->Select(row);
+        ASSERT_TRUE(view()->label_box()->IsEnabled());
+        view()->label_box()->ChangeValue(wxString::FromUTF8(label));
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, view()->label_box()->GetId());
+        enter.SetEventObject(view()->label_box());
+        view()->label_box()->ProcessWindowEvent(enter);
+    }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> dialogs;
+    std::vector<std::string> messages;
+
     std::string TempPath(const std::string& name) {
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         paths.push_back(::testing::TempDir() + "tavrin-cockpit-" + test + "-" + name);
@@ -157,6 +204,115 @@ TEST_F(CockpitViewTest, FiltersAndTitleClicksArrangeTheRows) {
     Choose(view()->type_filter(), "All types");
     EXPECT_EQ(view()->rows(), 12);
     EXPECT_EQ(view()->Cell(0, CockpitView::kNode), "12");
+}
+
+TEST_F(CockpitViewTest, ABackupOpensAndEachRowSaysHowTheBusDiffersFromIt) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    Open();
+    AnswerFileDialogs({WriteBackup()});
+    Click(view()->open_button());
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Open a cockpit file"}));
+    EXPECT_EQ(view()->Counts(), "3 modules: 0 conflict, 3 missing, 0 differs, 0 unread, 0 not in file, 0 same");
+    ReadEverything();
+    EXPECT_EQ(view()->Counts(), "7 modules: 0 conflict, 1 missing, 1 differs, 0 unread, 4 not in file, 1 same");
+    const auto row_of = [&](const char* type, const char* node) {
+        for (long r = 0; r < view()->rows(); ++r) {
+            if (view()->Cell(r, CockpitView::kType) == type && view()->Cell(r, CockpitView::kNode) == node) return r;
+        }
+        ADD_FAILURE() << "no row of " << type << " " << node;
+        return 0L;
+    };
+    const long knob = row_of("encoder", "1"), gone = row_of("encoder", "20"), toggles = row_of("switch", "2");
+    EXPECT_EQ(view()->Cell(knob, CockpitView::kState), "differs");
+    EXPECT_EQ(view()->Cell(knob, CockpitView::kStateText), "differs: threshold 0 -> 9");
+    EXPECT_EQ(view()->Cell(knob, CockpitView::kParameters), "offset 0, threshold 0");  // as read
+    EXPECT_EQ(view()->Cell(gone, CockpitView::kState), "missing");
+    EXPECT_EQ(view()->Cell(gone, CockpitView::kStateText), "missing from the bus");
+    EXPECT_EQ(view()->Cell(gone, CockpitView::kParameters), "offset 0, threshold 2");  // as the file has them
+    EXPECT_EQ(view()->Cell(gone, CockpitView::kSeen), "never");
+    EXPECT_EQ(view()->Cell(toggles, CockpitView::kState), "same");
+
+    // A file that is no cockpit file leaves the one open as it was.
+    const std::string bad = TempPath("bad.json");
+    std::ofstream(bad) << "{\"name\": \"something else\"}";
+    AnswerFileDialogs({bad});
+    Click(view()->open_button());
+    EXPECT_EQ(view()->rows(), 7);
+    EXPECT_NE(view()->Note().Find("is no cockpit file"), wxNOT_FOUND) << view()->Note();
+}
+
+TEST_F(CockpitViewTest, ALabelGivenInPlaceIsSavedAndClosingAsksFirst) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    Open();
+    const std::string backup = WriteBackup();
+    AnswerFileDialogs({backup});
+    Click(view()->open_button());
+    ReadEverything();
+    EnterLabel(0, "heading knob");
+    EXPECT_EQ(view()->Cell(0, CockpitView::kLabel), "heading knob");
+    EXPECT_TRUE(view()->modified());
+    // The label filter finds it whatever the case of its letters.
+    view()->label_filter()->SetValue("HEADING");
+    ASSERT_EQ(view()->rows(), 1);
+    EXPECT_EQ(view()->Cell(0, CockpitView::kLabel), "heading knob");
+    view()->label_filter()->SetValue("");
+
+    // Save as asks where; a module not in the file keeps its label too.
+    const long display = view()->rows() - 1;
+    EnterLabel(display, "upper display");
+    const std::string other = TempPath("other.json");
+    AnswerFileDialogs({other});
+    Click(view()->save_as_button());
+    EXPECT_FALSE(view()->modified());
+    const std::string saved = Contents(other);
+    EXPECT_NE(saved.find("\"label\":\t\"heading knob\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"label\":\t\"upper display\""), std::string::npos) << saved;
+    EXPECT_EQ(Contents(backup).find("label"), std::string::npos) << "the file opened is as it was";
+
+    EnterLabel(0, "heading");
+    AnswerMessages(wxNO);
+    AnswerFileDialogs({});
+    ASSERT_TRUE(window->Close());  // No closes without saving
+    window = nullptr;
+    EXPECT_EQ(
+        messages,
+        (std::vector<std::string>{"The labels given in the Cockpit view are not saved. Save them before closing?"}));
+    EXPECT_EQ(Contents(other), saved);
+}
+
+TEST_F(CockpitViewTest, ClosingWithUnsavedLabelsSavesOnYesAndStaysOpenWhenTheSaveIsCancelled) {
+    Open();
+    const std::string backup = WriteBackup();
+    AnswerFileDialogs({backup});
+    Click(view()->open_button());
+    EnterLabel(0, "heading knob");
+    AnswerMessages(wxYES);
+    // Yes, and Save of a file opened writes into it without a dialog.
+    const std::string copy = TempPath("copy.json");
+    AnswerFileDialogs({copy});
+    Click(view()->save_as_button());  // the file open is now copy.json
+    EnterLabel(0, "captain's knob");
+    AnswerFileDialogs({});
+    ASSERT_TRUE(window->Close());
+    window = nullptr;
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_NE(Contents(copy).find("captain's knob"), std::string::npos) << Contents(copy);
+}
+
+TEST_F(CockpitViewTest, ClosingWithANewFileAsksWhereAndACancelledDialogKeepsTheWindowOpen) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    Open();
+    ReadEverything();
+    EnterLabel(0, "heading knob");
+    AnswerMessages(wxYES);
+    AnswerFileDialogs({""});
+    EXPECT_FALSE(window->Close());
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Save the cockpit file"}));
+    EXPECT_TRUE(view()->modified());
+    EXPECT_EQ(window->notebook()->GetCurrentPage(), view());
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, 
     identifiers_->OnRowActivated([this](uint16_t id) { ShowFramesOf(id); });
     Connect();
 
+    Bind(wxEVT_CLOSE_WINDOW, &BusWindow::OnClose, this);
     timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
     timer_.Start(kTickMillis);
     replay_timer_.Bind(wxEVT_TIMER, &BusWindow::OnReplayTimer, this);
@@ -460,6 +461,19 @@ bool BusWindow::SaveLog(const wxString& path, std::optional<bus::LogFormat> form
 void BusWindow::ShowView(wxWindow* view) { notebook_->SetSelection(static_cast<size_t>(notebook_->FindPage(view))); }
 
 void BusWindow::OnTimer(wxTimerEvent&) { OnTick(); }
+
+void BusWindow::OnClose(wxCloseEvent& event) {
+    // Yes saves, and a save cancelled or failed keeps the window open; No closes without saving.
+    if (event.CanVeto() && cockpit_view_->modified() &&
+        ui::AskYesNo("The labels given in the Cockpit view are not saved. Save them before closing?",
+                     "Close the bus monitor") &&
+        !cockpit_view_->Save()) {
+        ShowView(cockpit_view_);
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
 
 void BusWindow::OnOpen(wxCommandEvent&) {
     wxFileDialog dialog(this, "Open a log", "", "", "Logs (*.log;*.asc;*.trc)|*.log;*.asc;*.trc|All files|*",

@@ -84,6 +84,7 @@ private:
     void BuildMenu();
     void ShowCounts();
     void OnTimer(wxTimerEvent&);
+    void OnClose(wxCloseEvent& event);
     void OnOpen(wxCommandEvent&);
     void OnSave(wxCommandEvent&);
     void OnConnect(wxCommandEvent&);

@@ -2,15 +2,23 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
+#include "ui/Dialogs.h"
 #include "ui/bus/Views.h"
 
 namespace {
@@ -37,6 +45,8 @@ wxColour TextColour(cockpit::Colour colour) {
 const wxColour kLitBackground(255, 240, 150);
 
 wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+constexpr const char* kFileTypes = "Cockpit files (*.json)|*.json|All files|*";
 
 wxString Parameters(const cockpit::Row& row) {
     wxString text;
@@ -84,6 +94,16 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     state_filter_->SetSelection(0);
     label_filter_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(160, -1));
     label_filter_->SetHint("label holds");
+    open_ = new wxButton(this, wxID_ANY, "Open...");
+    open_->SetToolTip("Open a cockpit file, or a module backup, to compare the bus with");
+    save_ = new wxButton(this, wxID_ANY, "Save");
+    save_->SetToolTip("Write the labels and every module read wholly into the cockpit file");
+    save_as_ = new wxButton(this, wxID_ANY, "Save as...");
+    file_ = new wxStaticText(this, wxID_ANY, "No cockpit file");
+    label_box_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(220, -1), wxTE_PROCESS_ENTER);
+    label_box_->SetHint("label of the selected row");
+    label_box_->SetToolTip("Type the selected module's label and press Enter");
+    label_box_->Disable();
 
     list_ = new VirtualList(this,
                             {{"State", 80},
@@ -97,6 +117,7 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
                              {"Heard", 150},
                              {"What differs", 400}},
                             [this](long row, long column) { return Cell(row, column); });
+    list_->SetSingleStyle(wxLC_SINGLE_SEL);  // the label box, replace and identify act on one row
     list_->SetLook([this](long row) -> const wxItemAttr* {
         static wxItemAttr look;
         if (row < 0 || row >= rows()) return nullptr;
@@ -112,6 +133,13 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     work->Add(read_, 0, wxRIGHT, 4);
     work->Add(stop_, 0, wxRIGHT, 8);
     work->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL);
+    auto* file = new wxBoxSizer(wxHORIZONTAL);
+    file->Add(open_, 0, wxRIGHT, 4);
+    file->Add(save_, 0, wxRIGHT, 4);
+    file->Add(save_as_, 0, wxRIGHT, 8);
+    file->Add(file_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    file->Add(new wxStaticText(this, wxID_ANY, "Label"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    file->Add(label_box_, 0);
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
     filters->Add(new wxStaticText(this, wxID_ANY, "Show"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     filters->Add(type_filter_, 0, wxRIGHT, 4);
@@ -122,6 +150,7 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     bar->AddStretchSpacer();
     bar->Add(filters, 0);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(file, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
     sizer->Add(bar, 0, wxEXPAND | wxALL, 4);
     sizer->Add(list_, 1, wxEXPAND);
     sizer->Add(counts_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
@@ -134,6 +163,19 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     state_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
     label_filter_->Bind(wxEVT_TEXT, &CockpitView::OnFilter, this);
     list_->Bind(wxEVT_LIST_COL_CLICK, &CockpitView::OnColumnClick, this);
+    list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { OnSelected(); });
+    list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { OnSelected(); });
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {  // a double-click edits the label
+        label_box_->SetFocus();
+        label_box_->SelectAll();
+    });
+    label_box_->Bind(wxEVT_TEXT_ENTER, &CockpitView::OnLabelEntered, this);
+    open_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxFileDialog dialog(this, "Open a cockpit file", "", "", kFileTypes, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (const auto chosen = ui::ChooseFile(dialog)) OpenFile(*chosen);
+    });
+    save_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Save(); });
+    save_as_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveAs(); });
     Arrange();
 }
 
@@ -240,8 +282,101 @@ void CockpitView::SortBy(int column) {
 }
 
 void CockpitView::Arrange() {
+    // The selection stays on its module when the rows move.
+    const long was = selected();
+    const std::optional<size_t> row = was >= 0 ? std::optional<size_t>(CockpitRow(was)) : std::nullopt;
     shown_ = cockpit::Arrange(cockpit_.rows(), arrangement_);
     ShowRows();
+    long now_at = -1;
+    for (size_t i = 0; row && i < shown_.size(); ++i) {
+        if (shown_[i] == *row) now_at = static_cast<long>(i);
+    }
+    if (now_at != was) {
+        if (was >= 0 && was < rows()) list_->SetItemState(was, 0, wxLIST_STATE_SELECTED);
+        if (now_at >= 0) list_->SetItemState(now_at, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        OnSelected();
+    }
+}
+
+long CockpitView::selected() const {
+    const long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return row >= 0 && row < rows() ? row : -1;
+}
+
+void CockpitView::Select(long row) {
+    if (row >= 0 && row < rows()) list_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    OnSelected();
+}
+
+void CockpitView::OnSelected() {
+    const long row = selected();
+    label_box_->Enable(row >= 0);
+    label_box_->ChangeValue(row >= 0 ? Utf8(cockpit_.rows()[CockpitRow(row)].label) : wxString());
+}
+
+void CockpitView::OnLabelEntered(wxCommandEvent&) {
+    const long row = selected();
+    if (row < 0) return;
+    const size_t at = CockpitRow(row);
+    cockpit_.SetLabel(at, label_box_->GetValue().utf8_string());
+    SetNote(wxString::FromUTF8("Label given to " + cockpit::Name(cockpit_.rows()[at].module)) +
+            ": Save keeps it in the cockpit file");
+    Arrange();
+}
+
+bool CockpitView::OpenFile(const wxString& path) {
+    std::ifstream in(std::filesystem::u8path(path.utf8_string()), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        SetNote("Cannot read " + path + ": the file shown before stays open");
+        return false;
+    }
+    std::string why;
+    auto records = cockpit::Parse(bytes.str(), &why);
+    if (!records) {
+        SetNote(path + " is no cockpit file (" + Utf8(why) + "): the file shown before stays open");
+        return false;
+    }
+    const size_t count = records->size();
+    cockpit_.SetFile(std::move(*records));
+    path_ = path;
+    file_->SetLabel(wxFileName(path).GetFullName());
+    SetNote(wxString::Format("%zu modules in ", count) + path);
+    Arrange();
+    OnSelected();
+    return true;
+}
+
+bool CockpitView::SaveFile(const wxString& path) {
+    const cockpit::Merged merged = cockpit_.ToSave();
+    std::ofstream out(std::filesystem::u8path(path.utf8_string()), std::ios::binary | std::ios::trunc);
+    out << cockpit::Compose(merged.records);
+    out.close();
+    if (!out) {
+        SetNote("Cannot write " + path + ": check the folder and the disk; nothing saved");
+        return false;
+    }
+    cockpit_.SetFile(merged.records);
+    path_ = path;
+    file_->SetLabel(wxFileName(path).GetFullName());
+    SetNote(wxString::Format("%zu modules saved in ", merged.records.size()) + path);
+    Arrange();
+    return true;
+}
+
+bool CockpitView::Save() { return path_.empty() ? SaveAs() : SaveFile(path_); }
+
+bool CockpitView::SaveAs() {
+    wxFileDialog dialog(this, "Save the cockpit file", "",
+                        path_.empty() ? "cockpit.json" : wxFileName(path_).GetFullName(), kFileTypes,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const auto chosen = ui::ChooseFile(dialog);
+    if (!chosen) {
+        SetNote("Nothing saved");
+        return false;
+    }
+    return SaveFile(*chosen);
 }
 
 void CockpitView::ShowRows() {

@@ -48,6 +48,23 @@ public:
     /// What the last action came to: "Read everything: done", the summary of an apply.
     wxString Note() const;
 
+    /// Opens a cockpit file (or a module backup): false, with why in the note, when it cannot be read.
+    bool OpenFile(const wxString& path);
+    /// Writes what the cockpit saves into the file: false, with why in the note, when it cannot.
+    bool SaveFile(const wxString& path);
+    /// Save: into the file open, else where the dialog says; false when nothing was saved.
+    bool Save();
+    /// Save as: where the dialog says; false when nothing was saved.
+    bool SaveAs();
+    /// The file open; empty for none.
+    const wxString& path() const { return path_; }
+    /// Labels given since the file was opened or saved.
+    bool modified() const { return cockpit_.modified(); }
+    /// Selects a row of the list, as a click does.
+    void Select(long row);
+    /// The list's row selected; -1 for none.
+    long selected() const;
+
     const cockpit::Cockpit& cockpit() const { return cockpit_; }
     bool working() const { return work_ != nullptr; }
 
@@ -58,6 +75,11 @@ public:
     wxButton* read_button() const { return read_; }
     wxButton* stop_button() const { return stop_; }
     wxGauge* gauge() const { return gauge_; }
+    wxButton* open_button() const { return open_; }
+    wxButton* save_button() const { return save_; }
+    wxButton* save_as_button() const { return save_as_; }
+    /// The selected row's label: Enter gives it.
+    wxTextCtrl* label_box() const { return label_box_; }
 
 private:
     enum class Doing { Nothing, Reading };
@@ -71,6 +93,8 @@ private:
     void OnRead(wxCommandEvent&);
     void OnStop(wxCommandEvent&);
     void SetNote(const wxString& note);
+    void OnSelected();
+    void OnLabelEntered(wxCommandEvent&);
 
     Send send_;
     Now now_;
@@ -90,6 +114,12 @@ private:
     wxButton* read_;
     wxButton* stop_;
     wxGauge* gauge_;
+    wxButton* open_;
+    wxButton* save_;
+    wxButton* save_as_;
+    wxTextCtrl* label_box_;
+    wxStaticText* file_;
+    wxString path_;
     wxStaticText* counts_;
     wxStaticText* note_;
 };
