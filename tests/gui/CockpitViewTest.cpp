@@ -315,4 +315,98 @@ TEST_F(CockpitViewTest, ClosingWithANewFileAsksWhereAndACancelledDialogKeepsTheW
     EXPECT_EQ(window->notebook()->GetCurrentPage(), view());
 }
 
+/// The row of a module by its type and node-ID, as the list shows them.
+long RowOf(CockpitView* view, const char* type, const char* node) {
+    for (long r = 0; r < view->rows(); ++r) {
+        if (view->Cell(r, CockpitView::kType) == type && view->Cell(r, CockpitView::kNode) == node) return r;
+    }
+    ADD_FAILURE() << "no row of " << type << " " << node;
+    return 0;
+}
+
+TEST_F(CockpitViewTest, ApplyShowsThePlanWritesWhatDiffersAndSaysWhichModuleFailed) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    bus.module(2).set_keeping_writes(false);  // the analog module answers each write and keeps none
+    bus.Add(1, 9, 0x70A);                     // two modules on node 9
+    bus.Add(2, 9, 0x712);
+    Open();
+    const std::string path = TempPath("cockpit.json");
+    std::ofstream(path) << R"({"name": "Tavrin module backup", "modules": [
+        {"type": "encoder", "node": 1, "can_id": "708", "label": "heading", "offset": 0, "threshold": 9},
+        {"type": "analog", "node": 3, "can_id": "718", "offset": 0, "threshold": 5},
+        {"type": "encoder", "node": 9, "can_id": "70A", "offset": 0, "threshold": 4},
+        {"type": "switch", "node": 2, "can_id": "710", "offset": 0}]})";
+    AnswerFileDialogs({path});
+    Click(view()->open_button());
+    ReadEverything();
+    EXPECT_EQ(view()->Cell(RowOf(view(), "encoder", "9"), CockpitView::kState), "conflict");
+
+    // No: nothing is sent.
+    AnswerMessages(wxNO);
+    const size_t before = adapter().SentFrames().size();
+    Click(view()->apply_button());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "encoder node 1 (CAN-ID 708) \"heading\":\n"
+              "    threshold 0 -> 9\n"
+              "analog node 3 (CAN-ID 718):\n"
+              "    threshold 0 -> 5\n"
+              "encoder node 9 (CAN-ID 70A):\n"
+              "    conflict: node 9 answers as encoder 70A and switch 712, nothing written to it\n"
+              "switch node 2 (CAN-ID 710):\n"
+              "    unchanged\n"
+              "\n2 changes to 2 modules, 1 unchanged, 1 in a conflict\n\nApply these 2 changes?");
+    EXPECT_EQ(view()->Note(), "Nothing written");
+    EXPECT_EQ(adapter().SentFrames().size(), before);
+
+    AnswerMessages(wxYES);
+    Click(view()->apply_button());
+    EXPECT_FALSE(view()->apply_button()->IsEnabled());
+    TickUntilDone("applying the file");
+    EXPECT_EQ(
+        view()->Note(),
+        "Applied: 1 module done, 1 failed; done: encoder node 1 (CAN-ID 708); failed: analog node 3 (CAN-ID 718)");
+    const std::vector<sim::BusFrame> sent = adapter().SentFrames();
+    for (size_t i = before; i < sent.size(); ++i) {
+        EXPECT_NE(sent[i].data[0], 9) << "frame " << i << " went to the node in a conflict";
+    }
+    EXPECT_EQ(bus.module(0).parameter(2), 9);
+    EXPECT_EQ(view()->Cell(RowOf(view(), "encoder", "1"), CockpitView::kState), "same");
+    EXPECT_EQ(view()->Cell(RowOf(view(), "analog", "3"), CockpitView::kStateText), "differs: threshold 0 -> 5");
+}
+
+TEST_F(CockpitViewTest, ANewModuleTakesThePlaceOfAMissingOne) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    bus.Add(1, 30, 0x70E);  // the new encoder
+    Open();
+    AnswerFileDialogs({WriteBackup()});
+    Click(view()->open_button());
+    ReadEverything();
+    view()->Select(RowOf(view(), "switch", "2"));
+    EXPECT_FALSE(view()->replace_button()->IsEnabled()) << "a module on the bus needs no replacing";
+    view()->Select(RowOf(view(), "encoder", "20"));
+    ASSERT_TRUE(view()->replace_button()->IsEnabled());
+    ASSERT_EQ(view()->replacement()->GetCount(), 1u);  // the other encoder, node 1, is the file's
+    EXPECT_EQ(view()->replacement()->GetString(0), "encoder node 30 (CAN-ID 70E)");
+    AnswerMessages(wxYES);
+    Click(view()->replace_button());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              "encoder node 30 (CAN-ID 70E):\n"
+              "    node-ID 30 -> 20\n"
+              "    threshold 0 -> 2\n"
+              "    CAN-ID 70E -> 70C\n"
+              "\n3 changes to 1 module\n\nApply these 3 changes?");
+    TickUntilDone("replacing");
+    EXPECT_EQ(view()->Note(), "Applied: 1 module done; done: encoder node 30 (CAN-ID 70E)");
+    const sim::VirtualModule& fresh = bus.module(6);
+    EXPECT_EQ(fresh.node_id(), 20);
+    EXPECT_EQ(fresh.can_id(), 0x70C);
+    EXPECT_EQ(fresh.parameter(2), 2);
+    EXPECT_EQ(view()->Cell(RowOf(view(), "encoder", "20"), CockpitView::kState), "same");
+    EXPECT_EQ(view()->Counts(), "7 modules: 0 conflict, 0 missing, 1 differs, 0 unread, 4 not in file, 2 same");
+}
+
 }  // namespace

@@ -82,6 +82,14 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     read_->SetToolTip("Find every module on the bus and read its parameters and keys");
     stop_ = new wxButton(this, wxID_ANY, "Stop");
     stop_->Disable();
+    apply_ = new wxButton(this, wxID_ANY, "Apply the file...");
+    apply_->SetToolTip("Write the file's settings into every module read that differs from it, after a preview");
+    replacement_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(200, -1));
+    replacement_->SetToolTip("For the selected missing module: the new module of its type to take its place");
+    replace_ = new wxButton(this, wxID_ANY, "Replace...");
+    replace_->SetToolTip("Give the new module the missing one's node-ID, CAN-ID, settings and label");
+    replacement_->Disable();
+    replace_->Disable();
     gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(160, -1));
 
     type_filter_ = new wxChoice(this, wxID_ANY);
@@ -131,6 +139,7 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
 
     auto* work = new wxBoxSizer(wxHORIZONTAL);
     work->Add(read_, 0, wxRIGHT, 4);
+    work->Add(apply_, 0, wxRIGHT, 4);
     work->Add(stop_, 0, wxRIGHT, 8);
     work->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL);
     auto* file = new wxBoxSizer(wxHORIZONTAL);
@@ -139,7 +148,9 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     file->Add(save_as_, 0, wxRIGHT, 8);
     file->Add(file_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     file->Add(new wxStaticText(this, wxID_ANY, "Label"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    file->Add(label_box_, 0);
+    file->Add(label_box_, 0, wxRIGHT, 8);
+    file->Add(replacement_, 0, wxRIGHT, 4);
+    file->Add(replace_, 0);
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
     filters->Add(new wxStaticText(this, wxID_ANY, "Show"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     filters->Add(type_filter_, 0, wxRIGHT, 4);
@@ -159,6 +170,8 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
 
     read_->Bind(wxEVT_BUTTON, &CockpitView::OnRead, this);
     stop_->Bind(wxEVT_BUTTON, &CockpitView::OnStop, this);
+    apply_->Bind(wxEVT_BUTTON, &CockpitView::OnApply, this);
+    replace_->Bind(wxEVT_BUTTON, &CockpitView::OnReplace, this);
     type_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
     state_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
     label_filter_->Bind(wxEVT_TEXT, &CockpitView::OnFilter, this);
@@ -190,6 +203,7 @@ void CockpitView::Step() {
             if (!reachable_ || !send_(frame)) {
                 work_->Stop();
                 work_.reset();
+                applying_ = nullptr;
                 doing_ = Doing::Nothing;
                 SetNote("The bus took no frame: stopped; Bus > Connect opens it again");
                 End();
@@ -203,9 +217,11 @@ void CockpitView::Step() {
         gauge_->SetValue(static_cast<int>(std::min(p.done, p.total)));
         if (work_->Done()) {
             const bool stopped = stopping_;
-            work_.reset();
             if (doing_ == Doing::Reading) {
+                work_.reset();
                 SetNote(stopped ? "Read everything: stopped" : "Read everything: done");
+            } else if (doing_ == Doing::Applying) {
+                EndApply();
             }
             doing_ = Doing::Nothing;
             End();
@@ -224,6 +240,8 @@ void CockpitView::Start(std::unique_ptr<cockpit::Work> work, Doing doing, const 
     doing_ = doing;
     stopping_ = false;
     read_->Disable();
+    apply_->Disable();
+    replace_->Disable();
     stop_->Enable();
     gauge_->SetValue(0);
     SetNote(note);
@@ -232,6 +250,8 @@ void CockpitView::Start(std::unique_ptr<cockpit::Work> work, Doing doing, const 
 
 void CockpitView::End() {
     read_->Enable();
+    apply_->Enable();
+    OnSelected();
     stop_->Disable();
     gauge_->SetRange(1);
     gauge_->SetValue(1);
@@ -312,6 +332,111 @@ void CockpitView::OnSelected() {
     const long row = selected();
     label_box_->Enable(row >= 0);
     label_box_->ChangeValue(row >= 0 ? Utf8(cockpit_.rows()[CockpitRow(row)].label) : wxString());
+    // A missing module: the modules of its type that the file does not name may take its place.
+    replacements_.clear();
+    replacement_->Clear();
+    const cockpit::Row* gone = row >= 0 ? &cockpit_.rows()[CockpitRow(row)] : nullptr;
+    if (gone && gone->state == State::Missing) {
+        for (size_t i = 0; i < cockpit_.rows().size(); ++i) {
+            const cockpit::Row& r = cockpit_.rows()[i];
+            if (r.state != State::NotInFile || r.module.type != gone->module.type) continue;
+            replacements_.push_back(i);
+            replacement_->Append(Utf8(cockpit::Name(r.module)));
+        }
+    }
+    if (!replacements_.empty()) replacement_->SetSelection(0);
+    replacement_->Enable(!replacements_.empty());
+    replace_->Enable(!replacements_.empty() && !work_);
+}
+
+namespace {
+
+/// The plan module by module: each module's name with its label, then its lines.
+wxString PlanText(const std::vector<cockpit::PlannedModule>& plan) {
+    wxString text;
+    for (const cockpit::PlannedModule& m : plan) {
+        text += Utf8(cockpit::Name(m.module));
+        if (!m.label.empty()) text += Utf8(" \"" + m.label + "\"");
+        text += ":\n";
+        for (const std::string& line : m.lines) text += "    " + Utf8(line) + "\n";
+    }
+    return text;
+}
+
+size_t ChangeCount(const std::vector<cockpit::PlannedModule>& plan) {
+    size_t changes = 0;
+    for (const cockpit::PlannedModule& m : plan) {
+        if (m.kind == cockpit::PlannedModule::Kind::Writes) changes += m.lines.size();
+    }
+    return changes;
+}
+
+}  // namespace
+
+void CockpitView::ConfirmAndApply(const std::vector<cockpit::PlannedModule>& plan, const wxString& caption,
+                                  const wxString& what) {
+    const size_t changes = ChangeCount(plan);
+    if (changes == 0) {
+        SetNote("Nothing to write: " + Utf8(cockpit::Summary(plan)));
+        return;
+    }
+    const wxString question =
+        PlanText(plan) + "\n" + Utf8(cockpit::Summary(plan)) + "\n\n" +
+        wxString::Format(changes == 1 ? "Apply this change?" : "Apply these %zu changes?", changes);
+    if (!ui::AskYesNo(question, caption)) {
+        SetNote("Nothing written");
+        return;
+    }
+    auto apply = std::make_unique<cockpit::Apply>(cockpit_, plan);
+    applying_ = apply.get();
+    Start(std::move(apply), Doing::Applying, what);
+}
+
+void CockpitView::OnApply(wxCommandEvent&) {
+    if (work_) return;
+    if (!reachable_) {
+        SetNote("Apply needs the bus: " + unreachable_why_);
+        return;
+    }
+    if (cockpit_.file().empty()) {
+        SetNote("Open a cockpit file first: Apply writes its settings into the modules");
+        return;
+    }
+    ConfirmAndApply(cockpit_.PlanApply(), "Apply the cockpit file", "Applying the file: each change is read back");
+}
+
+void CockpitView::OnReplace(wxCommandEvent&) {
+    const long row = selected();
+    const int choice = replacement_->GetSelection();
+    if (work_ || row < 0 || choice < 0 || static_cast<size_t>(choice) >= replacements_.size()) return;
+    if (!reachable_) {
+        SetNote("Replace needs the bus: " + unreachable_why_);
+        return;
+    }
+    const cockpit::ReplacePlan plan = cockpit_.PlanReplace(CockpitRow(row), replacements_[static_cast<size_t>(choice)]);
+    if (!plan.refusal.empty()) {
+        SetNote("Cannot replace: " + Utf8(plan.refusal));
+        return;
+    }
+    ConfirmAndApply({plan.write}, "Replace a module", "Replacing: each change is read back");
+}
+
+void CockpitView::EndApply() {
+    const std::vector<cockpit::AppliedModule> results = applying_->results();
+    work_.reset();
+    applying_ = nullptr;
+    // The summary, then which module ended how.
+    using Kind = cockpit::AppliedModule::Kind;
+    wxString note = "Applied: " + Utf8(cockpit::Summary(results));
+    static const char* const kWords[] = {"done", "failed", "stopped part-way", "not tried"};
+    for (Kind kind : {Kind::Done, Kind::Failed, Kind::Stopped, Kind::NotTried}) {
+        wxString names;
+        for (const cockpit::AppliedModule& m : results) {
+            if (m.kind == kind) names += (names.empty() ? "" : ", ") + Utf8(cockpit::Name(m.module));
+        }
+        if (!names.empty()) note += wxString::Format("; %s: ", kWords[static_cast<int>(kind)]) + names;
+    }
+    SetNote(note);
 }
 
 void CockpitView::OnLabelEntered(wxCommandEvent&) {

@@ -75,6 +75,10 @@ public:
     wxButton* read_button() const { return read_; }
     wxButton* stop_button() const { return stop_; }
     wxGauge* gauge() const { return gauge_; }
+    wxButton* apply_button() const { return apply_; }
+    /// The modules not in the file that may take the place of the selected missing one, and the button that does.
+    wxChoice* replacement() const { return replacement_; }
+    wxButton* replace_button() const { return replace_; }
     wxButton* open_button() const { return open_; }
     wxButton* save_button() const { return save_; }
     wxButton* save_as_button() const { return save_as_; }
@@ -82,7 +86,7 @@ public:
     wxTextCtrl* label_box() const { return label_box_; }
 
 private:
-    enum class Doing { Nothing, Reading };
+    enum class Doing { Nothing, Reading, Applying };
 
     void Arrange();
     void ShowRows();
@@ -94,6 +98,12 @@ private:
     void OnStop(wxCommandEvent&);
     void SetNote(const wxString& note);
     void OnSelected();
+    void OnApply(wxCommandEvent&);
+    void OnReplace(wxCommandEvent&);
+    /// Asks whether to make the plan's writes, module by module, and starts them on Yes.
+    void ConfirmAndApply(const std::vector<cockpit::PlannedModule>& plan, const wxString& caption,
+                         const wxString& what);
+    void EndApply();
     void OnLabelEntered(wxCommandEvent&);
 
     Send send_;
@@ -114,6 +124,11 @@ private:
     wxButton* read_;
     wxButton* stop_;
     wxGauge* gauge_;
+    wxButton* apply_;
+    wxChoice* replacement_;
+    wxButton* replace_;
+    std::vector<size_t> replacements_;    ///< the cockpit row of each choice of replacement_
+    cockpit::Apply* applying_ = nullptr;  ///< the work under way while Doing::Applying
     wxButton* open_;
     wxButton* save_;
     wxButton* save_as_;
