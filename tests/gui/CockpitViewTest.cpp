@@ -409,4 +409,52 @@ TEST_F(CockpitViewTest, ANewModuleTakesThePlaceOfAMissingOne) {
     EXPECT_EQ(view()->Counts(), "7 modules: 0 conflict, 0 missing, 1 differs, 0 unread, 4 not in file, 2 same");
 }
 
+TEST_F(CockpitViewTest, AModuleMovedLightsItsRowAndIdentifyShowsTheOthers) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    bus.module(0).set_parameter(1, 4);  // the encoder's offset: knob 1 sends item 4
+    Open();
+    ReadEverything();
+    const long knob = RowOf(view(), "encoder", "1");
+    view()->Select(knob);
+    Click(view()->identify_button());
+    EXPECT_EQ(view()->Note(), "Identify: turn a knob, flip a switch or move a lever of the module: its row lights up");
+    bus.module(0).Step(1, true, false);
+    window->OnTick();
+    EXPECT_EQ(view()->Cell(knob, CockpitView::kHeard), "knob 1 turned right");
+    EXPECT_EQ(view()->Cell(knob, CockpitView::kSeen), "0.0 s ago");
+    now += cockpit::kLitFor - 1ms;
+    window->OnTick();
+    EXPECT_EQ(view()->Cell(knob, CockpitView::kHeard), "knob 1 turned right");
+    now += 1ms;
+    window->OnTick();
+    EXPECT_EQ(view()->Cell(knob, CockpitView::kHeard), "");
+
+    // A display: its question first; No sends nothing, Yes puts its name on its screen.
+    const long screen = RowOf(view(), "display", "6");
+    EnterLabel(screen, "upper");
+    AnswerMessages(wxNO);
+    const size_t before = adapter().SentFrames().size();
+    Click(view()->identify_button());
+    EXPECT_EQ(messages, (std::vector<std::string>{"This replaces the text on the display's screen with the module's "
+                                                  "label and node-ID. Go on?"}));
+    EXPECT_EQ(view()->Note(), "Identify: nothing sent");
+    EXPECT_EQ(adapter().SentFrames().size(), before);
+    AnswerMessages(wxYES);
+    Click(view()->identify_button());
+    TickUntilDone("the display's text");
+    EXPECT_EQ(view()->Note(), "Identify: done");
+    EXPECT_EQ(bus.module(5).screen()[0].substr(0, 5), "upper");
+    EXPECT_EQ(bus.module(5).screen()[1].substr(0, 6), "node 6");
+
+    // A digital module walks its outputs and ends as it was.
+    view()->Select(RowOf(view(), "digital", "5"));
+    const size_t walk_start = adapter().SentFrames().size();
+    Click(view()->identify_button());
+    TickUntilDone("the walk of the outputs");
+    EXPECT_GE(adapter().SentFrames().size() - walk_start, 1u + 48u) << "the states asked, each output on and off";
+    EXPECT_EQ(view()->Note(), "Identify: done");
+    EXPECT_FALSE(bus.module(4).output_on(1));
+}
+
 }  // namespace

@@ -84,6 +84,9 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     stop_->Disable();
     apply_ = new wxButton(this, wxID_ANY, "Apply the file...");
     apply_->SetToolTip("Write the file's settings into every module read that differs from it, after a preview");
+    identify_ = new wxButton(this, wxID_ANY, "Identify...");
+    identify_->SetToolTip("Show which module the selected row is");
+    identify_->Disable();
     replacement_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(200, -1));
     replacement_->SetToolTip("For the selected missing module: the new module of its type to take its place");
     replace_ = new wxButton(this, wxID_ANY, "Replace...");
@@ -149,6 +152,7 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     file->Add(file_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     file->Add(new wxStaticText(this, wxID_ANY, "Label"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     file->Add(label_box_, 0, wxRIGHT, 8);
+    file->Add(identify_, 0, wxRIGHT, 8);
     file->Add(replacement_, 0, wxRIGHT, 4);
     file->Add(replace_, 0);
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
@@ -172,6 +176,7 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     stop_->Bind(wxEVT_BUTTON, &CockpitView::OnStop, this);
     apply_->Bind(wxEVT_BUTTON, &CockpitView::OnApply, this);
     replace_->Bind(wxEVT_BUTTON, &CockpitView::OnReplace, this);
+    identify_->Bind(wxEVT_BUTTON, &CockpitView::OnIdentify, this);
     type_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
     state_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
     label_filter_->Bind(wxEVT_TEXT, &CockpitView::OnFilter, this);
@@ -222,6 +227,9 @@ void CockpitView::Step() {
                 SetNote(stopped ? "Read everything: stopped" : "Read everything: done");
             } else if (doing_ == Doing::Applying) {
                 EndApply();
+            } else {
+                work_.reset();
+                SetNote(stopped ? "Identify: stopped" : "Identify: done");
             }
             doing_ = Doing::Nothing;
             End();
@@ -347,6 +355,27 @@ void CockpitView::OnSelected() {
     if (!replacements_.empty()) replacement_->SetSelection(0);
     replacement_->Enable(!replacements_.empty());
     replace_->Enable(!replacements_.empty() && !work_);
+    identify_->Enable(row >= 0 && !work_);
+}
+
+void CockpitView::OnIdentify(wxCommandEvent&) {
+    const long row = selected();
+    if (work_ || row < 0) return;
+    cockpit::Identification id = cockpit_.Identify(CockpitRow(row));
+    if (!id.work) {
+        SetNote("Identify: " + Utf8(id.words));
+        return;
+    }
+    if (!reachable_) {
+        SetNote("Identify needs the bus: " + unreachable_why_);
+        return;
+    }
+    if (!id.question.empty() && !ui::AskYesNo(Utf8(id.question) + " Go on?", "Identify a module")) {
+        SetNote("Identify: nothing sent");
+        return;
+    }
+    const wxString name = Utf8(cockpit::Name(cockpit_.rows()[CockpitRow(row)].module));
+    Start(std::move(id.work), Doing::Identifying, "Identifying " + name);
 }
 
 namespace {

@@ -76,6 +76,8 @@ public:
     wxButton* stop_button() const { return stop_; }
     wxGauge* gauge() const { return gauge_; }
     wxButton* apply_button() const { return apply_; }
+    /// Shows which module the selected row is: a digital module walks its outputs, a display shows its label.
+    wxButton* identify_button() const { return identify_; }
     /// The modules not in the file that may take the place of the selected missing one, and the button that does.
     wxChoice* replacement() const { return replacement_; }
     wxButton* replace_button() const { return replace_; }
@@ -86,7 +88,7 @@ public:
     wxTextCtrl* label_box() const { return label_box_; }
 
 private:
-    enum class Doing { Nothing, Reading, Applying };
+    enum class Doing { Nothing, Reading, Applying, Identifying };
 
     void Arrange();
     void ShowRows();
@@ -100,6 +102,7 @@ private:
     void OnSelected();
     void OnApply(wxCommandEvent&);
     void OnReplace(wxCommandEvent&);
+    void OnIdentify(wxCommandEvent&);
     /// Asks whether to make the plan's writes, module by module, and starts them on Yes.
     void ConfirmAndApply(const std::vector<cockpit::PlannedModule>& plan, const wxString& caption,
                          const wxString& what);
@@ -125,6 +128,7 @@ private:
     wxButton* stop_;
     wxGauge* gauge_;
     wxButton* apply_;
+    wxButton* identify_;
     wxChoice* replacement_;
     wxButton* replace_;
     std::vector<size_t> replacements_;    ///< the cockpit row of each choice of replacement_
