@@ -20,6 +20,7 @@
 
 #include "link/Adapter.h"
 #include "link/LinkState.h"
+#include "sim/DemoBus.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"
@@ -174,8 +175,8 @@ TEST_F(CockpitViewTest, ReadEverythingListsEachModuleWithItsValuesAndTheCountsBy
     ASSERT_EQ(view()->rows(), 8);
     EXPECT_EQ(view()->Counts(), "8 modules: 2 conflict, 0 missing, 0 differs, 0 unread, 6 not in file, 0 same");
     EXPECT_EQ(RowTexts(0),
-              (std::vector<std::string>{"not in file", "", "encoder", "1", "708", "offset 4, threshold 7", "",
-                                        "0.9 s ago", "", "not in the file"}));  // seen when the scan ended
+              (std::vector<std::string>{"not in file", "", "encoder", "1", "708", "", "not in the file",
+                                        "offset 4, threshold 7", "", "0.9 s ago"}));  // seen when the scan ended
     EXPECT_EQ(Column(CockpitView::kType), (std::vector<std::string>{"encoder", "encoder", "switch", "switch", "analog",
                                                                     "keyboard", "digital", "display"}));
     EXPECT_EQ(view()->Cell(5, CockpitView::kKeys), "24 keys");
@@ -455,6 +456,22 @@ TEST_F(CockpitViewTest, AModuleMovedLightsItsRowAndIdentifyShowsTheOthers) {
     EXPECT_GE(adapter().SentFrames().size() - walk_start, 1u + 48u) << "the states asked, each output on and off";
     EXPECT_EQ(view()->Note(), "Identify: done");
     EXPECT_FALSE(bus.module(4).output_on(1));
+}
+
+TEST_F(CockpitViewTest, TheDemoCockpitShowsEachStateWithItsFile) {
+    sim::WindowDemoBus demo(sim::DemoModules::Cockpit);
+    Open();
+    const std::string path = TempPath("demo.json");
+    std::ofstream(path) << sim::DemoCockpitFile(demo.bus());
+    ASSERT_TRUE(view()->OpenFile(wxString::FromUTF8(path)));
+    ReadEverything();
+    EXPECT_EQ(view()->Counts(), "21 modules: 2 conflict, 1 missing, 1 differs, 0 unread, 1 not in file, 16 same");
+    EXPECT_EQ(view()->Cell(RowOf(view(), "analog", "9"), CockpitView::kStateText), "differs: threshold 12 -> 20");
+    EXPECT_EQ(view()->Cell(RowOf(view(), "analog", "9"), CockpitView::kLabel), "first officer throttle and flaps");
+    view()->Select(RowOf(view(), "encoder", "19"));
+    ASSERT_EQ(view()->replacement()->GetCount(), 1u);
+    EXPECT_EQ(view()->replacement()->GetString(0), "encoder node 40 (CAN-ID 70E)");
+    EXPECT_FALSE(view()->modified());
 }
 
 }  // namespace

@@ -122,11 +122,11 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
                              {"Type", 70},
                              {"Node", 45},
                              {"CAN-ID", 60},
+                             {"Heard", 80},
+                             {"What differs", 200},
                              {"Parameters", 200},
                              {"Keys", 70},
-                             {"Last seen", 80},
-                             {"Heard", 150},
-                             {"What differs", 400}},
+                             {"Last seen", 80}},
                             [this](long row, long column) { return Cell(row, column); });
     list_->SetSingleStyle(wxLC_SINGLE_SEL);  // the label box, replace and identify act on one row
     list_->SetLook([this](long row) -> const wxItemAttr* {

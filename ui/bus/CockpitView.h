@@ -24,7 +24,7 @@ class wxTextCtrl;
 
 class CockpitView : public wxPanel {
 public:
-    enum Column { kState, kLabel, kType, kNode, kCanId, kParameters, kKeys, kSeen, kHeard, kStateText, kColumns };
+    enum Column { kState, kLabel, kType, kNode, kCanId, kHeard, kStateText, kParameters, kKeys, kSeen, kColumns };
     using Send = std::function<bool(const bus::Frame&)>;
     using Now = std::function<cockpit::Clock::time_point()>;
     /// send puts a frame on the bus (false when it cannot); now is the window's clock.
