@@ -188,6 +188,20 @@ TEST_F(CockpitViewTest, ReadEverythingListsEachModuleWithItsValuesAndTheCountsBy
     EXPECT_EQ(view()->Cell(0, CockpitView::kSeen), "3.9 s ago");
 }
 
+TEST_F(CockpitViewTest, StopEndsReadEverythingWithTheReadingsSoFar) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    Open();
+    Click(view()->read_button());
+    Click(view()->stop_button());
+    EXPECT_EQ(view()->Note(), "Stopping: waiting for the answers under way");
+    EXPECT_FALSE(view()->stop_button()->IsEnabled());
+    TickUntilDone("the scan to give up");
+    EXPECT_EQ(view()->Note(), "Read everything: stopped");
+    EXPECT_EQ(view()->rows(), 0) << "a scan cut short is not handed over";
+    EXPECT_TRUE(view()->read_button()->IsEnabled());
+}
+
 TEST_F(CockpitViewTest, FiltersAndTitleClicksArrangeTheRows) {
     sim::VirtualBus bus(adapter());
     bus.AddOfEachType(2);
