@@ -10,6 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/notebook.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
@@ -200,6 +201,27 @@ TEST_F(CockpitViewTest, StopEndsReadEverythingWithTheReadingsSoFar) {
     EXPECT_EQ(view()->Note(), "Read everything: stopped");
     EXPECT_EQ(view()->rows(), 0) << "a scan cut short is not handed over";
     EXPECT_TRUE(view()->read_button()->IsEnabled());
+}
+
+TEST_F(CockpitViewTest, ClosingDuringAnApplyStopsItFirst) {
+    sim::VirtualBus bus(adapter());
+    bus.AddOneOfEachType();
+    Open();
+    AnswerFileDialogs({WriteBackup()});
+    Click(view()->open_button());
+    ReadEverything();
+    AnswerMessages(wxYES);
+    Click(view()->apply_button());
+    ASSERT_TRUE(view()->working());
+    EXPECT_FALSE(window->Close());
+    EXPECT_EQ(window->GetStatusBar()->GetStatusText(0),
+              "The Cockpit view is stopping its work: close again once it has ended");
+    TickUntilDone("the change under way to be read back");
+    EXPECT_EQ(view()->Note(), "Applied: 1 module done; done: encoder node 1 (CAN-ID 708)");
+    EXPECT_EQ(bus.module(0).parameter(2), 9);
+    EXPECT_EQ(messages.size(), 1u) << "no question about labels: none was given";
+    ASSERT_TRUE(window->Close());
+    window = nullptr;
 }
 
 TEST_F(CockpitViewTest, FiltersAndTitleClicksArrangeTheRows) {

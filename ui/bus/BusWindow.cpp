@@ -463,6 +463,14 @@ void BusWindow::ShowView(wxWindow* view) { notebook_->SetSelection(static_cast<s
 void BusWindow::OnTimer(wxTimerEvent&) { OnTick(); }
 
 void BusWindow::OnClose(wxCloseEvent& event) {
+    // Work under way on the modules ends first, so that no module is left with a change written but not read back.
+    if (event.CanVeto() && cockpit_view_->working()) {
+        cockpit_view_->StopWork();
+        ShowView(cockpit_view_);
+        SetStatusText("The Cockpit view is stopping its work: close again once it has ended", 0);
+        event.Veto();
+        return;
+    }
     // Yes saves, and a save cancelled or failed keeps the window open; No closes without saving.
     if (event.CanVeto() && cockpit_view_->modified() &&
         ui::AskYesNo("The labels given in the Cockpit view are not saved. Save them before closing?",

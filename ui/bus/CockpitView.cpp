@@ -275,8 +275,10 @@ void CockpitView::OnRead(wxCommandEvent&) {
           "Reading everything: the rows fill in as each module's reading ends");
 }
 
-void CockpitView::OnStop(wxCommandEvent&) {
-    if (!work_) return;
+void CockpitView::OnStop(wxCommandEvent&) { StopWork(); }
+
+void CockpitView::StopWork() {
+    if (!work_ || stopping_) return;
     work_->Stop();
     stopping_ = true;
     stop_->Disable();

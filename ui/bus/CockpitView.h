@@ -67,6 +67,8 @@ public:
 
     const cockpit::Cockpit& cockpit() const { return cockpit_; }
     bool working() const { return work_ != nullptr; }
+    /// Stops the work under way, as Stop does: it ends once what was sent has been answered or given up.
+    void StopWork();
 
     VirtualList* list() const { return list_; }
     wxChoice* type_filter() const { return type_filter_; }
