@@ -1,11 +1,14 @@
 // tavrin-bus: the bus window on the real adapter through hidapi, or with --demo on a simulated bus of one module
-// of each type whose encoder, switches and analog inputs move now and then (tavrin-bus-demo).
+// of each type whose encoder, switches and analog inputs move now and then (tavrin-bus-demo); tavrin-bus-demo
+// --cockpit shows a simulated cockpit in the Cockpit view, with its cockpit file open.
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/timer.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "link/Adapter.h"
 #include "ui/MireloFrame.h"
 #include "ui/bus/BusWindow.h"
+#include "ui/bus/CockpitView.h"
 
 #ifdef TAVRIN_BUS_DEMO
 #include "sim/DemoBus.h"
@@ -25,8 +29,10 @@ namespace {
 #ifdef TAVRIN_BUS_DEMO
 constexpr const char* kProgram = "tavrin-bus-demo";
 constexpr const char* kUsage =
-    "Usage: tavrin-bus-demo [--help] [--version]\n"
+    "Usage: tavrin-bus-demo [--cockpit] [--help] [--version]\n"
     "Shows the bus window on a simulated Mirelo adapter with one simulated module of each type on its bus.\n"
+    "--cockpit: a simulated cockpit of several modules of each type instead, shown in the Cockpit view with its\n"
+    "cockpit file open (written into the temporary folder as tavrin-demo-cockpit.json).\n"
     "It takes no other options: tavrin-bus reads the adapter, or with --server a socketcand server.\n";
 #else
 constexpr const char* kProgram = "tavrin-bus";
@@ -40,6 +46,7 @@ constexpr const char* kUsage =
 struct Arguments {
     bool help = false;
     bool version = false;
+    bool cockpit = false;  ///< the demo's cockpit
     std::optional<ServerAddress> server;
     std::string refusal;   ///< why the arguments are refused, empty when they are not
     bool unknown = false;  ///< the refusal is of an argument this program does not know (the toolkit may)
@@ -60,6 +67,8 @@ Arguments ReadArguments(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             a.version = true;
 #ifdef TAVRIN_BUS_DEMO
+        } else if (arg == "--cockpit") {
+            a.cockpit = true;
         } else if (arg == "--server" || arg == "--bus") {
             refuse(arg + " is tavrin-bus's: the demo shows its own simulated bus");
 #else
@@ -117,6 +126,7 @@ public:
         const Arguments after = ReadArguments(args);
         if (!after.refusal.empty()) Refuse(after.refusal);
         server_ = after.server;
+        cockpit_ = after.cockpit;
         return true;
     }
 
@@ -124,10 +134,12 @@ public:
         usb::SetBackgroundReading(true);
         SendIdleEventsOnlyWhereAsked();
 #ifdef TAVRIN_BUS_DEMO
-        demo_ = std::make_unique<sim::WindowDemoBus>();
+        demo_ = std::make_unique<sim::WindowDemoBus>(cockpit_ ? sim::DemoModules::Cockpit
+                                                              : sim::DemoModules::OneOfEachType);
         activity_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { demo_->Step(); });
         activity_.Start(kActivityMillis);
-        auto* window = new BusWindow("the demo bus");
+        auto* window = new BusWindow(cockpit_ ? "the demo cockpit" : "the demo bus");
+        if (cockpit_) OpenDemoCockpit(*window);
 #else
         auto* window = new BusWindow("the adapter", modules::kKeptFrames, server_);
 #endif
@@ -145,7 +157,18 @@ public:
     }
 
 private:
+#ifdef TAVRIN_BUS_DEMO
+    /// The demo cockpit's file, written afresh into the temporary folder at each start, open in the Cockpit view.
+    void OpenDemoCockpit(BusWindow& window) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::temp_directory_path(error) / "tavrin-demo-cockpit.json";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << sim::DemoCockpitFile(demo_->bus());
+        window.cockpit_view()->OpenFile(wxString::FromUTF8(path.u8string()));
+        window.ShowView(window.cockpit_view());
+    }
+#endif
     std::optional<ServerAddress> server_;
+    bool cockpit_ = false;
 #ifdef TAVRIN_BUS_DEMO
     static constexpr int kActivityMillis = 250;
     std::unique_ptr<sim::WindowDemoBus> demo_;

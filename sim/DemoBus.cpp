@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -115,9 +116,98 @@ VirtualAdapter& PreparedDemoAdapter() {
 
 }  // namespace
 
-WindowDemoBus::WindowDemoBus() : bus_(PreparedDemoAdapter()), activity_(bus_) {
-    bus_.AddOneOfEachType();
+namespace {
+
+constexpr int kEncoderModule = 1, kDisplayModule = 6;
+constexpr uint8_t kDifferingNode = 9, kConflictNode = 14, kGoneNode = 19, kNewNode = 40;
+constexpr uint8_t kDifferingThreshold = 12, kFileThreshold = 20;
+
+/// The parameters a module of the type keeps: 1 offset, 2 threshold, 3 slow step, 4 fast step.
+int ParametersOf(int type) {
+    switch (type) {
+        case kEncoderModule: return 2;
+        case kAnalogModule: return 4;
+        case kDisplayModule: return 0;
+        default: return 1;
+    }
+}
+
+const char* TypeWord(int type) {
+    static const char* const kWords[] = {"", "encoder", "switch", "analog", "keyboard", "digital", "display"};
+    return type >= 1 && type <= 6 ? kWords[type] : "";
+}
+
+/// The labels of the demo cockpit: the k-th module (from 0) of each type.
+std::string DemoLabel(int type, int k) {
+    static const char* const kPlaces[] = {"captain", "first officer", "overhead"};
+    static const char* const kWhat[] = {"",           "heading and course", "lights",       "throttle and flaps",
+                                        "radio keys", "annunciators",       "upper display"};
+    return std::string(kPlaces[k % 3]) + " " + kWhat[type];
+}
+
+void AddRecord(cJSON* modules, int type, uint8_t node, uint16_t can_id, const std::string& label,
+               const std::array<int, 5>& parameters, const VirtualModule* keys) {
+    static const char* const kParameterWords[] = {"", "offset", "threshold", "slow-step", "fast-step"};
+    cJSON* m = cJSON_CreateObject();
+    cJSON_AddStringToObject(m, "type", TypeWord(type));
+    cJSON_AddNumberToObject(m, "node", node);
+    char id[8];
+    std::snprintf(id, sizeof id, "%03X", can_id);
+    cJSON_AddStringToObject(m, "can_id", id);
+    cJSON_AddStringToObject(m, "label", label.c_str());
+    for (int p = 1; p <= ParametersOf(type); ++p) cJSON_AddNumberToObject(m, kParameterWords[p], parameters[p]);
+    if (keys != nullptr) {
+        cJSON* list = cJSON_AddArrayToObject(m, "keys");
+        for (int k = 1; k <= 24; ++k) {
+            cJSON* key = cJSON_CreateObject();
+            cJSON_AddNumberToObject(key, "key", k);
+            cJSON_AddNumberToObject(key, "keycode", keys->key(k).usage);
+            cJSON_AddNumberToObject(key, "modifier", keys->key(k).modifier);
+            cJSON_AddItemToArray(list, key);
+        }
+    }
+    cJSON_AddItemToArray(modules, m);
+}
+
+}  // namespace
+
+WindowDemoBus::WindowDemoBus(DemoModules modules) : bus_(PreparedDemoAdapter()), activity_(bus_) {
+    if (modules == DemoModules::OneOfEachType) {
+        bus_.AddOneOfEachType();
+    } else {
+        bus_.AddOfEachType(3);
+        for (size_t i = 0; i < bus_.size(); ++i) {  // offsets a panel would give: each module's items after the last
+            VirtualModule& m = bus_.module(i);
+            if (ParametersOf(m.type()) > 0) m.set_parameter(1, static_cast<uint8_t>(1 + 8 * ((m.node_id() - 1) / 6)));
+            if (m.type() == kEncoderModule) m.set_parameter(2, 3);
+            if (m.type() == kAnalogModule) m.set_parameter(2, m.node_id() == kDifferingNode ? kDifferingThreshold : 20);
+        }
+        bus_.Add(kEncoderModule, kConflictNode, 0x70D);
+        bus_.Add(kEncoderModule, kNewNode, 0x70E).set_parameter(2, 5);
+    }
     GiveDemoStartingState(bus_);
+}
+
+std::string DemoCockpitFile(VirtualBus& bus) {
+    cJSON* file = cJSON_CreateObject();
+    cJSON_AddStringToObject(file, "name", "Tavrin module backup");
+    cJSON* modules = cJSON_AddArrayToObject(file, "modules");
+    std::array<int, 7> of_type{};
+    const size_t kept = bus.size() >= 2 ? bus.size() - 2 : 0;  // not the conflict's second module, not the new one
+    for (size_t i = 0; i < kept; ++i) {
+        const VirtualModule& m = bus.module(i);
+        std::array<int, 5> parameters{};
+        for (int p = 1; p <= 4; ++p) parameters[static_cast<size_t>(p)] = m.parameter(p);
+        if (m.node_id() == kDifferingNode) parameters[2] = kFileThreshold;
+        AddRecord(modules, m.type(), m.node_id(), m.can_id(), DemoLabel(m.type(), of_type[m.type() & 7]++), parameters,
+                  m.type() == kKeyboardModule ? &m : nullptr);
+    }
+    AddRecord(modules, kEncoderModule, kGoneNode, 0x70B, "first officer's standby course", {0, 25, 3, 0, 0}, nullptr);
+    char* text = cJSON_Print(file);
+    std::string out = text != nullptr ? text : "";
+    cJSON_free(text);
+    cJSON_Delete(file);
+    return out;
 }
 
 void GiveDemoStartingState(VirtualBus& bus) {

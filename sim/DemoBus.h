@@ -30,11 +30,25 @@ private:
     int pressed_ = 1;
 };
 
-/// The demo bus of the window programs: the demo adapter with one module of each type in its starting state, and
-/// their traffic a step at a time.
+/// The modules of a demo bus: one of each type, or a cockpit.
+enum class DemoModules {
+    OneOfEachType,
+    /// Three modules of each type (AddOfEachType(3)), the analog module on node 9 with a threshold that is not the
+    /// demo cockpit file's, a second module (an encoder) on the switch's node 14, and a new encoder on node 40 that
+    /// the file does not name, ready to take the place of the file's encoder on node 19, which is gone.
+    Cockpit,
+};
+
+/// The cockpit file that goes with the demo cockpit (DemoModules::Cockpit): every module of the bus but the two
+/// added last, as the bus holds them, each with a label; the analog module on node 9 with threshold 20; and the
+/// encoder on node 19, gone from the bus.
+std::string DemoCockpitFile(VirtualBus& bus);
+
+/// The demo bus of the window programs: the demo adapter with its modules in their starting state, and their
+/// traffic a step at a time.
 class WindowDemoBus {
 public:
-    WindowDemoBus();
+    explicit WindowDemoBus(DemoModules modules = DemoModules::OneOfEachType);
     VirtualBus& bus() { return bus_; }
     void Step() { activity_.Step(); }
 

@@ -42,8 +42,10 @@ const std::string kBusUsage =
     "Shows the CAN bus of the Mirelo adapter, or with --server the bus NAME (default mirelo0) of a socketcand server\n"
     "such as tavrin-cli serve (port 29536 unless given).\n";
 const std::string kDemoUsage =
-    "Usage: tavrin-bus-demo [--help] [--version]\n"
+    "Usage: tavrin-bus-demo [--cockpit] [--help] [--version]\n"
     "Shows the bus window on a simulated Mirelo adapter with one simulated module of each type on its bus.\n"
+    "--cockpit: a simulated cockpit of several modules of each type instead, shown in the Cockpit view with its\n"
+    "cockpit file open (written into the temporary folder as tavrin-demo-cockpit.json).\n"
     "It takes no other options: tavrin-bus reads the adapter, or with --server a socketcand server.\n";
 
 TEST(BusProgram, HelpVersionAndRefusalsNeedNoDisplay) {

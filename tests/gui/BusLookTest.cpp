@@ -7,13 +7,18 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Capture.h"
 #include "FrameFixture.h"
 #include "Toolkit.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
+#include "sim/DemoBus.h"
 #include "sim/VirtualModules.h"
 #include "ui/bus/BusWindow.h"
+#include "ui/bus/CockpitView.h"
 #include "ui/bus/Views.h"
 
 namespace {
@@ -123,6 +128,59 @@ TEST(BusLook, EachViewOnAVirtualBus) {
         EXPECT_GT(pixels, 300) << colour.GetAsString(wxC2S_HTML_SYNTAX);
     }
     EXPECT_EQ(GtkWarnings(), std::vector<std::string>{}) << "shown, and every view";
+    window->Destroy();
+    wxYield();
+    usb::CloseAdapter();
+    adapter.Reset();
+}
+
+/// Pixels of the shot in exactly this colour.
+int PixelsOf(const wxImage& shot, const wxColour& colour) {
+    int pixels = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y) {
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            pixels += shot.GetRed(x, y) == colour.Red() && shot.GetGreen(x, y) == colour.Green() &&
+                      shot.GetBlue(x, y) == colour.Blue();
+        }
+    }
+    return pixels;
+}
+
+TEST(BusLook, TheCockpitViewOnTheDemoCockpit) {
+    usb::ResetState();
+    sim::VirtualAdapter& adapter = sim::VirtualAdapter::Instance();
+    adapter.Reset();
+    sim::WindowDemoBus demo(sim::DemoModules::Cockpit);
+    GtkWarnings().clear();
+    auto* window = new BusWindow("the demo cockpit");
+    window->timer().Stop();
+    window->SetSize(1200, 640);
+    std::chrono::steady_clock::time_point now{};
+    window->SetSteadyClock([&now] { return now; });
+    window->Show();
+    const std::string path = ::testing::TempDir() + "tavrin-look-cockpit.json";
+    std::ofstream(path) << sim::DemoCockpitFile(demo.bus());
+    CockpitView* view = window->cockpit_view();
+    ASSERT_TRUE(view->OpenFile(wxString::FromUTF8(path)));
+    std::remove(path.c_str());
+    window->ShowView(view);
+    Click(view->read_button());
+    for (int tick = 0; tick < 1000 && view->working(); ++tick) {
+        now += std::chrono::milliseconds(20);
+        window->OnTick();
+    }
+    ASSERT_FALSE(view->working()) << "reading everything, 20 s on the window's clock";
+    demo.bus().module(0).Step(2, true, false);  // the captain's heading knob: its row lights up
+    now += std::chrono::milliseconds(300);
+    window->OnTick();
+    Settle();
+    const wxImage shot = CaptureWindow(window);
+    ASSERT_TRUE(shot.IsOk());
+    SaveScreenshot(shot, "cockpit-view.png");
+    EXPECT_GT(PixelsOf(shot, wxColour(255, 240, 150)), 1000) << "the lit row's background";
+    EXPECT_GT(PixelsOf(shot, wxColour(0, 125, 0)), 50) << "the green of the rows the same as the file";
+    EXPECT_GT(PixelsOf(shot, wxColour(190, 0, 0)), 20) << "the red of the conflict";
+    EXPECT_EQ(GtkWarnings(), std::vector<std::string>{});
     window->Destroy();
     wxYield();
     usb::CloseAdapter();

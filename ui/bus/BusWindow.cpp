@@ -22,6 +22,7 @@
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 #include "ui/Dialogs.h"
+#include "ui/bus/CockpitView.h"
 #include "ui/bus/Views.h"
 
 namespace {
@@ -101,11 +102,15 @@ BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, 
     modules_view_ = new ModulesView(notebook_);
     plot_view_ = new PlotView(notebook_, plots_);
     statistics_ = new StatisticsView(notebook_);
+    cockpit_view_ = new CockpitView(
+        notebook_, [this](const bus::Frame& frame) { return live_ && !lost_ && Send(frame); },
+        [this] { return now_(); });
     notebook_->AddPage(identifiers_, "Identifiers", true);
     notebook_->AddPage(log_view_, "Log");
     notebook_->AddPage(modules_view_, "Modules");
     notebook_->AddPage(plot_view_, "Plot");
     notebook_->AddPage(statistics_, "Statistics");
+    notebook_->AddPage(cockpit_view_, "Cockpit");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(notebook_, 1, wxEXPAND);
     SetSizer(sizer);
@@ -118,6 +123,7 @@ BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, 
     identifiers_->OnRowActivated([this](uint16_t id) { ShowFramesOf(id); });
     Connect();
 
+    Bind(wxEVT_CLOSE_WINDOW, &BusWindow::OnClose, this);
     timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
     timer_.Start(kTickMillis);
     replay_timer_.Bind(wxEVT_TIMER, &BusWindow::OnReplayTimer, this);
@@ -236,6 +242,7 @@ void BusWindow::TakeFrame(const bus::TimedFrame& f) {
     capture_.Take(f);
     if (scan_) scan_->Offer(f.frame);
     if (offsets_) offsets_->Offer(f.frame);
+    if (live_) cockpit_view_->Take(f.frame, f.length);
 }
 
 void BusWindow::OnTick() {
@@ -249,6 +256,8 @@ void BusWindow::OnTick() {
     // The bus's time runs on by the window's clock while it is quiet; a log's stands at its last frame.
     if (live_) capture_.FollowClock(now_());
     StepScan();
+    cockpit_view_->SetBusReachable(live_ && !lost_, live_ ? "Bus > Connect first" : "a log is shown: Bus > Connect");
+    cockpit_view_->Step();
     RefreshViews();
 }
 
@@ -452,6 +461,27 @@ bool BusWindow::SaveLog(const wxString& path, std::optional<bus::LogFormat> form
 void BusWindow::ShowView(wxWindow* view) { notebook_->SetSelection(static_cast<size_t>(notebook_->FindPage(view))); }
 
 void BusWindow::OnTimer(wxTimerEvent&) { OnTick(); }
+
+void BusWindow::OnClose(wxCloseEvent& event) {
+    // Work under way on the modules ends first, so that no module is left with a change written but not read back.
+    if (event.CanVeto() && cockpit_view_->working()) {
+        cockpit_view_->StopWork();
+        ShowView(cockpit_view_);
+        SetStatusText("The Cockpit view is stopping its work: close again once it has ended", 0);
+        event.Veto();
+        return;
+    }
+    // Yes saves, and a save cancelled or failed keeps the window open; No closes without saving.
+    if (event.CanVeto() && cockpit_view_->modified() &&
+        ui::AskYesNo("The labels given in the Cockpit view are not saved. Save them before closing?",
+                     "Close the bus monitor") &&
+        !cockpit_view_->Save()) {
+        ShowView(cockpit_view_);
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}
 
 void BusWindow::OnOpen(wxCommandEvent&) {
     wxFileDialog dialog(this, "Open a log", "", "", "Logs (*.log;*.asc;*.trc)|*.log;*.asc;*.trc|All files|*",

@@ -20,6 +20,7 @@
 #include "modules/Plots.h"
 #include "ui/bus/ServerSource.h"
 
+class CockpitView;
 class wxNotebook;
 class wxStatusBar;
 class IdentifiersView;
@@ -66,6 +67,7 @@ public:
     ModulesView* modules_view() const { return modules_view_; }
     PlotView* plot_view() const { return plot_view_; }
     StatisticsView* statistics() const { return statistics_; }
+    CockpitView* cockpit_view() const { return cockpit_view_; }
     const modules::BusCapture& capture() const { return capture_; }
     /// The host's clock in microseconds since 1970, which times the first frame; tests set a fixed one.
     void SetHostClock(std::function<int64_t()> clock) { host_clock_ = std::move(clock); }
@@ -82,6 +84,7 @@ private:
     void BuildMenu();
     void ShowCounts();
     void OnTimer(wxTimerEvent&);
+    void OnClose(wxCloseEvent& event);
     void OnOpen(wxCommandEvent&);
     void OnSave(wxCommandEvent&);
     void OnConnect(wxCommandEvent&);
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<cockpit::Scan> scan_;         ///< while Scan runs
     std::unique_ptr<cockpit::Exchange> offsets_;  ///< the offsets of what it found, while they are read
     StatisticsView* statistics_ = nullptr;
+    CockpitView* cockpit_view_ = nullptr;
     wxTimer timer_;
     std::optional<bus::Replay> replay_;
     uint64_t replay_shown_ = 0;  ///< frames sent when the status bar last said

@@ -15,6 +15,11 @@ VirtualList::VirtualList(wxWindow* parent, const std::vector<std::pair<wxString,
 
 wxString VirtualList::OnGetItemText(long row, long column) const { return text_(row, column); }
 
+wxItemAttr* VirtualList::OnGetItemAttr(long row) const {
+    // wxListCtrl asks for a mutable look but only reads it.
+    return look_ ? const_cast<wxItemAttr*>(look_(row)) : nullptr;
+}
+
 void VirtualList::FitColumnsToShownRows() {
     constexpr int kPadding = 16;  // the cell's margins on both sides
     const long first = std::max(0L, GetTopItem());

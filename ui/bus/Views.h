@@ -27,10 +27,15 @@ public:
     /// Widens each column that is narrower than a text it shows now (the rows in sight and its title), so that
     /// nothing is cut; columns never narrow by themselves, so the list does not jitter.
     void FitColumnsToShownRows();
+    /// The look of each row (its text colour, its background); none for the list's own.
+    using Look = std::function<const wxItemAttr*(long row)>;
+    void SetLook(Look look) { look_ = std::move(look); }
 
 private:
     wxString OnGetItemText(long row, long column) const override;
+    wxItemAttr* OnGetItemAttr(long row) const override;
     Text text_;
+    Look look_;
 };
 
 /// One row per identifier and node, by identifier: class and meaning, count, the frames of the last second, the
