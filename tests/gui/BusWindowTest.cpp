@@ -761,6 +761,7 @@ TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {
     EXPECT_EQ(Status(0), "The adapter took no frame: the replay stopped; Bus > Connect opens it again");
 }
 
+#if defined(__WXGTK__)  // GTK's list draws its rows in a window of its own, whose paints are seen
 // What a window draws when it is next drawn: the regions of its paints since the last Forget. A list draws its rows
 // in a window of its own under its header.
 class Drawn {
@@ -881,6 +882,8 @@ TEST_F(BusWindowTest, RowsWhoseValuesChangedAreDrawnAnewThoughNoRowCame) {
     EXPECT_EQ(plot->legend()->GetString(0), "13B node 10 indicated airspeed, m/s: 123.456 to 123.562, now 123.562");
     EXPECT_TRUE(canvas_drawn.Whole());
 }
+
+#endif
 
 // The adapter's reports the hold let go while nobody took them: on the status bar and in the Statistics.
 TEST_F(BusWindowTest, ReportsTheHoldLetGoAreCountedOnTheStatusBarAndInTheStatistics) {
