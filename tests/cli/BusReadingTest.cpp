@@ -254,6 +254,11 @@ TEST_F(BusReading, StatsOfALogCountsRatesGapsAndAnswers) {
               "\"hz\":0.000,\"cycle_ms\":0.000,\"gaps\":0,\"last\":\"05000D0111223344\"},"
               "{\"id\":2001,\"node\":4,\"class\":\"NSL\",\"meaning\":\"channel 100 answer\",\"count\":1,"
               "\"hz\":0.000,\"cycle_ms\":0.000,\"gaps\":0,\"last\":\"04020C013FC00000\"}]}\n");
+    r = Run({"--json", "stats", log, "--filter", "7D0:7FE"});  // the request and its answer only
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find(",\"ids\":")),
+              "{\"frames\":3,\"seconds\":0.299900,\"frames_per_second\":6.669,\"bus_load_percent\":0.119,"
+              "\"bitrate\":1000000,\"dropped\":0,\"gaps\":0,\"answers\":1,\"late_answers\":1,\"unanswered\":1");
     r = Run({"stats", log, "--filter", "708:7FF"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -342,6 +347,64 @@ TEST_F(BusReading, PlaySendsTheFramesOfALogInOrderWithTheirSpacing) {
     ASSERT_GE(sent.size(), 2 * expected.size());
     for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], expected[i % expected.size()]) << i;
     EXPECT_EQ(r.out, "play: " + std::to_string(sent.size()) + " frames sent from " + log + "\n");
+}
+
+// What --bitrate and --filter change when stats reads the bus: the bits of the five frames (597, stuff bits counted
+// by hand: 117 for each encoder frame and the request, 122 for the answer, 124 for the NOD frame) over the one
+// second read at 10 kbit/s are 5.970 %; the filter counts only the frames it keeps.
+TEST_F(BusReading, StatsOfTheBusAtTheBitRateGivenAndOnlyOfTheFramesTheFilterKeeps) {
+    QueueFrames();
+    CliResult r = Run({"--json", "stats", "--seconds", "1", "--bitrate", "10000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find(",\"ids\":")),
+              "{\"frames\":5,\"seconds\":1.000000,\"frames_per_second\":5.000,\"bus_load_percent\":5.970,"
+              "\"bitrate\":10000,\"dropped\":0,\"gaps\":2,\"answers\":1,\"late_answers\":0,\"unanswered\":0");
+    QueueFrames();
+    r = Run({"stats", "--seconds", "1", "--filter", "708:7FF,12C:7FF", "--bitrate", "20000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "id   node  class  meaning                                                      count        Hz   cycle ms  "
+        "last data         gaps\n"
+        "12C    10  NOD    flight state and air data: body longitudinal acceleration        1         -          -  "
+        "0A0C0007FFFE8000     0\n"
+        "708     1  UDL    encoder node 1                                                   2     781.2      1.280  "
+        "010B05830FC35AA5     2\n"
+        "3 frames read in 1.000 s, 3.0 frames/s, bus load 1.8 % at 20000 bit/s\n"
+        "0 dropped by the adapter link, 2 lost in gaps, 0 answers, 0 late (over 100 ms), 0 requests unanswered\n");
+}
+
+// --json without --decode: the frame alone, as monitor prints it plain.
+TEST_F(BusReading, MonitorJsonWithoutDecodeWritesEachFrameAlone) {
+    QueueFrames();
+    const CliResult r = Run({"--json", "monitor", "--count", "2", "--filter", "7D0:7FE"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"t\":1734352645.123712,\"id\":2000,\"data\":\"04000C0111223344\"}\n"
+              "{\"t\":1734352645.125212,\"id\":2001,\"data\":\"04020C013FC00000\"}\n");
+}
+
+// --speed 0.5 plays at half speed, on each pass of --loop: the 41 ms of the log take at least 82 ms a pass.
+TEST_F(BusReading, PlayAtHalfSpeedTakesTwiceAsLongOnEveryPass) {
+    const std::string log = WriteFile("slow.log",
+                                      "(1734352645.000000) can0 708#010B0580F03CA55A\n"
+                                      "(1734352645.020000) can0 7D0#04000C0111223344\n"
+                                      "(1734352645.041000) can0 12C#0A0C0007FFFE8000\n");
+    auto start = std::chrono::steady_clock::now();
+    CliResult r = Run({"play", log, "--speed", "0.5"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(82));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "play: 3 frames sent from " + log + "\n");
+    EXPECT_EQ(SentFrames(),
+              (std::vector<std::string>{"708#010B0580F03CA55A", "7D0#04000C0111223344", "12C#0A0C0007FFFE8000"}));
+
+    adapter().ClearOutputLog();
+    start = std::chrono::steady_clock::now();
+    r = RunUntil({"play", log, "--loop", "--speed", "0.5"}, [&](long) { return adapter().SentFrames().size() >= 6; });
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(164));
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(SentFrames().size(), 6u);
+    EXPECT_EQ(SentFrames()[5], "12C#0A0C0007FFFE8000");
 }
 
 TEST_F(BusReading, MonitorLogsInAscAndTrcThatPythonCanAndAsc2logReadBack) {

@@ -45,6 +45,18 @@ const WireCase kWireCases[] = {
      {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88},
      8,
      "000100100011000100000[1]01000100100010001100110100010001010101011001100111011110001000100001000110111"},
+    // Shorter frames, the bytes past their length neither sent nor in the CRC: a stuff bit starts the next run
+    // ([1]1111 takes a stuff bit), the CRC has stuff bits of its own, and the CRC delimiter is not stuffed after the
+    // CRC's last four recessive bits.
+    {0x709,
+     {0xD2, 0x56, 0xE4, 0x2F, 0xDE, 0x0C, 0x60, 0x44},
+     3,
+     "01110000100100000[1]1111[0]0100100101011011100100000[1]110011101111"},
+    // The CRC ends in five equal bits with the stuff bit before them: one more stuff bit after its last bit.
+    {0x1F4,
+     {0xBC, 0x32, 0x93, 0xAD, 0x5C, 0xF8, 0xA6, 0x0F},
+     4,
+     "00011111[0]0100000[1]01001011110000110010100100111010110110101100000[1]1111[0]"},
 };
 
 int HandCount(const char* bits) {
@@ -69,11 +81,15 @@ TEST(BusStatistics, BusLoadOfAKnownSetOfFrames) {
         Take(s, At(static_cast<int64_t>(1000 * i), c.id, c.data, static_cast<uint8_t>(c.length)));
         bits += HandCount(c.bits);
     }
-    // The first frame ends at 0 and began its 122 bits (244 us at 500 kbit/s) before: 3244 us on the wire.
-    EXPECT_NEAR(s.BusLoadPercent(), 100.0 * bits / (500000 * 3244e-6), 1e-9);
+    // The first frame ends at 0 and began its 122 bits (244 us at 500 kbit/s) before: 5244 us on the wire.
+    EXPECT_EQ(bits, 122 + 53 + 126 + 112 + 74 + 83);
+    EXPECT_NEAR(s.BusLoadPercent(), 100.0 * bits / (500000 * 5244e-6), 1e-9);
     EXPECT_NEAR(s.FramesPerSecond(), 1000.0, 1e-9);
-    EXPECT_EQ(s.frames(), 4u);
-    EXPECT_DOUBLE_EQ(s.Seconds(), 0.003);
+    EXPECT_EQ(s.frames(), 6u);
+    EXPECT_DOUBLE_EQ(s.Seconds(), 0.005);
+    // Over a time the bus was read for, every frame's bits count, the first one's too.
+    EXPECT_NEAR(s.BusLoadPercentOver(0.01), 100.0 * bits / (500000 * 0.01), 1e-9);
+    EXPECT_DOUBLE_EQ(s.FramesPerSecondOver(0.01), 600.0);
 }
 
 TEST(BusStatistics, GapsOfTheMessageCodePerIdentifierAndNode) {

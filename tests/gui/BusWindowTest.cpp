@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
+#include <wx/region.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -758,6 +759,149 @@ TEST_F(BusWindowTest, ReplaySendsTheFramesTheLogShowsWithTheirSpacing) {
     window->StartReplay();
     window->ReplayUntil(0);
     EXPECT_EQ(Status(0), "The adapter took no frame: the replay stopped; Bus > Connect opens it again");
+}
+
+#if defined(__WXGTK__)  // GTK's list draws its rows in a window of its own, whose paints are seen
+// What a window draws when it is next drawn: the regions of its paints since the last Forget. A list draws its rows
+// in a window of its own under its header.
+class Drawn {
+public:
+    explicit Drawn(wxWindow* window) : window_(window), painted_(RowsWindow(window)) {
+        painted_->Bind(wxEVT_PAINT, &Drawn::OnPaint, this);
+    }
+    ~Drawn() { painted_->Unbind(wxEVT_PAINT, &Drawn::OnPaint, this); }
+    Drawn(const Drawn&) = delete;
+    Drawn& operator=(const Drawn&) = delete;
+
+    /// Waits for the window to be drawn, lets the toolkit lay it out and draw it as it likes a few times more, and
+    /// forgets what was drawn.
+    void Forget() {
+        const auto draw = [&] {
+            wxYield();
+            wxTheApp->ProcessIdle();  // where a list lays its rows out
+            window_->Update();
+        };
+        EXPECT_TRUE(waiting::Until("the first drawing", [&] { return draw(), !region_.IsEmpty(); }));
+        for (int i = 0; i < 5; ++i) draw();
+        region_.Clear();
+    }
+    /// Whether a row of a list is drawn anew when the list is next drawn.
+    ::testing::AssertionResult Row(long row) {
+        wxRect rect;
+        static_cast<wxListCtrl*>(window_)->GetItemRect(row, rect);
+        return Covers(rect, "row " + std::to_string(row));
+    }
+    /// Whether the whole window is drawn anew when it is next drawn.
+    ::testing::AssertionResult Whole() { return Covers(wxRect(painted_->GetClientSize()), "the whole of it"); }
+
+private:
+    static wxWindow* RowsWindow(wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow") return child;
+        }
+        return window;
+    }
+    // Drawn at once, before the toolkit has its turn: a window the toolkit lays out anew may be drawn whole then,
+    // whatever it would show.
+    ::testing::AssertionResult Covers(const wxRect& rect, const std::string& what) {
+        window_->Update();
+        // What is in sight of it, a pixel in from the row's edges: the list and its rows window differ by one.
+        const wxRect shown = rect.Intersect(wxRect(painted_->GetClientSize())).Deflate(0, 2);
+        if (region_.Contains(shown) == wxInRegion) return ::testing::AssertionSuccess();
+        const wxRect box = region_.GetBox();
+        return ::testing::AssertionFailure() << what << " is not drawn anew: drawn " << box.width << "x" << box.height
+                                             << " at " << box.x << "," << box.y;
+    }
+    void OnPaint(wxPaintEvent& event) {
+        region_.Union(painted_->GetUpdateRegion());
+        event.Skip();
+    }
+
+    wxWindow* window_;
+    wxWindow* painted_;
+    wxRegion region_;
+};
+
+// New values of identifiers, requests, modules and plotted series already shown: their rows are drawn anew though no
+// row came.
+TEST_F(BusWindowTest, RowsWhoseValuesChangedAreDrawnAnewThoughNoRowCame) {
+    Open();
+    QueueFrames();
+    window->OnTick();
+    IdentifiersView* ids = window->identifiers();
+    Drawn ids_drawn(ids->list());
+    ids_drawn.Forget();
+    adapter().ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x84, 0x1E, 0xC3, 0x5A, 0x96}}, 0x00100900);
+    window->OnTick();
+    ASSERT_EQ(ids->rows(), 4);
+    EXPECT_EQ(IdRow(1), (std::vector<std::string>{"708", "1", "UDL", "encoder node 1", "3", "3", "1.152",
+                                                  "01 0B 05 [84] [1E] [C3] [5A] [96]", "0b00011110", "", "2", "0.0"}));
+    EXPECT_TRUE(ids_drawn.Row(1));
+
+    ModulesView* modules = window->modules_view();
+    window->ShowView(modules);
+    adapter().ReceiveAt({0x7D0, {0x07, 0x00, 0x0D, 0x02, 0x11, 0x22, 0x33, 0x44}}, 0x00101000);
+    window->OnTick();
+    ASSERT_EQ(modules->request_rows(), 2);
+    EXPECT_EQ(modules->RequestCell(0, ModulesView::kAnswer), "waiting");
+    std::vector<wxListCtrl*> lists;
+    for (wxWindow* child : modules->GetChildren()) {
+        if (auto* list = dynamic_cast<wxListCtrl*>(child)) lists.push_back(list);
+    }
+    ASSERT_EQ(lists.size(), 2u);
+    Drawn modules_drawn(lists[0]), requests_drawn(lists[1]);
+    requests_drawn.Forget();
+    adapter().ReceiveAt({0x7D1, {0x07, 0x00, 0x0D, 0x02, 0x55, 0x66, 0x77, 0x88}}, 0x00101800);
+    window->OnTick();
+    ASSERT_EQ(modules->request_rows(), 2);
+    EXPECT_EQ(modules->RequestCell(0, ModulesView::kAnswer), "2.048 ms");
+    EXPECT_TRUE(requests_drawn.Row(0));
+    modules_drawn.Forget();
+    now += std::chrono::seconds(2);
+    window->OnTick();
+    ASSERT_EQ(modules->module_rows(), 1);
+    EXPECT_EQ(Row(0, ModulesView::kModuleColumns, [&](long r, long c) { return modules->ModuleCell(r, c); }),
+              (std::vector<std::string>{"encoder", "1", "708", "not scanned", "2.0"}));
+    EXPECT_TRUE(modules_drawn.Row(0));
+
+    PlotView* plot = window->plot_view();
+    window->ShowView(plot);
+    ASSERT_TRUE(plot->values()->SetStringSelection("13B node 10 indicated airspeed, m/s"));
+    wxCommandEvent click(wxEVT_BUTTON, plot->add()->GetId());
+    click.SetEventObject(plot->add());
+    plot->add()->ProcessWindowEvent(click);
+    wxWindow* canvas = nullptr;
+    for (wxWindow* child : plot->GetChildren()) {
+        if (wxString(child->GetClassInfo()->GetClassName()) == "wxPanel") canvas = child;
+    }
+    ASSERT_NE(canvas, nullptr);
+    Drawn canvas_drawn(canvas);
+    canvas_drawn.Forget();
+    adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x00, 0x08, 0x42, 0xF7, 0x20, 0x00}}, 0x00102000);  // 123.5625
+    window->OnTick();
+    EXPECT_EQ(plot->legend()->GetString(0), "13B node 10 indicated airspeed, m/s: 123.456 to 123.562, now 123.562");
+    EXPECT_TRUE(canvas_drawn.Whole());
+}
+
+#endif
+
+// The adapter's reports the hold let go while nobody took them: on the status bar and in the Statistics.
+TEST_F(BusWindowTest, ReportsTheHoldLetGoAreCountedOnTheStatusBarAndInTheStatistics) {
+    usb::SetBackgroundReading(true);
+    usb::held_reports.SetCapacity(4);
+    Open();
+    window->ShowView(window->statistics());
+    for (int n = 0; n < 11; ++n) adapter().ReceiveAt(waiting::Numbered(0x708, n), 0x00100000 + 1000 * uint32_t(n));
+    const bool taken = waiting::Until("the reader to take every report",
+                                      [] { return usb::held_reports.Count() + usb::held_reports.Dropped() == 11; });
+    window->OnTick();
+    usb::SetBackgroundReading(false);
+    ASSERT_TRUE(taken);
+    // 458 bits on the wire: over the 3 ms from the first frame to the last and the first frame's 114 bits, 14.7 %.
+    EXPECT_EQ(Status(1),
+              "4 frames/s now (1000 in all), load 0.0 % now (14.7 % in all), 7 dropped, 0 gaps, 0 late, 0 unanswered");
+    const std::string text = window->statistics()->Text().utf8_string();
+    EXPECT_NE(text.find("\n7 dropped by the adapter link, "), std::string::npos) << text;
 }
 
 // The demo program's bus window beside its configuration window, which opens the adapter: both see every frame,
