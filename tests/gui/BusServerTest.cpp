@@ -1,5 +1,8 @@
 // The bus window on a socketcand server: tavrin-cli serve on its own thread, over TCP on this machine, in front of
 // the virtual adapter and a module of each type; and peers the test plays itself, byte by byte.
+#ifdef _WIN32
+#include <winsock2.h>  // before the windows.h that wx brings in, which would take the older winsock.h
+#endif
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
