@@ -154,25 +154,4 @@ std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
     return identified;
 }
 
-std::vector<modules::IdentifiedModule> BusLink::Discover(int wait_millis) {
-    std::vector<modules::IdentifiedModule> found;
-    const bus::Frame request = modules::DiscoveryRequest();
-    if (!Send(request)) return found;
-    AwaitAnswers(Clock::now() + std::chrono::milliseconds(wait_millis), [&](const bus::Received& in) {
-        const _msg msg = bus::MessageOf(in.frame);
-        if (!requests::Answers(request, msg)) return false;
-        const auto module = modules::IdentifyModule(msg);
-        const auto same = [&](const modules::IdentifiedModule& m) {
-            return module && m.type == module->type && m.module.node_id == module->module.node_id &&
-                   m.module.can_id == module->module.can_id;
-        };
-        if (module && std::none_of(found.begin(), found.end(), same)) found.push_back(*module);
-        return false;
-    });
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.type != b.type ? a.type < b.type : a.module.node_id < b.module.node_id;
-    });
-    return found;
-}
-
 }  // namespace cli

@@ -53,8 +53,6 @@ public:
     bool Write(const bus::Frame& write);
     /// Asks one node for its identification (the discovery request addressed to it): its type and CAN-ID.
     std::optional<modules::IdentifiedModule> Identify(uint8_t node);
-    /// Sends the discovery request once and collects every module that answers within the wait, each once.
-    std::vector<modules::IdentifiedModule> Discover(int wait_millis);
 
     /// True once a send or a read has failed: the adapter is gone.
     bool lost() const { return lost_; }
