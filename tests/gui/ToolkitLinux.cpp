@@ -26,7 +26,7 @@ std::vector<std::string>& GtkWarnings() {
     return warnings;
 }
 
-void RecordToolkitWarnings() { g_log_set_writer_func(RecordWarnings, nullptr, nullptr); }
+void WatchToolkit() { g_log_set_writer_func(RecordWarnings, nullptr, nullptr); }
 
 void DispatchToolkitEvents() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

@@ -5,15 +5,34 @@
 #include <wx/window.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "Toolkit.h"
+
+namespace {
+
+/// The control of each top-level window that was given the focus last, as GTK keeps a window's focus widget:
+/// Windows keeps the focus of the active window alone (a window that another window deactivated has none, and gets
+/// it back on activation).
+std::map<HWND, HWND> last_focused;
+
+LRESULT CALLBACK NoteFocus(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && message->message == WM_SETFOCUS) {
+        last_focused[GetAncestor(message->hwnd, GA_ROOT)] = message->hwnd;
+    }
+    if (code == HC_ACTION && message->message == WM_NCDESTROY) last_focused.erase(message->hwnd);
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+}  // namespace
 
 std::vector<std::string>& GtkWarnings() {
     static std::vector<std::string> none;
     return none;
 }
 
-void RecordToolkitWarnings() {}
+void WatchToolkit() { SetWindowsHookExW(WH_CALLWNDPROC, NoteFocus, nullptr, GetCurrentThreadId()); }
 
 void DispatchToolkitEvents() {
     MSG message;
@@ -37,8 +56,13 @@ void StepSpinButton(wxSpinButton* spin, int steps) {
     }
 }
 
-bool FocusIsWithin(wxWindow*, wxWindow* window) {
-    const auto focus = GetFocus();
+bool FocusIsWithin(wxWindow* top, wxWindow* window) {
+    const auto top_window = static_cast<HWND>(top->GetHandle());
+    HWND focus = GetFocus();
+    if (focus == nullptr || !IsChild(top_window, focus)) {
+        const auto kept = last_focused.find(top_window);  // TOP is not active: where its focus goes back to
+        focus = kept != last_focused.end() ? kept->second : nullptr;
+    }
     const auto control = static_cast<HWND>(window->GetHandle());
     return focus != nullptr && (focus == control || IsChild(control, focus));
 }
