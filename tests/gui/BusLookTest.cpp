@@ -1,6 +1,7 @@
 // How the bus window looks under GTK3's default theme: a screenshot of each view on a virtual bus of one module of
 // each type, after a scan and some seconds of traffic.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -185,6 +186,60 @@ TEST(BusLook, TheCockpitViewOnTheDemoCockpit) {
     wxYield();
     usb::CloseAdapter();
     adapter.Reset();
+}
+
+/// What a screen reader is told of the control that has the focus in the window, and of the status bar.
+struct Spoken {
+    std::string role;
+    std::string name;
+};
+Spoken SpokenOf(GtkWidget* widget) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    const char* name = atk_object_get_name(accessible);
+    return {atk_role_get_name(atk_object_get_role(accessible)), name != nullptr ? name : ""};
+}
+Spoken SpokenFocus(wxWindow* top) { return SpokenOf(gtk_window_get_focus(GTK_WINDOW(top->GetHandle()))); }
+
+// The lists and the status bar draw their own text: a screen reader is told the focused row, cell by cell with the
+// columns' titles, as it changes, and the status bar's fields.
+TEST(BusLook, ScreenReadersAreToldTheFocusedRowAndTheStatusBar) {
+    usb::ResetState();
+    sim::VirtualAdapter& adapter = sim::VirtualAdapter::Instance();
+    adapter.Reset();
+    auto* window = new BusWindow("the demo bus");
+    window->timer().Stop();
+    std::chrono::steady_clock::time_point now{};
+    window->SetSteadyClock([&now] { return now; });
+    window->Show();
+    Settle();
+    wxListCtrl* ids = window->identifiers()->list();
+    ids->SetFocus();
+    Settle();
+    EXPECT_EQ(SpokenFocus(window).role, "list");
+    EXPECT_EQ(SpokenFocus(window).name, "Identifiers: no rows");
+
+    adapter.ReceiveAt({0x708, {0x01, 0x0B, 0x05, 0x80, 0xF0, 0x3C, 0xA5, 0x5A}}, 0x00100000);
+    adapter.ReceiveAt({0x13B, {0x0A, 0x02, 0x00, 0x07, 0x42, 0xF6, 0xE9, 0x79}}, 0x00100800);
+    window->OnTick();
+    EXPECT_EQ(SpokenFocus(window).name, "Identifiers: 2 rows");
+    ids->SetItemState(1, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    EXPECT_EQ(SpokenFocus(window).name,
+              "Identifiers, row 2 of 2: ID 708, Node 1, Class UDL, Meaning encoder node 1, Count 1, Hz 1, Cycle ms -, "
+              "Data 01 0B 05 80 F0 3C A5 5A, Value 0b11110000, Gaps 0, Seen s ago 0.0");
+    // The next frame of the focused row: its new figures are told, though no row came.
+    adapter.ReceiveAt({0x708, {0x01, 0x0B, 0x06, 0x81, 0x0F, 0x3C, 0xA5, 0x5A}}, 0x00100A00);
+    window->OnTick();
+    EXPECT_EQ(SpokenFocus(window).name,
+              "Identifiers, row 2 of 2: ID 708, Node 1, Class UDL, Meaning encoder node 1, Count 2, Hz 2, "
+              "Cycle ms 2.560, Data 01 0B [06] [81] [0F] 3C A5 5A, Value 0b00001111, Gaps 0, Seen s ago 0.0");
+
+    const Spoken bar = SpokenOf(static_cast<GtkWidget*>(window->GetStatusBar()->GetHandle()));
+    EXPECT_EQ(bar.role, "statusbar");
+    EXPECT_EQ(bar.name,
+              "Reading the demo bus. 3 frames/s now (781 in all), load 0.0 % now (13.0 % in all), 0 dropped, 0 gaps, "
+              "0 late, 0 unanswered");
+    window->Destroy();
+    wxYield();
 }
 
 }  // namespace

@@ -324,6 +324,35 @@ TEST_F(BusWindowTest, TheLogFollowsTheNewestOnlyWhileItShowsIt) {
     EXPECT_EQ(log->top_row(), 0) << "the rows the reader went back to stay in sight";
 }
 
+// The Statistics refresh at every tick with new figures: the rows the reader scrolled to stay in sight.
+TEST_F(BusWindowTest, TheStatisticsKeepTheirPlaceWhileTheirFiguresChange) {
+    Open();
+    StatisticsView* statistics = window->statistics();
+    window->ShowView(statistics);
+    const auto feed = [&](uint8_t round) {
+        // 48 frames a tick: fewer than the adapter's queue holds.
+        for (uint16_t id = 0x100; id < 0x130; ++id) {
+            adapter().ReceiveAt({id, {0x0A, 0x02, 0x00, round, 0x42, 0xF6, uint8_t(id), 0x79}},
+                                0x00100000 + uint32_t(round) * 100000 + uint32_t(id - 0x100) * 200);
+        }
+        window->OnTick();
+        wxYield();
+        wxTheApp->ProcessIdle();
+    };
+    feed(1);
+    const long lines = statistics->list()->GetItemCount();
+    ASSERT_EQ(lines, 1 + 48 + 2) << "the titles, a row per identifier, the totals:\n" << statistics->Text();
+    statistics->list()->EnsureVisible(lines - 1);
+    wxYield();
+    wxTheApp->ProcessIdle();
+    const long top = statistics->top_row();
+    ASSERT_GT(top, 0);
+    feed(2);
+    const std::string text = statistics->Text().utf8_string();
+    EXPECT_NE(text.find("\n96 frames in 0.109 s, "), std::string::npos) << text;
+    EXPECT_EQ(statistics->top_row(), top) << "the list stays where the reader left it";
+}
+
 TEST_F(BusWindowTest, SavesWhatTheLogShowsAndOpensALogInPlaceOfTheBus) {
     Open();
     QueueFrames();

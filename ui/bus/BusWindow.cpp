@@ -21,6 +21,7 @@
 #include "modules/Discovery.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
+#include "ui/Accessible.h"
 #include "ui/Dialogs.h"
 #include "ui/bus/CockpitView.h"
 #include "ui/bus/Views.h"
@@ -137,6 +138,12 @@ BusWindow::~BusWindow() {
     timer_.Stop();
     replay_timer_.Stop();
     CloseAdapter();
+}
+
+wxStatusBar* BusWindow::OnCreateStatusBar(int fields, long style, wxWindowID id, const wxString& name) {
+    auto* bar = new ui::SpokenStatusBar(this, id, style, name);
+    bar->SetFieldsCount(fields);
+    return bar;
 }
 
 void BusWindow::BuildMenu() {

@@ -81,6 +81,8 @@ public:
 
 private:
     BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, std::optional<ServerAddress> server);
+    /// A status bar that tells screen readers its texts.
+    wxStatusBar* OnCreateStatusBar(int fields, long style, wxWindowID id, const wxString& name) override;
     void BuildMenu();
     void ShowCounts();
     void OnTimer(wxTimerEvent&);

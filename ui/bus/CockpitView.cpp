@@ -128,6 +128,7 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
                              {"Keys", 70},
                              {"Last seen", 80}},
                             [this](long row, long column) { return Cell(row, column); });
+    list_->SetName("Cockpit");
     list_->SetSingleStyle(wxLC_SINGLE_SEL);  // the label box, replace and identify act on one row
     list_->SetLook([this](long row) -> const wxItemAttr* {
         static wxItemAttr look;
@@ -537,7 +538,7 @@ bool CockpitView::SaveAs() {
 
 void CockpitView::ShowRows() {
     list_->SetItemCount(rows());
-    if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+    list_->RefreshRows(0, rows() - 1);
     if (IsShownOnScreen()) list_->FitColumnsToShownRows();
     counts_->SetLabel(Counts());
 }

@@ -5,12 +5,54 @@
 
 #include "bus/Decoding.h"
 #include "modules/OperatingFrames.h"
+#include "ui/Accessible.h"
 #include "ui/bus/Views.h"
 
-VirtualList::VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES),
+VirtualList::VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text, long style)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | style),
       text_(std::move(text)) {
     for (const auto& [title, width] : columns) AppendColumn(title, wxLIST_FORMAT_LEFT, width);
+    Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& event) {
+        TellScreenReaders();
+        event.Skip();
+    });
+}
+
+void VirtualList::RefreshRows(long first, long last) {
+    if (first <= last) RefreshItems(first, last);
+    TellScreenReaders();
+}
+
+wxString VirtualList::SpokenText() const {
+    const long rows = GetItemCount();
+    const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (focused < 0 || focused >= rows) {
+        return GetName() + (rows == 0 ? wxString(": no rows") : wxString::Format(": %ld rows", rows));
+    }
+    wxString text = GetName() + wxString::Format(", row %ld of %ld:", focused + 1, rows);
+    const char* separator = " ";
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const wxString cell = text_(focused, c);
+        if (cell.empty()) continue;
+        wxListItem title;
+        title.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(c, title);
+        text += separator + (title.GetText().empty() ? cell : title.GetText() + " " + cell);
+        separator = ", ";
+    }
+    return text;
+}
+
+void VirtualList::TellScreenReaders() {
+    const wxString text = SpokenText();
+    ui::SetAccessibleText(this, ui::AccessibleRole::List, text);
+#if defined(__WXGTK__)
+    // wx's own list: the window inside it where the rows are drawn, beside the titles, is the one that takes the
+    // focus.
+    for (wxWindow* part : GetChildren()) {
+        if (part->AcceptsFocus()) ui::SetAccessibleText(part, ui::AccessibleRole::List, text);
+    }
+#endif
 }
 
 wxString VirtualList::OnGetItemText(long row, long column) const { return text_(row, column); }
@@ -64,6 +106,7 @@ IdentifiersView::IdentifiersView(wxWindow* parent) : wxPanel(parent) {
                              {"Gaps", 50},
                              {"Seen s ago", 80}},
                             [this](long row, long column) { return Cell(row, column); });
+    list_->SetName("Identifiers");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     list_->SetMinSize(wxSize(-1, 120));  // the legend below it keeps its lines in a small window
     sizer->Add(list_, 1, wxEXPAND);
@@ -89,7 +132,7 @@ void IdentifiersView::SortBy(int column) {
     sort_column_ = column;
     list_->ShowSortIndicator(sort_column_, ascending_);
     Sort();
-    if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+    list_->RefreshRows(0, rows() - 1);
 }
 
 void IdentifiersView::Sort() {
@@ -130,7 +173,7 @@ void IdentifiersView::Show(const modules::BusCapture& capture) {
     now_ = capture.now();
     if (sort_column_ != kId || !ascending_) Sort();
     if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
-    if (rows() > 0) list_->RefreshItems(0, rows() - 1);
+    list_->RefreshRows(0, rows() - 1);
     if (IsShownOnScreen()) list_->FitColumnsToShownRows();
 }
 

@@ -28,6 +28,7 @@ LogView::LogView(wxWindow* parent) : wxPanel(parent) {
     list_ = new VirtualList(
         this, {{"Time", 150}, {wxString::FromUTF8("\u0394 ms"), 80}, {"ID", 50}, {"Data", 170}, {"Reading", 1000}},
         [this](long row, long column) { return Cell(row, column); });
+    list_->SetName("Log");
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->Add(new wxStaticText(this, wxID_ANY, "Filter"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -78,10 +79,10 @@ void LogView::ShowRows(bool follow_newest) {
     // are drawn again; older rows can read differently once a scan has read their module's offset.
     const long before = list_->GetItemCount();
     if (rows() != before) list_->SetItemCount(rows());
-    if (rows() == 0) return;
     const long top = std::max(0L, list_->GetTopItem());
     const long last = std::min(rows() - 1, top + list_->GetCountPerPage());
-    if (top <= last) list_->RefreshItems(top, last);
+    list_->RefreshRows(top, last);
+    if (rows() == 0) return;
     if (follow_newest && rows() != before) list_->EnsureVisible(rows() - 1);
     if (IsShownOnScreen()) list_->FitColumnsToShownRows();
 }

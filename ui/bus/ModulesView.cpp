@@ -16,6 +16,8 @@ ModulesView::ModulesView(wxWindow* parent) : wxPanel(parent) {
     requests_list_ =
         new VirtualList(this, {{"Sent", 150}, {"Request", 70}, {"Node", 50}, {"Service", 70}, {"Answer", 200}},
                         [this](long row, long column) { return RequestCell(row, column); });
+    modules_list_->SetName("Modules");
+    requests_list_->SetName("Requests");
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->Add(scan_, 0, wxRIGHT, 12);
     bar->Add(new wxStaticText(this, wxID_ANY, "Modules found, and the node-service requests seen (newest first)"), 0,
@@ -36,8 +38,8 @@ void ModulesView::Show(const modules::BusCapture& capture) {
     now_ = capture.now();
     modules_list_->SetItemCount(module_rows());
     requests_list_->SetItemCount(request_rows());
-    if (module_rows() > 0) modules_list_->RefreshItems(0, module_rows() - 1);
-    if (request_rows() > 0) requests_list_->RefreshItems(0, request_rows() - 1);
+    modules_list_->RefreshRows(0, module_rows() - 1);
+    requests_list_->RefreshRows(0, request_rows() - 1);
     if (IsShownOnScreen()) {
         modules_list_->FitColumnsToShownRows();
         requests_list_->FitColumnsToShownRows();

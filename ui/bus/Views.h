@@ -23,15 +23,21 @@ class wxToggleButton;
 class VirtualList : public wxListCtrl {
 public:
     using Text = std::function<wxString(long row, long column)>;
-    VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text);
+    VirtualList(wxWindow* parent, const std::vector<std::pair<wxString, int>>& columns, Text text, long style = 0);
     /// Widens each column that is narrower than a text it shows now (the rows in sight and its title), so that
     /// nothing is cut; columns never narrow by themselves, so the list does not jitter.
     void FitColumnsToShownRows();
     /// The look of each row (its text colour, its background); none for the list's own.
     using Look = std::function<const wxItemAttr*(long row)>;
     void SetLook(Look look) { look_ = std::move(look); }
+    /// Draws rows first to last anew (none when last < first), and tells a screen reader what the list shows now.
+    void RefreshRows(long first, long last);
+    /// What a screen reader is told of the list: its name (SetName), then the focused row's cells with their
+    /// titles ("Identifiers, row 2 of 4: ID 708, Node 1, ..."), else how many rows it has.
+    wxString SpokenText() const;
 
 private:
+    void TellScreenReaders();
     wxString OnGetItemText(long row, long column) const override;
     wxItemAttr* OnGetItemAttr(long row) const override;
     Text text_;
@@ -167,13 +173,18 @@ private:
     wxPanel* canvas_;
 };
 
-/// The statistics as tavrin-cli stats prints them.
+/// The statistics as tavrin-cli stats prints them, a row a line.
 class StatisticsView : public wxPanel {
 public:
     explicit StatisticsView(wxWindow* parent);
     void Show(const modules::BusCapture& capture, std::size_t dropped);
+    /// The lines shown, each ended by a newline.
     wxString Text() const;
+    wxListCtrl* list() const { return list_; }
+    /// The row shown at the top of the list.
+    long top_row() const;
 
 private:
-    wxTextCtrl* text_;
+    VirtualList* list_;
+    std::vector<wxString> lines_;
 };
