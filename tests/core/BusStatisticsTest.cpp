@@ -107,6 +107,7 @@ TEST(BusStatistics, GapsOfTheMessageCodePerIdentifierAndNode) {
         {0x12C, 1, 3, 2},    // 1 and 2 were lost
         {0x12C, 1, 3, 0},    // a repeat loses nothing
         {0x12D, 1, 200, 0},  // another identifier counts its own
+        {0x12D, 1, 202, 1},  // exactly one lost
         {0x12C, 2, 10, 0},   //
         {0x7D0, 1, 7, 0},    // node services use the code otherwise
         {0x7D0, 1, 1, 0},    //
@@ -128,6 +129,7 @@ TEST(BusStatistics, GapsOfTheMessageCodePerIdentifierAndNode) {
     EXPECT_EQ(ids[0].gaps, 256u);
     EXPECT_EQ(ids[0].count, 6u);
     EXPECT_EQ(ids[1].node, 2);
+    EXPECT_EQ(ids[2].gaps, 1u);
     EXPECT_EQ(ids[3].id, 0x7D0);
 }
 

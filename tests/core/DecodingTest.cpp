@@ -171,6 +171,10 @@ TEST(Decoding, ReadingAsTextAndAsJson) {
     EXPECT_EQ(modules::ReadingJson(encoder),
               "{\"t\":1734352645.003000,\"id\":1801,\"data\":\"030B020A05112233\",\"class\":\"UDL\",\"node\":3,"
               "\"type\":\"BCHAR\",\"service\":2,\"code\":10,\"value\":5,\"module\":\"encoder\",\"gap\":2}");
+    const modules::BusReading one_lost =
+        reader.Take({1734352645003500, Frame(0x709, {0x03, 0x0B, 0x02, 0x0C, 0x06, 0x11, 0x22, 0x33}), 8});
+    EXPECT_EQ(modules::ReadingText(one_lost),
+              "class=UDL node=3 type=BCHAR service=2 code=12 data=06.11.22.33 value=0b00000110 module=encoder gap=1");
     const modules::BusReading short_one =
         reader.Take({1734352645004000, Frame(0x12C, {0x05, 0x03, 0x00, 0x07, 0xA1, 0xB2, 0xC3, 0xD4}), 6});
     EXPECT_EQ(modules::ReadingText(short_one), "class=NOD node=5 type=LONG service=0 code=7 data=A1.B2");

@@ -853,6 +853,28 @@ private:
 
 // New values of identifiers, requests, modules and plotted series already shown: their rows are drawn anew though no
 // row came.
+// A log that keeps three frames, full: each new frame lets the oldest go, the count stays, every row shows another
+// frame and is drawn anew.
+TEST_F(BusWindowTest, AFullBoundedLogDrawsItsRowsAnewAsTheyMoveUp) {
+    Open(3);
+    window->ShowView(window->log_view());
+    LogView* log = window->log_view();
+    for (uint8_t n = 1; n <= 3; ++n) {
+        adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x00, n, 0x42, 0xF6, uint8_t(0x10 * n), 0x79}},
+                            0x00100000 + n * 1000u);
+    }
+    window->OnTick();
+    ASSERT_EQ(log->rows(), 3);
+    Drawn drawn(log->list());
+    drawn.Forget();
+    adapter().ReceiveAt({0x13B, {0x0A, 0x02, 0x00, 0x04, 0x42, 0xF6, 0x40, 0x79}}, 0x00104000);
+    window->OnTick();
+    ASSERT_EQ(log->rows(), 3);
+    EXPECT_EQ(log->Cell(0, LogView::kData), "0A 02 00 02 42 F6 20 79");
+    EXPECT_EQ(log->Cell(2, LogView::kData), "0A 02 00 04 42 F6 40 79");
+    for (long row = 0; row < 3; ++row) EXPECT_TRUE(drawn.Row(row)) << "row " << row;
+}
+
 TEST_F(BusWindowTest, RowsWhoseValuesChangedAreDrawnAnewThoughNoRowCame) {
     Open();
     QueueFrames();
