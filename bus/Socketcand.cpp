@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bus/CanLog.h"
@@ -214,7 +215,10 @@ void Client::Take(std::optional<std::string_view> message, const std::function<v
             reply += "< open " + bus_ + " >< rawmode >";
             return;
         case State::Opening:
-            if (words.size() == 1 && words[0] == "ok" && ++oks_ == 2) state_ = State::Reading;
+            if (words.size() == 1 && words[0] == "ok" && ++oks_ == 2) {
+                state_ = State::Reading;
+                reply += std::exchange(waiting_sends_, {});
+            }
             if (!words.empty() && words[0] == "error") {
                 state_ = State::Refused;
                 std::string answer;
@@ -233,8 +237,42 @@ void Client::Take(std::optional<std::string_view> message, const std::function<v
             return;
         }
         case State::Refused:
-        case State::NotAServer: return;
+        case State::NotAServer:
+        case State::Silent: return;
     }
+}
+
+void Client::Wait(Clock::time_point now) {
+    if (state_ != State::Greeting) return;
+    if (!greeting_since_) greeting_since_ = now;
+    if (now - *greeting_since_ >= std::chrono::seconds(kGreetingSeconds)) state_ = State::Silent;
+}
+
+bool Client::Send(const Frame& frame, std::string& out) {
+    if (ended()) return false;
+    const std::string send = FormatSend(frame);
+    if (state_ == State::Reading) {
+        out += send;
+        return true;
+    }
+    if (waiting_sends_.size() + send.size() > kMostWaitingSends) return false;
+    waiting_sends_ += send;
+    return true;
+}
+
+std::string Client::EndText(const std::string& where) const {
+    const std::string server = "the socketcand server at " + where;
+    const std::string no_server = " (not a socketcand server?)";
+    switch (state_) {
+        case State::Greeting: return where + " closed the connection without a socketcand greeting" + no_server;
+        case State::Opening:
+        case State::Reading: return server + " went away";
+        case State::Refused: return server + " answered: " + why_;
+        case State::NotAServer: return where + " sent \"" + why_ + "\" in place of a socketcand greeting" + no_server;
+        case State::Silent:
+            return where + " sent no socketcand greeting within " + std::to_string(kGreetingSeconds) + " s" + no_server;
+    }
+    return server + " went away";
 }
 
 void Client::NotAServer() {

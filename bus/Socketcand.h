@@ -4,6 +4,7 @@
 // are bytes.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -104,22 +105,37 @@ std::string UnreadText(const UnreadCounts& counts);
 
 /// A server greets at once; a peer that has not greeted this long after the connection is taken for no server.
 constexpr int kGreetingSeconds = 2;
+/// Sends asked for before the server has opened the bus wait, up to this many bytes of them (a scan's first
+/// requests, a replay's first frames).
+constexpr std::size_t kMostWaitingSends = 64 * 1024;
 
 /// A client's side of one connection in raw mode, for the bus window: the server's greeting awaited, then its bus
 /// opened and raw mode asked for, then every frame read, and what is no frame counted by why.
 class Client {
 public:
+    using Clock = std::chrono::steady_clock;
     enum class State {
         Greeting,    ///< nothing from the peer yet
         Opening,     ///< greeted: "< open BUS >< rawmode >" sent, their answers awaited
         Reading,     ///< both answered "< ok >": frames come
         Refused,     ///< the server answered the open or the rawmode with an error
         NotAServer,  ///< the peer sent something other than the greeting
+        Silent,      ///< the peer sent nothing for kGreetingSeconds
     };
     explicit Client(std::string bus) : bus_(std::move(bus)) {}
     /// Reads what the peer sent: the frames among it to take, once the bus is open; what to write back to the peer
-    /// is appended to reply.
+    /// is appended to reply, the sends that waited for the bus once it opens.
     void Feed(std::string_view bytes, const std::function<void(const TimedFrame&)>& take, std::string& reply);
+    /// The time, after each read: Silent once the peer has not greeted for kGreetingSeconds since the first call.
+    void Wait(Clock::time_point now);
+    /// A frame to send on the server's bus: appended to out once the bus is open, until then kept for the reply
+    /// that follows its opening; false when kMostWaitingSends bytes wait already, or the connection has ended.
+    bool Send(const Frame& frame, std::string& out);
+    /// Refused, NotAServer or Silent: the connection cannot go on.
+    bool ended() const { return state_ == State::Refused || state_ == State::NotAServer || state_ == State::Silent; }
+    /// Why the connection is over, the peer named by where ("192.168.1.20:29536"): why it ended, else, when the
+    /// peer closed it or it broke, what that says in the state it had come to.
+    std::string EndText(const std::string& where) const;
     State state() const { return state_; }
     /// Refused: the server's answer without its brackets ("error no such bus"); NotAServer: the start of what the
     /// peer sent, its control characters as blanks.
@@ -138,6 +154,8 @@ private:
     std::string why_;
     std::string first_bytes_;  ///< the first bytes the peer sent, to name what it is when it does not greet
     UnreadCounts unread_;
+    std::optional<Clock::time_point> greeting_since_;
+    std::string waiting_sends_;  ///< sends asked for before the bus was open
 };
 /// What a client writes to send a frame: "< send 7D0 8 00 00 0C 00 00 00 00 00 >".
 std::string FormatSend(const Frame& frame);

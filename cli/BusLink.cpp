@@ -43,9 +43,7 @@ int BusLink::Open() {
 }
 
 bool BusLink::Send(const bus::Frame& frame) {
-    uint8_t out[bus::kReportSize];
-    bus::BuildOutputReport(frame, out);
-    if (!lost_ && usb::SendOutputReport(out)) return true;
+    if (!lost_ && usb::SendFrame(frame)) return true;
     lost_ = true;
     return false;
 }

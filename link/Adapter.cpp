@@ -229,6 +229,23 @@ void SetRequestPayload(const bus::Frame& frame) {
     std::copy(frame.data.begin(), frame.data.end(), USB_Report + 3);
 }
 
+std::string OpenAdvice(OpenOutcome outcome) {
+    switch (outcome) {
+        case OpenOutcome::Opened: return "";
+        case OpenOutcome::InitFailed: return "The HID library cannot be started";
+        case OpenOutcome::NotFound: return "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect";
+        case OpenOutcome::OpenFailed:
+            return "The Mirelo adapter cannot be opened: run 'tavrin-cli adapters' to see why";
+    }
+    return "";
+}
+
+bool SendFrame(const bus::Frame& frame) {
+    uint8_t report[bus::kReportSize];
+    bus::BuildOutputReport(frame, report);
+    return SendOutputReport(report);
+}
+
 bool SendOutputReport(const unsigned char* report) {
     if (CAN_FD_Device == nullptr) return false;
 #if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 15, 0)

@@ -24,6 +24,9 @@ const hid_device_info* ChooseAdapterEntry(const hid_device_info* list);
 /// and switches to non-blocking reads. The enumeration is released before it returns.
 OpenOutcome OpenAdapter();
 
+/// What a window tells its user when the adapter did not open, whatever was asked: empty when it opened.
+std::string OpenAdvice(OpenOutcome outcome);
+
 /// One adapter entry of the enumeration, and whether it can be opened.
 struct AdapterEntry {
     std::string path;
@@ -86,6 +89,9 @@ void PresetRequestPayload();
 /// The request payload USB_Report as a frame, and a frame put into it.
 bus::Frame RequestPayload();
 void SetRequestPayload(const bus::Frame& frame);
+
+/// Sends a frame to the open adapter as its output report; false as SendOutputReport.
+bool SendFrame(const bus::Frame& frame);
 
 /// Sends OutputReport as it stands.
 inline bool SendOutputReport() { return SendOutputReport(OutputReport); }

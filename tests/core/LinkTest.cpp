@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FrameText.h"
@@ -80,6 +81,28 @@ TEST_F(Link, SendsFifteenByteReportsOnlyToAnOpenAdapter) {
     adapter().Unplug();
     EXPECT_FALSE(usb::SendOutputReport(frame));
     EXPECT_EQ(usb::ReadInputReport(), -1);
+}
+
+TEST(OpenAdvice, SaysWhatToDoForEachOutcome) {
+    const std::pair<usb::OpenOutcome, const char*> cases[] = {
+        {usb::OpenOutcome::Opened, ""},
+        {usb::OpenOutcome::InitFailed, "The HID library cannot be started"},
+        {usb::OpenOutcome::NotFound, "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect"},
+        {usb::OpenOutcome::OpenFailed, "The Mirelo adapter cannot be opened: run 'tavrin-cli adapters' to see why"},
+    };
+    for (const auto& [outcome, advice] : cases) EXPECT_EQ(usb::OpenAdvice(outcome), advice);
+}
+
+TEST_F(Link, AFrameGoesAsItsOutputReportOnlyToAnOpenAdapter) {
+    const bus::Frame frame{0x5A3, {0x11, 0x92, 0x23, 0xB4, 0x45, 0xD6, 0x67, 0xF8}};
+    EXPECT_FALSE(usb::SendFrame(frame));
+    ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
+    EXPECT_TRUE(usb::SendFrame(frame));
+    ASSERT_EQ(adapter().OutputReports().size(), 1u);
+    EXPECT_EQ(adapter().OutputReports()[0],
+              (std::vector<uint8_t>{0x01, 0x05, 0xA3, 0x11, 0x92, 0x23, 0xB4, 0x45, 0xD6, 0x67, 0xF8, 0, 0, 0, 0}));
+    adapter().Unplug();
+    EXPECT_FALSE(usb::SendFrame(frame));
 }
 
 TEST_F(Link, RequestPayloadHoldsTheFrameLastPutThere) {

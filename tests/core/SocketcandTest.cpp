@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bus/CanLog.h"
@@ -276,6 +278,79 @@ TEST(SocketcandClient, APeerThatSendsAnythingButTheGreetingIsNoServerAndIsNamedB
     EXPECT_EQ(fed.state, State::Refused);
     EXPECT_EQ(refused.why(), "error no such bus");
     EXPECT_TRUE(fed.frames.empty());
+}
+
+TEST(SocketcandClient, APeerThatHasNotGreetedWithinTwoSecondsOfTheFirstWaitIsSilent) {
+    const auto t0 = socketcand::Client::Clock::time_point() + std::chrono::hours(5);
+    socketcand::Client quiet("mirelo0");
+    Feed(quiet, {"\r\n"});  // blanks are no greeting, nor anything else
+    quiet.Wait(t0);
+    quiet.Wait(t0 + std::chrono::milliseconds(1999));
+    EXPECT_EQ(quiet.state(), State::Greeting);
+    EXPECT_FALSE(quiet.ended());
+    quiet.Wait(t0 + std::chrono::seconds(2));
+    EXPECT_EQ(quiet.state(), State::Silent);
+    EXPECT_TRUE(quiet.ended());
+
+    socketcand::Client greeted("mirelo0");
+    greeted.Wait(t0);
+    Feed(greeted, {"< hi >"});
+    greeted.Wait(t0 + std::chrono::seconds(30));
+    EXPECT_EQ(greeted.state(), State::Opening) << "a server that greeted may take its time to open the bus";
+}
+
+TEST(SocketcandClient, SendsWaitForTheBusAndGoOutRightAfterItOpens) {
+    const bus::Frame first{0x5A3, {0x11, 0x92, 0x23, 0xB4, 0x45, 0xD6, 0x67, 0xF8}};
+    const bus::Frame second{0x7D0, {0x00, 0x0A, 0x0C, 0x00, 0x51, 0x62, 0x73, 0x84}};
+    socketcand::Client client("mirelo0");
+    std::string out;
+    EXPECT_TRUE(client.Send(first, out));
+    EXPECT_EQ(Feed(client, {"< hi >"}).reply, "< open mirelo0 >< rawmode >");
+    EXPECT_TRUE(client.Send(second, out));
+    EXPECT_EQ(out, "") << "nothing goes before the bus is open";
+    EXPECT_EQ(Feed(client, {"< ok >"}).reply, "");
+    EXPECT_EQ(Feed(client, {"< ok >"}).reply,
+              "< send 5A3 8 11 92 23 B4 45 D6 67 F8 >< send 7D0 8 00 0A 0C 00 51 62 73 84 >");
+    EXPECT_TRUE(client.Send(first, out));
+    EXPECT_EQ(out, "< send 5A3 8 11 92 23 B4 45 D6 67 F8 >");
+    EXPECT_EQ(Feed(client, {"< ok >"}).reply, "") << "the waiting sends went once";
+
+    // Up to kMostWaitingSends bytes wait; the send that would pass them is refused, those before it still go.
+    socketcand::Client slow("mirelo0");
+    const std::size_t each = socketcand::FormatSend(first).size();
+    std::size_t taken = 0;
+    while (slow.Send(first, out) && taken <= socketcand::kMostWaitingSends) ++taken;
+    EXPECT_EQ(taken, socketcand::kMostWaitingSends / each);
+    EXPECT_EQ(Feed(slow, {"< hi >< ok >< ok >"}).reply.size(),
+              std::string("< open mirelo0 >< rawmode >").size() + taken * each);
+
+    socketcand::Client refused("can9");
+    Feed(refused, {"< hi >< error no such bus >"});
+    out.clear();
+    EXPECT_FALSE(refused.Send(first, out));
+    EXPECT_EQ(out, "");
+}
+
+TEST(SocketcandClient, TheEndOfAConnectionIsToldByTheStateItCameTo) {
+    const std::string where = "192.168.1.20:29536";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, where + " closed the connection without a socketcand greeting (not a socketcand server?)"},
+        {{"< hi >"}, "the socketcand server at " + where + " went away"},
+        {{"< hi >< ok >< ok >"}, "the socketcand server at " + where + " went away"},
+        {{"< hi >< error no such bus >"}, "the socketcand server at " + where + " answered: error no such bus"},
+        {{"SSH-2.0-OpenSSH_9.2p1\r\n"},
+         where + " sent \"SSH-2.0-OpenSSH_9.2p1\" in place of a socketcand greeting (not a socketcand server?)"},
+    };
+    for (const auto& [pieces, text] : cases) {
+        socketcand::Client client("mirelo0");
+        Feed(client, pieces);
+        EXPECT_EQ(client.EndText(where), text);
+    }
+    socketcand::Client silent("mirelo0");
+    const auto t0 = socketcand::Client::Clock::time_point();
+    silent.Wait(t0);
+    silent.Wait(t0 + std::chrono::seconds(2));
+    EXPECT_EQ(silent.EndText(where), where + " sent no socketcand greeting within 2 s (not a socketcand server?)");
 }
 
 TEST(SocketcandClient, TheRefusedLinesAreCountedInWords) {

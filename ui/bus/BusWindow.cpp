@@ -16,13 +16,12 @@
 
 #include "bus/LogFormats.h"
 #include "cockpit/Reading.h"
-#include "link/Adapter.h"
-#include "link/LinkState.h"
 #include "modules/Discovery.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 #include "ui/Accessible.h"
 #include "ui/Dialogs.h"
+#include "ui/bus/AdapterSource.h"
 #include "ui/bus/CockpitView.h"
 #include "ui/bus/Views.h"
 
@@ -73,16 +72,13 @@ bus::LogFormat FormatOfPath(const wxString& path) {
     return bus::LogFormat::Candump;
 }
 
-wxString OpenOutcomeText(usb::OpenOutcome outcome) {
-    switch (outcome) {
-        case usb::OpenOutcome::Opened: return "";
-        case usb::OpenOutcome::InitFailed: return "The HID library cannot be started";
-        case usb::OpenOutcome::NotFound:
-            return "No Mirelo adapter found (USB 04D8:EC86): plug it in, then Bus > Connect";
-        case usb::OpenOutcome::OpenFailed:
-            return "The Mirelo adapter cannot be opened: run 'tavrin-cli adapters' to see why";
-    }
-    return "";
+/// The source the window's arguments name: a server when given one, else the copy of the reports another window
+/// takes off the adapter when there is an owner, else the adapter.
+std::unique_ptr<BusSource> MakeSource(const wxString& name, bool beside, std::optional<ServerAddress> server,
+                                      std::function<int64_t()> host_clock) {
+    if (server) return std::make_unique<ServerSource>(std::move(*server));
+    if (beside) return std::make_unique<TappedSource>(name.utf8_string(), std::move(host_clock));
+    return std::make_unique<AdapterSource>(name.utf8_string(), std::move(host_clock));
 }
 
 }  // namespace
@@ -92,11 +88,9 @@ BusWindow::BusWindow(const wxString& source, std::size_t kept, std::optional<Ser
 
 BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, std::optional<ServerAddress> server)
     : wxFrame(owner, wxID_ANY, "Tavrin Bus Monitor - " + source, wxDefaultPosition, wxSize(1200, 640)),
-      source_(server ? wxString::FromUTF8("the socketcand server at " + server->Text()) : source),
       capture_(kept),
       host_clock_(HostMicros),
-      beside_(owner != nullptr),
-      server_address_(std::move(server)) {
+      source_(MakeSource(source, owner != nullptr, std::move(server), [this] { return host_clock_(); })) {
     notebook_ = new wxNotebook(this, wxID_ANY);
     identifiers_ = new IdentifiersView(notebook_);
     log_view_ = new LogView(notebook_);
@@ -137,7 +131,7 @@ BusWindow* BusWindow::Beside(wxWindow* owner, const wxString& source) {
 BusWindow::~BusWindow() {
     timer_.Stop();
     replay_timer_.Stop();
-    CloseAdapter();
+    source_->Close();
 }
 
 wxStatusBar* BusWindow::OnCreateStatusBar(int fields, long style, wxWindowID id, const wxString& name) {
@@ -180,7 +174,8 @@ void BusWindow::ClearCapture() {
     log_view_->Restart(capture_);
     RefreshViews();
     SetStatusText(
-        live_ ? "Frames and counts cleared; reading on from " + source_ : wxString("Frames and counts cleared"), 0);
+        live_ ? "Frames and counts cleared; reading on from " + SourceName() : wxString("Frames and counts cleared"),
+        0);
 }
 
 void BusWindow::ShowFramesOf(uint16_t id) {
@@ -190,9 +185,7 @@ void BusWindow::ShowFramesOf(uint16_t id) {
 
 void BusWindow::Connect() {
     StopReplay();
-    CloseAdapter();
-    server_.reset();
-    unread_shown_ = 0;
+    source_->Close();
     // What the views show stays until the source is open: a server's bus once the server has opened it.
     lost_ = !OpenSource();
     if (lost_) {
@@ -200,10 +193,10 @@ void BusWindow::Connect() {
         return;
     }
     live_ = true;
-    SetTitle("Tavrin Bus Monitor - " + source_);
-    SetStatusText("Reading " + source_, 0);
+    SetTitle("Tavrin Bus Monitor - " + SourceName());
+    SetStatusText("Reading " + SourceName(), 0);
     afresh_ = true;
-    if (!server_) StartAfresh();
+    if (source_->begun()) StartAfresh();
     RefreshViews();
 }
 
@@ -211,38 +204,17 @@ void BusWindow::StartAfresh() {
     afresh_ = false;
     capture_.Clear();
     plots_.ClearPoints();
-    clock_ = bus::LogClock();
     log_view_->Restart(capture_);
 }
 
-void BusWindow::CloseAdapter() {
-    // Only the adapter this window opened: with a server, or beside another window, another part of the program
-    // may be using it.
-    if (adapter_open_) usb::CloseAdapter();
-    adapter_open_ = false;
-    if (beside_) usb::SetTapping(false);
+bool BusWindow::OpenSource() {
+    std::string why;
+    if (source_->Open(why)) return true;
+    SetStatusText(wxString::FromUTF8(why), 0);
+    return false;
 }
 
-bool BusWindow::OpenSource() {
-    if (server_address_) {
-        auto server = std::make_unique<ServerSource>(*server_address_);
-        std::string why;
-        if (!server->Connect(why)) {
-            SetStatusText(wxString::FromUTF8(why) + ": Bus > Connect tries again", 0);
-            return false;
-        }
-        server_ = std::move(server);
-        return true;
-    }
-    if (beside_) {
-        usb::SetTapping(true);
-        return true;
-    }
-    const usb::OpenOutcome outcome = usb::OpenAdapter();
-    adapter_open_ = outcome == usb::OpenOutcome::Opened;
-    if (!adapter_open_) SetStatusText(OpenOutcomeText(outcome), 0);
-    return adapter_open_;
-}
+wxString BusWindow::SourceName() const { return wxString::FromUTF8(source_->name()); }
 
 void BusWindow::TakeFrame(const bus::TimedFrame& f) {
     plots_.Take(f);
@@ -255,10 +227,8 @@ void BusWindow::TakeFrame(const bus::TimedFrame& f) {
 void BusWindow::OnTick() {
     if (!live_) {
         DrainSource();
-    } else if (!lost_ && server_) {
-        ReadServer();
     } else if (!lost_) {
-        ReadAdapter();
+        ReadSource();
     }
     // The bus's time runs on by the window's clock while it is quiet; a log's stands at its last frame.
     if (live_) capture_.FollowClock(now_());
@@ -274,7 +244,7 @@ void BusWindow::StepScan() {
     for (const bus::Frame& frame : work.Advance(now_())) {
         if (lost_ || !Send(frame)) {
             work.Stop();
-            SetStatusText(AtStart(source_) + " took no frame: the scan stopped; Bus > Connect opens it again", 0);
+            SetStatusText(AtStart(SourceName()) + " took no frame: the scan stopped; Bus > Connect opens it again", 0);
             scan_.reset();
             offsets_.reset();
             return;
@@ -309,61 +279,35 @@ void BusWindow::EndScan(const cockpit::ScanResult& result) {
 }
 
 void BusWindow::DrainSource() {
-    // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept.
-    const auto carries_on = [](const usb::FrameRead& read) {
-        return read.kind == usb::FrameRead::Kind::Frame || read.kind == usb::FrameRead::Kind::OtherReport;
-    };
-    while ((adapter_open_ || beside_) && carries_on(NextRead())) continue;
+    // Opened for a replay over a log read from a file: what the bus says meanwhile is not kept, and a loss is told
+    // by the replay's sends.
     std::string gone;
-    const auto unkept = [](const bus::TimedFrame&) {};
-    if (server_ && !server_->Poll(now_(), unkept, gone)) server_.reset();
+    source_->Read(
+        now_(), [](const bus::TimedFrame&) {}, gone);
 }
 
-void BusWindow::ReadServer() {
+void BusWindow::ReadSource() {
     std::string why;
-    const bool up = server_->Poll(
+    const bool up = source_->Read(
         now_(),
         [this](const bus::TimedFrame& f) {
             if (afresh_) StartAfresh();
             TakeFrame(f);
         },
         why);
-    if (afresh_ && server_->reading()) StartAfresh();
-    if (up) {
-        const bus::socketcand::UnreadCounts& unread = server_->unread();
-        if (unread.total() == unread_shown_) return;
-        unread_shown_ = unread.total();
-        SetStatusText("Reading " + source_ + "; " + wxString::FromUTF8(bus::socketcand::UnreadText(unread)), 0);
+    if (afresh_ && source_->begun()) StartAfresh();
+    if (!up) {
+        lost_ = true;
+        const char* next =
+            source_->begun() ? ": the frames so far are kept; Bus > Connect reconnects" : ": Bus > Connect tries again";
+        SetStatusText(wxString::FromUTF8(why) + next, 0);
         return;
     }
-    lost_ = true;
-    const char* next =
-        server_->reading() ? ": the frames so far are kept; Bus > Connect reconnects" : ": Bus > Connect tries again";
-    SetStatusText(wxString::FromUTF8(why) + next, 0);
-    server_.reset();
+    const std::string notice = source_->TakeNotice();
+    if (!notice.empty()) SetStatusText("Reading " + SourceName() + "; " + wxString::FromUTF8(notice), 0);
 }
 
-usb::FrameRead BusWindow::NextRead() { return beside_ ? usb::TakeTappedFrame() : usb::ReadFrame(); }
-
-std::size_t BusWindow::Dropped() const {
-    if (!live_) return 0;
-    return beside_ ? usb::tapped_reports.Dropped() : usb::held_reports.Dropped();
-}
-
-void BusWindow::ReadAdapter() {
-    using Kind = usb::FrameRead::Kind;
-    while (true) {
-        const usb::FrameRead read = NextRead();
-        if (read.kind == Kind::Nothing) return;
-        if (read.kind == Kind::Frame) TakeFrame(bus::ReceivedFrame(clock_, read.received, host_clock_()));
-        if (read.kind == Kind::Failed) {
-            lost_ = true;
-            SetStatusText(
-                AtStart(source_) + " stopped (unplugged?): the frames so far are kept; Bus > Connect reconnects", 0);
-            return;
-        }
-    }
-}
+std::size_t BusWindow::Dropped() const { return live_ ? source_->Dropped() : 0; }
 
 void BusWindow::RefreshViews() {
     identifiers_->Show(capture_);
@@ -424,8 +368,7 @@ bool BusWindow::OpenLog(const wxString& path) {
         SetStatusText(path + " is not a candump, ASC or TRC log: the frames shown before are kept", 0);
         return false;
     }
-    CloseAdapter();
-    server_.reset();
+    source_->Close();
     live_ = false;
     afresh_ = false;
     capture_ = std::move(read);
@@ -527,12 +470,12 @@ void BusWindow::StartReplay(double speed, bool loop) {
         SetStatusText("The Log view shows no frame to replay", 0);
         return;
     }
-    if (!adapter_open_ && !server_ && !OpenSource()) return;
+    if (!source_->open() && !OpenSource()) return;
     replay_.emplace(std::move(frames), speed, loop);
     replay_shown_ = 0;
     replay_start_ = std::chrono::steady_clock::now();
     replay_timer_.Start(kReplayTickMillis);
-    SetStatusText(wxString::Format("Replaying %zu frames onto ", shown.size()) + source_, 0);
+    SetStatusText(wxString::Format("Replaying %zu frames onto ", shown.size()) + SourceName(), 0);
 }
 
 void BusWindow::StopReplay() {
@@ -549,7 +492,8 @@ void BusWindow::ReplayUntil(int64_t elapsed_micros) {
         if (!Send(f.frame)) {
             replay_timer_.Stop();
             replay_.reset();
-            SetStatusText(AtStart(source_) + " took no frame: the replay stopped; Bus > Connect opens it again", 0);
+            SetStatusText(AtStart(SourceName()) + " took no frame: the replay stopped; Bus > Connect opens it again",
+                          0);
             return;
         }
     }
@@ -563,7 +507,7 @@ void BusWindow::ReplayUntil(int64_t elapsed_micros) {
     replay_shown_ = replay_->sent();
     const auto in_pass = static_cast<unsigned long long>(replay_->sent() % replay_->size());
     wxString progress =
-        wxString::Format("Replaying: %llu of %zu frames sent onto ", in_pass, replay_->size()) + source_;
+        wxString::Format("Replaying: %llu of %zu frames sent onto ", in_pass, replay_->size()) + SourceName();
     if (replay_->pass() > 1)
         progress += wxString::Format(", pass %llu", static_cast<unsigned long long>(replay_->pass()));
     SetStatusText(progress + "; Bus > Stop the replay ends it", 0);
@@ -585,9 +529,4 @@ void BusWindow::OnScan(wxCommandEvent&) {
     StepScan();
 }
 
-bool BusWindow::Send(const bus::Frame& frame) {
-    if (server_address_) return server_ && server_->Send(frame);
-    uint8_t out[bus::kReportSize];
-    bus::BuildOutputReport(frame, out);
-    return usb::SendOutputReport(out);
-}
+bool BusWindow::Send(const bus::Frame& frame) { return source_->Send(frame); }

@@ -1,5 +1,6 @@
 // The bus window: the whole bus as a person would rather look than read. Identifiers, Log and Statistics views on
-// one capture of the bus, fed by the adapter's background reader at each tick of a timer, or read from a log.
+// one capture of the bus, fed by its source (the adapter's background reader, or a server) at each tick of a timer,
+// or read from a log.
 #pragma once
 
 #include <wx/frame.h>
@@ -15,9 +16,9 @@
 #include "bus/Replay.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Scan.h"
-#include "link/Adapter.h"
 #include "modules/BusCapture.h"
 #include "modules/Plots.h"
+#include "ui/bus/BusSource.h"
 #include "ui/bus/ServerSource.h"
 
 class CockpitView;
@@ -93,19 +94,18 @@ private:
     void OnScan(wxCommandEvent&);
     void OnReplayTimer(wxTimerEvent&);
     void TakeFrame(const bus::TimedFrame& f);
-    void ReadAdapter();
-    /// The next read off the adapter, or of its copy beside another window.
-    usb::FrameRead NextRead();
+    /// Takes what the source has read into the views; says so when it is lost.
+    void ReadSource();
     std::size_t Dropped() const;
-    void ReadServer();
-    /// With a log shown in place of the bus: takes what the adapter or server opened for a replay sends, unkept.
+    /// With a log shown in place of the bus: takes what the source opened for a replay sends, unkept.
     void DrainSource();
-    /// Opens the adapter, or connects to the server; false, with the reason in the status bar, when it cannot.
+    /// Opens the source; false, with the reason in the status bar, when it cannot.
     bool OpenSource();
     /// Lets go of every frame: the source Connect opened has begun.
     void StartAfresh();
-    void CloseAdapter();
     bool Send(const bus::Frame& frame);
+    /// The source's name in the status line: "the adapter".
+    wxString SourceName() const;
     void RefreshViews();
     /// The Log, filtered to one identifier (a row of the Identifiers activated).
     void ShowFramesOf(uint16_t id);
@@ -113,18 +113,12 @@ private:
     void StepScan();
     void EndScan(const cockpit::ScanResult& result);
 
-    wxString source_;
     modules::BusCapture capture_;
-    bus::LogClock clock_;
     std::function<int64_t()> host_clock_;
-    bool live_ = true;  ///< frames come from the adapter, not a log
-    bool lost_ = false;
-    bool adapter_open_ = false;
-    bool beside_ = false;  ///< reads the copies of the reports another window takes off the adapter
-    std::optional<ServerAddress> server_address_;
-    std::unique_ptr<ServerSource> server_;  ///< connected to the server, when there is one
-    bool afresh_ = false;                   ///< the frames shown go once the server has opened its bus
-    uint64_t unread_shown_ = 0;             ///< the lines from the server refused, as the status bar counts them
+    std::unique_ptr<BusSource> source_;  ///< the adapter, its copy beside another window, or a server
+    bool live_ = true;                   ///< frames come from the source, not a log
+    bool lost_ = false;                  ///< the source did not open at Connect, or was lost since
+    bool afresh_ = false;                ///< the frames shown go once the source's bus has begun
     wxNotebook* notebook_ = nullptr;
     IdentifiersView* identifiers_ = nullptr;
     LogView* log_view_ = nullptr;
