@@ -88,7 +88,8 @@ void ResetState() {
     OutputReportNode = -1;
     held_reports.Drop();
     held_reports.SetCapacity(HeldReports::kDefaultCapacity);
-    SetTapping(false);
+    SetTapping(false);  // drops the copies
+    tapped_reports.SetCapacity(HeldReports::kDefaultCapacity);
 }
 
 }  // namespace usb

@@ -1011,6 +1011,20 @@ TEST_P(BesideTheConfigurationWindow, BothSeeEveryFrameAndItClosesWithIt) {
     EXPECT_FALSE(usb::Tapping());
 }
 
+// The copies the bus window did not take before its hold of them was full are counted as dropped, on its status bar.
+TEST_P(BesideTheConfigurationWindow, CopiesLetGoBeforeTheBusWindowTookThemAreCountedAsDropped) {
+    usb::tapped_reports.SetCapacity(4);
+    for (int n = 0; n < 11; ++n) adapter().ReceiveAt(waiting::Numbered(0x708, n), 0x00100000 + 1000 * uint32_t(n));
+    ASSERT_TRUE(waiting::Until("the configuration window to show the eleven frames", [&] {
+        Tick();
+        return MonitorLines().size() == 11;
+    }));
+    beside->OnTick();
+    EXPECT_EQ(beside->log_view()->rows(), 4);
+    const std::string counts = beside->GetStatusBar()->GetStatusText(1).utf8_string();
+    EXPECT_NE(counts.find(", 7 dropped, "), std::string::npos) << counts;
+}
+
 INSTANTIATE_TEST_SUITE_P(ReadByTheLoopAndHeldByTheReader, BesideTheConfigurationWindow, ::testing::Bool());
 
 }  // namespace
