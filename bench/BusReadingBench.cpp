@@ -97,8 +97,7 @@ void WindowFigures(uint64_t frames) {
     const auto start = Clock::now();
     for (uint64_t n = 0; n < frames; ++n) {
         const bus::TimedFrame f = MixFrame(n);
-        plots.Take(f);
-        capture.Take(f);
+        plots.Take(capture.Take(f));
         cockpit.Heard(f.frame, now, f.length);
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(frames);
