@@ -96,9 +96,9 @@ void WindowFigures(uint64_t frames) {
     cockpit.SetScan(scan, now);
     const auto start = Clock::now();
     for (uint64_t n = 0; n < frames; ++n) {
-        const bus::TimedFrame f = MixFrame(n);
-        plots.Take(capture.Take(f));
-        cockpit.Heard(f.frame, now, f.length);
+        const modules::BusReading r = capture.Take(MixFrame(n));
+        plots.Take(r);
+        cockpit.HeardAsRead(r, now);
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(frames);
     std::size_t points = 0;

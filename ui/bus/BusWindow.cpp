@@ -243,7 +243,7 @@ void BusWindow::TakeFrame(const bus::TimedFrame& f) {
     plots_.Take(r);
     if (scan_) scan_->Offer(f.frame);
     if (offsets_) offsets_->Offer(f.frame);
-    if (live_) cockpit_view_->Take(f.frame, f.length);
+    if (live_) cockpit_view_->Take(r);
 }
 
 void BusWindow::OnTick() {
