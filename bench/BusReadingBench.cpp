@@ -4,6 +4,8 @@
 //       and their answers
 //   (k) tavrin-cli stats on the virtual adapter at 8000 frames/s, a full bus of eight-byte frames at 1 Mbit/s, on
 //       an idle machine and with both cores kept busy: frames counted against frames that arrived
+//   (l) what the bus window does with each frame of that mix, its views apart: the capture (decoding, statistics,
+//       the log, the modules), a value and a lever plotted, and the cockpit's rows of the mix's modules lit
 // bench_bus_reading [--frames N] [--seconds S]     (S: seconds of each stats run, at least 2; 0 leaves it out)
 #include <chrono>
 #include <cstdio>
@@ -16,9 +18,13 @@
 
 #include "Machine.h"
 #include "cli/Cli.h"
+#include "cockpit/Cockpit.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
+#include "modules/BusCapture.h"
 #include "modules/BusReading.h"
+#include "modules/ModuleState.h"
+#include "modules/Plots.h"
 #include "sim/VirtualAdapter.h"
 
 namespace {
@@ -69,6 +75,37 @@ void DecodeFigures(uint64_t frames) {
     run("decode + statistics", 0);
     run("decode + statistics + text line", 1);
     run("decode + statistics + JSON line", 2);
+}
+
+void WindowFigures(uint64_t frames) {
+    using Clock = std::chrono::steady_clock;
+    modules::BusCapture capture;
+    modules::Plots plots(capture);
+    plots.Add({300, 1, modules::PlotItem::Value, 0});
+    plots.Add({0x718, 17, modules::PlotItem::Lever, 1});
+    // A row for each module of the mix's encoder, switch and analog blocks, as a scan finds them.
+    cockpit::Cockpit cockpit;
+    cockpit::ScanResult scan;
+    for (uint16_t id = 0x708; id < 0x708 + 24; ++id) {
+        const int type = modules::Info(modules::kEncoder).Holds(id)  ? modules::kEncoder
+                         : modules::Info(modules::kSwitch).Holds(id) ? modules::kSwitch
+                                                                     : modules::kAnalog;
+        scan.modules.push_back({type, static_cast<uint8_t>(1 + id % 24), id});
+    }
+    const auto now = cockpit::Clock::now();
+    cockpit.SetScan(scan, now);
+    const auto start = Clock::now();
+    for (uint64_t n = 0; n < frames; ++n) {
+        const modules::BusReading r = capture.Take(MixFrame(n));
+        plots.Take(r);
+        cockpit.HeardAsRead(r, now);
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(frames);
+    std::size_t points = 0;
+    for (const modules::Series& s : plots.series()) points += s.points.size();
+    std::printf("(l) the bus window's work a frame, %llu frames of the mix\n", static_cast<unsigned long long>(frames));
+    std::printf("  %-34s %8.0f ns a frame  (%zu points plotted, %zu rows)\n", "capture + plots + cockpit", ns, points,
+                cockpit.rows().size());
 }
 
 struct StatsRun {
@@ -128,6 +165,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
     }
     if (frames > 0) DecodeFigures(frames);
+    if (frames > 0) WindowFigures(frames);
     if (seconds > 1) {
         StatsFigures(seconds, false);
         StatsFigures(seconds, true);

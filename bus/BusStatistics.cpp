@@ -106,6 +106,7 @@ FrameNote BusStatistics::Take(const TimedFrame& f, const Decoded& d) {
         ForgetBefore();
     }
     s.last_frame = f;
+    s.numbers = static_cast<uint8_t>(d.value.numbers.size());
     if (CountsMessages(d.id_class) && f.length >= 4) {
         // The code wraps from 255 to 0; a repeat of the same code loses nothing.
         if (s.last_code >= 0) note.gap = static_cast<uint8_t>(d.code - s.last_code - 1);

@@ -35,6 +35,7 @@ struct IdStats {
     int64_t first = 0, last = 0;  ///< times of the first and the last frame
     TimedFrame last_frame;
     uint8_t changed = 0;  ///< bit i: data byte i of the last frame differs from the frame before (none for the first)
+    uint8_t numbers = 0;  ///< the numbers in the last frame's decoded value (Value::numbers)
     uint64_t gaps = 0;    ///< messages skipped by the message code
     int last_code = -1;
     uint64_t recent = 0;  ///< frames in the last second up to the newest time known (BusStatistics::now)

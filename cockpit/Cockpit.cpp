@@ -237,6 +237,11 @@ void Cockpit::TakeWrites(const WriteTask& write) {
 }
 
 std::optional<size_t> Cockpit::Heard(const bus::Frame& frame, Clock::time_point now, int length) {
+    return HeardAsRead(modules::ReadingOf({0, frame, static_cast<uint8_t>(length)}), now);
+}
+
+std::optional<size_t> Cockpit::HeardAsRead(const modules::BusReading& r, Clock::time_point now) {
+    const bus::Frame& frame = r.frame.frame;
     const uint8_t node = frame.data[0];
     if (frame.id == bus::kNodeServiceAnswerId) {
         for (const Module& m : scan_.modules) {
@@ -261,7 +266,7 @@ std::optional<size_t> Cockpit::Heard(const bus::Frame& frame, Clock::time_point 
     }
     seen_[{type, node}] = now;
     if (!row) return std::nullopt;
-    const std::string words = modules::OperatingReading(frame, length, rows_[*row].parameters[modules::kOffset]);
+    const std::string words = modules::ReadingFrom(r, rows_[*row].parameters[modules::kOffset]);
     if (!words.empty()) lit_[{type, node}] = {words, now + kLitFor};
     for (Row& r : rows_) {
         if (r.module.type == type && r.module.node == node) Refresh(r);

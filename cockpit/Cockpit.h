@@ -17,6 +17,7 @@
 #include "cockpit/Reading.h"
 #include "cockpit/Replace.h"
 #include "cockpit/Scan.h"
+#include "modules/BusReading.h"
 #include "modules/NodeServices.h"
 
 namespace cockpit {
@@ -144,6 +145,8 @@ public:
     /// an operating frame of an encoder, switch or analog module (its block, its node-ID in data byte 0) marks it
     /// seen and lights its row for kLitFor with what it says, counted from the module's offset as read. The row lit.
     std::optional<size_t> Heard(const bus::Frame& frame, Clock::time_point now, int length = 8);
+    /// The same of a frame read already: its words where they count from the same offset, else its frame read again.
+    std::optional<size_t> HeardAsRead(const modules::BusReading& r, Clock::time_point now);
 
     /// The file's modules in the file's order, then the modules found that the file lacks in the scan's order.
     const std::vector<Row>& rows() const { return rows_; }

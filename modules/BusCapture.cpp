@@ -7,6 +7,7 @@
 
 #include "bus/CanLog.h"
 #include "bus/LogFormats.h"
+#include "modules/ModuleState.h"
 
 namespace modules {
 
@@ -17,10 +18,17 @@ std::string Lower(std::string text) {
     return text;
 }
 
+/// The frames that say what an encoder, switch or analog module did, counted from the module's offset.
+bool CountsFromOffset(uint16_t id) {
+    return Info(kEncoder).Holds(id) || Info(kSwitch).Holds(id) || Info(kAnalog).Holds(id);
+}
+
 }  // namespace
 
-std::optional<SeenModule> BusCapture::Take(const bus::TimedFrame& f) {
-    const BusReading r = reader_.Take(f);
+BusReading BusCapture::Take(const bus::TimedFrame& f) {
+    // Its module's offset as a scan read it, known before the frame: one that tells an offset is an answer.
+    const auto offset = CountsFromOffset(f.frame.id) ? modules_.OffsetOf(f.frame.id, f.frame.data[0]) : std::nullopt;
+    BusReading r = reader_.Take(f, offset);
     if (log_.end() == 0) started_ = f.micros;
     // The note of frame n at n modulo the log's bound, as the log keeps its frames.
     KeptNote note{r.note.gap, -1};
@@ -34,7 +42,8 @@ std::optional<SeenModule> BusCapture::Take(const bus::TimedFrame& f) {
     }
     log_.Add(f);
     newest_ = f.micros;
-    return modules_.Take(f);
+    modules_.Take(r);
+    return r;
 }
 
 void BusCapture::Clear() {

@@ -23,8 +23,9 @@ class BusCapture {
 public:
     explicit BusCapture(std::size_t kept = kKeptFrames, int64_t bitrate = 1000000) : reader_(bitrate), log_(kept) {}
 
-    /// Counts, decodes and keeps a frame; frames come in time order. A module it identifies for the first time.
-    std::optional<SeenModule> Take(const bus::TimedFrame& f);
+    /// Counts, decodes and keeps a frame; frames come in time order. Its reading, as ReadingAt reads it now, for
+    /// the views that follow the frames as they come.
+    BusReading Take(const bus::TimedFrame& f);
     /// Forgets every frame and count.
     void Clear();
 

@@ -75,8 +75,15 @@ BusReading ReadingOf(const bus::TimedFrame& f, std::optional<uint8_t> offset) {
     r.frame = f;
     r.decoded = bus::Decode(f.frame, f.length);
     r.module = ModuleOfId(f.frame.id);
-    r.reading = OperatingReading(f.frame, f.length, offset);
+    r.offset = offset.value_or(kFactoryOffset);
+    r.operation = OperationOf(f.frame, f.length, r.offset);
+    if (r.operation) r.reading = OperatingReading(*r.operation);
     return r;
+}
+
+std::string ReadingFrom(const BusReading& r, std::optional<uint8_t> offset) {
+    if (offset.value_or(kFactoryOffset) == r.offset) return r.reading;
+    return OperatingReading(r.frame.frame, r.frame.length, offset);
 }
 
 BusReading BusReader::Take(const bus::TimedFrame& f, std::optional<uint8_t> offset) {

@@ -9,6 +9,7 @@
 #include "bus/BusStatistics.h"
 #include "bus/Decoding.h"
 #include "bus/TimedFrame.h"
+#include "modules/OperatingFrames.h"
 
 namespace modules {
 
@@ -18,11 +19,17 @@ struct BusReading {
     const char* module = "";  ///< "encoder" ... "display" for our blocks, else empty
     bus::FrameNote note;
     std::string reading;  ///< what an operating frame of ours says: "knob 3 turned right"; else empty
+    /// What it did, as reading says it (OperationOf), and the offset of its module both count from.
+    std::optional<Operation> operation;
+    uint8_t offset = kFactoryOffset;
 };
 
 /// A frame read on its own, without what the frames before it tell (no gap, no latency); offset: that of the module
 /// that sent it, where known (see OperatingReading).
 BusReading ReadingOf(const bus::TimedFrame& f, std::optional<uint8_t> offset = std::nullopt);
+/// What an operating frame of ours says counted from an offset (where unknown, the factory's), as OperatingReading
+/// says it: the reading's own words where it counted from the same, else the frame read again.
+std::string ReadingFrom(const BusReading& r, std::optional<uint8_t> offset);
 /// What an identifier and node stand for: "encoder node 1", "channel 100 request", "navigation", ...
 std::string MeaningOf(uint16_t id, uint8_t node);
 

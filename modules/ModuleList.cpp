@@ -9,7 +9,8 @@
 
 namespace modules {
 
-std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
+std::optional<SeenModule> ModuleList::Take(const BusReading& r) {
+    const bus::TimedFrame& f = r.frame;
     const uint8_t node = f.frame.data[0];
     if (f.frame.id == bus::kNodeServiceAnswerId && f.length == 8) {
         for (SeenModule& m : modules_) {
@@ -46,9 +47,8 @@ std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
         known = true;
     }
     // The modules that send on their own identifier; what is sent to the others may come from any tool.
-    const char* sender = ModuleOfId(f.frame.id);
-    const int type = sender != nullptr ? TypeOfCommandName(sender) : 0;
-    if (!known && f.length >= 4 && (type == kEncoder || type == kSwitch || type == kAnalog)) {
+    const int type = !known && f.length >= 4 && *r.module != '\0' ? TypeOfCommandName(r.module) : 0;
+    if (type == kEncoder || type == kSwitch || type == kAnalog) {
         SeenModule m;
         m.type = type;
         m.node = node;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bus/TimedFrame.h"
+#include "modules/BusReading.h"
 
 namespace modules {
 
@@ -24,7 +25,9 @@ public:
     /// Takes a frame: an identification adds its module (once) and returns it; a read of the offset answered
     /// gives the module's offset; a module's own frames and answers mark it seen. An encoder, switch or analog
     /// module heard sending before any scan is listed as heard only.
-    std::optional<SeenModule> Take(const bus::TimedFrame& f);
+    std::optional<SeenModule> Take(const BusReading& r);
+    /// The same of a frame read on its own.
+    std::optional<SeenModule> Take(const bus::TimedFrame& f) { return Take(ReadingOf(f)); }
     /// The modules, by type and node.
     const std::vector<SeenModule>& modules() const { return modules_; }
     /// The offset of the module whose frames carry this identifier and node, once it answered the read of it.

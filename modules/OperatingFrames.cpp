@@ -55,7 +55,11 @@ double LeverPercent(uint16_t value) { return value * 100.0 / analog::kMaxValue; 
 std::string OperatingReading(const bus::Frame& frame, int length, std::optional<uint8_t> offset) {
     const auto operation = OperationOf(frame, length, offset);
     if (!operation) return "";
-    return std::visit([](const auto& o) { return Text(o); }, *operation);
+    return OperatingReading(*operation);
+}
+
+std::string OperatingReading(const Operation& operation) {
+    return std::visit([](const auto& o) { return Text(o); }, operation);
 }
 
 }  // namespace modules

@@ -31,5 +31,7 @@ double LeverPercent(uint16_t value);
 /// released", "switch 12 on", "switch 12 off", "lever 5 at 37 %" (in whole percent, rounded); empty where
 /// OperationOf finds none.
 std::string OperatingReading(const bus::Frame& frame, int length, std::optional<uint8_t> offset = std::nullopt);
+/// The same of an operation found already.
+std::string OperatingReading(const Operation& operation);
 
 }  // namespace modules

@@ -144,10 +144,7 @@ std::vector<PlotKey> Plots::Offers() const {
         if (ItemOfBlock(s.id) == PlotItem::Value) {
             // A node-service channel carries answers to whatever was asked, one service after another: no series.
             if (bus::ChannelOf(s.id).channel >= 0) continue;
-            const bus::Value v = bus::Decode(s.last_frame.frame, s.last_frame.length).value;
-            for (std::size_t i = 0; i < v.numbers.size(); ++i) {
-                keys.push_back({s.id, s.node, PlotItem::Value, static_cast<int>(i)});
-            }
+            for (int i = 0; i < s.numbers; ++i) keys.push_back({s.id, s.node, PlotItem::Value, i});
             continue;
         }
         const auto seen = seen_.find(NodeKey(s.id, s.node));
@@ -179,7 +176,8 @@ void Plots::Remove(const PlotKey& key) {
                   series_.end());
 }
 
-void Plots::Take(const bus::TimedFrame& f) {
+void Plots::Take(const BusReading& r) {
+    const bus::TimedFrame& f = r.frame;
     if (f.length < 1) return;
     const uint16_t id = f.frame.id;
     const uint8_t node = f.frame.data[0];
@@ -187,29 +185,20 @@ void Plots::Take(const bus::TimedFrame& f) {
         const auto [kept, first] = seen_[NodeKey(id, node)].try_emplace(f.frame.data[2], f);
         if (!first && f.length >= kept->second.length) kept->second = f;  // a shorter frame hides no item
     }
-    std::optional<uint8_t> offset;
-    bool offset_known = false;  // looked up once, for the first series of ours the frame feeds
+    // What our module did counted from the offset the capture knows, as the series of its items count.
     for (Series& s : series_) {
-        if (s.key.id == id && s.key.node == node) {
-            if (!offset_known && s.key.item != PlotItem::Value) {
-                offset = capture_.modules().OffsetOf(id, node);
-                offset_known = true;
-            }
-            Follow(s, f, offset);
-        }
+        if (s.key.id == id && s.key.node == node) Follow(s, f.micros, r.decoded.value, r.operation);
         Trim(s, f.micros);
     }
 }
 
-void Plots::Follow(Series& s, const bus::TimedFrame& f, std::optional<uint8_t> offset) const {
-    PlotPoint point{f.micros, 0};
+void Plots::Follow(Series& s, int64_t micros, const bus::Value& v, const std::optional<Operation>& operation) const {
+    PlotPoint point{micros, 0};
     if (s.key.item == PlotItem::Value) {
-        const bus::Value v = bus::Decode(f.frame, f.length).value;
         if (s.key.index < 0 || static_cast<std::size_t>(s.key.index) >= v.numbers.size()) return;
         point.value = v.numbers[static_cast<std::size_t>(s.key.index)];
         if (!std::isfinite(point.value)) return;  // a float's NaN or infinity: no place on a strip
     } else {
-        const auto operation = OperationOf(f.frame, f.length, offset);
         if (!operation || ItemNumberOf(*operation) != std::pair{s.key.item, s.key.index}) return;
         if (const auto* value = std::get_if<analog::Value>(&*operation)) {
             point.value = LeverPercent(value->value);
@@ -261,7 +250,12 @@ void Plots::Fill(Series& s) const {
     const auto offset = capture_.modules().OffsetOf(s.key.id, s.key.node);
     for (uint64_t n = first; n < log.end(); ++n) {
         const bus::TimedFrame& f = log.at(n);
-        if (f.frame.id == s.key.id && f.length >= 1 && f.frame.data[0] == s.key.node) Follow(s, f, offset);
+        if (f.frame.id != s.key.id || f.length < 1 || f.frame.data[0] != s.key.node) continue;
+        if (s.key.item == PlotItem::Value) {
+            Follow(s, f.micros, bus::Decode(f.frame, f.length).value, std::nullopt);
+        } else {
+            Follow(s, f.micros, {}, OperationOf(f.frame, f.length, offset));
+        }
     }
     Trim(s, capture_.now());
 }

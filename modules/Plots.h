@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bus/TimedFrame.h"
+#include "modules/BusReading.h"
 
 namespace modules {
 
@@ -95,8 +96,8 @@ public:
     bool Add(const PlotKey& key);
     void Remove(const PlotKey& key);
     /// Adds the frame's value to the series it belongs to, and lets every series go the points older than the span
-    /// before it. Called with every frame, before the capture takes it.
-    void Take(const bus::TimedFrame& f);
+    /// before it. Called with the reading of every frame as the capture took it (BusCapture::Take).
+    void Take(const BusReading& r);
     /// Lets every series go the points older than the span before now, the capture's time, which runs on while the
     /// bus is quiet.
     void Trim(int64_t now);
@@ -108,7 +109,8 @@ public:
     void ClearPoints();
 
 private:
-    void Follow(Series& s, const bus::TimedFrame& f, std::optional<uint8_t> offset) const;
+    /// A point of the frame at micros: of its value, or of what our module did.
+    void Follow(Series& s, int64_t micros, const bus::Value& v, const std::optional<Operation>& operation) const;
     /// Lets go the points older than the span before now.
     void Trim(Series& s, int64_t now) const;
     void Fill(Series& s) const;

@@ -8,6 +8,8 @@
 
 #include "cockpit/Cockpit.h"
 #include "cockpit/Identify.h"
+#include "modules/BusCapture.h"
+#include "modules/Plots.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 
@@ -258,6 +260,38 @@ TEST_F(CockpitView, AnOperatingFrameLightsItsRowWithWhatItSaysFromTheModulesOffs
         EXPECT_FALSE(cockpit::Lit(row, t0 + milliseconds(2100))) << "lit for 2 s";
     }
     EXPECT_FALSE(cockpit::Lit(cockpit.rows()[6], t0 + milliseconds(100)));
+}
+
+// The bus window reads each frame once, by its capture, and hands the reading on to the plots and the cockpit: the
+// plot counts a lever from the offset the capture knows (the factory's until the module's answer tells it), the
+// cockpit's row from the offset the cockpit knows (the file's 2), each as it would reading the frame itself.
+TEST_F(CockpitView, ALeverPlottedAndItsRowLitFromOneReadingEachByItsOwnOffset) {
+    modules::BusCapture capture;
+    modules::Plots plots(capture);
+    ASSERT_TRUE(plots.Add({0x718, 3, modules::PlotItem::Lever, 7}));
+    struct Case {
+        bus::TimedFrame frame;
+        const char* capture_words;  // the capture's reading, and what the plot counts
+        std::optional<size_t> row;  // the cockpit's row lit
+        const char* cockpit_words;
+    };
+    const Case cases[] = {
+        // Service code 6, 0xC35 of 0xFFF: lever 7 from offset 0, lever 5 from the file's 2.
+        {{5000000, {0x718, {0x03, 0x07, 0x06, 0x11, 0xC3, 0x5D, 0x9A, 0xAB}}}, "lever 7 at 76 %", 2, "lever 5 at 76 %"},
+        // The module's offset 2, answered: the capture knows it from here on.
+        {{5000400, {0x7D1, {0x03, 0x07, 0x0C, 0x01, 0x02, 0x4E, 0x5F, 0x6A}}}, "", std::nullopt, ""},
+        // Service code 8, 0x314: lever 7 from offset 2 for both.
+        {{5000900, {0x718, {0x03, 0x07, 0x08, 0x12, 0x31, 0x4C, 0x9B, 0xAC}}}, "lever 7 at 19 %", 2, "lever 7 at 19 %"},
+    };
+    for (const Case& c : cases) {
+        const modules::BusReading r = capture.Take(c.frame);
+        EXPECT_EQ(r.reading, c.capture_words);
+        plots.Take(r);
+        EXPECT_EQ(cockpit.HeardAsRead(r, t0 + milliseconds(100)), c.row) << c.cockpit_words;
+        if (!c.row) continue;
+        EXPECT_EQ(cockpit.rows()[*c.row].lit, c.cockpit_words);
+    }
+    EXPECT_EQ(plots.series().at(0).Legend(), "analog node 3 lever 7: 19.2 to 76.3 %, now 19.2 %");
 }
 
 TEST_F(CockpitView, EachModuleShowsWhichOneItIsInItsOwnWay) {

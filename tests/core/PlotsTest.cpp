@@ -25,11 +25,9 @@ std::ostream& operator<<(std::ostream& out, const Point& p) {
 
 class PlotsTest : public ::testing::Test {
 protected:
-    /// A frame as the bus window hands it on: to the plots, then to the capture.
+    /// A frame as the bus window hands it on: read by the capture, its reading to the plots.
     void Feed(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
-        const bus::TimedFrame f{micros, {id, data}, length};
-        plots.Take(f);
-        capture.Take(f);
+        plots.Take(capture.Take({micros, {id, data}, length}));
     }
     std::vector<Point> Points(std::size_t series) const {
         std::vector<Point> points;

@@ -217,11 +217,12 @@ bool BusWindow::OpenSource() {
 wxString BusWindow::SourceName() const { return wxString::FromUTF8(source_->name()); }
 
 void BusWindow::TakeFrame(const bus::TimedFrame& f) {
-    plots_.Take(f);
-    capture_.Take(f);
+    // Read once, by the capture, and handed on.
+    const modules::BusReading r = capture_.Take(f);
+    plots_.Take(r);
     if (scan_) scan_->Offer(f.frame);
     if (offsets_) offsets_->Offer(f.frame);
-    if (live_) cockpit_view_->Take(f.frame, f.length);
+    if (live_) cockpit_view_->Take(r);
 }
 
 void BusWindow::OnTick() {
@@ -373,7 +374,10 @@ bool BusWindow::OpenLog(const wxString& path) {
     afresh_ = false;
     capture_ = std::move(read);
     plots_.ClearPoints();
-    for (uint64_t n = capture_.log().first(); n < capture_.log().end(); ++n) plots_.Take(capture_.log().at(n));
+    // Read with the offsets the whole log told, as the plots count the past of a series they add.
+    for (uint64_t n = capture_.log().first(); n < capture_.log().end(); ++n) {
+        plots_.Take(capture_.ReadingOf(capture_.log().at(n)));
+    }
     wxString status;
     status.Printf("%s: %llu frames", path, static_cast<unsigned long long>(capture_.log().end()));
     if (bad > 0) {

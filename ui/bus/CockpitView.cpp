@@ -198,9 +198,9 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     Arrange();
 }
 
-void CockpitView::Take(const bus::Frame& frame, int length) {
-    if (work_) work_->Offer(frame);
-    cockpit_.Heard(frame, now_(), length);
+void CockpitView::Take(const modules::BusReading& r) {
+    if (work_) work_->Offer(r.frame.frame);
+    cockpit_.HeardAsRead(r, now_());
 }
 
 void CockpitView::Step() {

@@ -30,8 +30,9 @@ public:
     /// send puts a frame on the bus (false when it cannot); now is the window's clock.
     CockpitView(wxWindow* parent, Send send, Now now);
 
-    /// A frame read from the bus: to the work under way, and to the cockpit's rows (seen, lit).
-    void Take(const bus::Frame& frame, int length);
+    /// A frame read from the bus, as the capture read it: to the work under way, and to the cockpit's rows (seen,
+    /// lit).
+    void Take(const modules::BusReading& r);
     /// Carries the work under way on (what it sends, its progress, its end) and shows the rows anew: each tick.
     void Step();
     /// The bus cannot be reached (a log shown, the adapter gone): work under way stops.

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "bus/Decoding.h"
-#include "modules/OperatingFrames.h"
+#include "modules/BusReading.h"
 #include "ui/Accessible.h"
 #include "ui/bus/Views.h"
 
@@ -169,6 +169,7 @@ void IdentifiersView::Sort() {
 
 void IdentifiersView::Show(const modules::BusCapture& capture) {
     rows_ = capture.reader().stats().Ids();
+    if (texts_.size() > rows_.size()) texts_.clear();  // the capture was cleared or replaced
     modules_ = capture.modules();
     now_ = capture.now();
     if (sort_column_ != kId || !ascending_) Sort();
@@ -189,11 +190,22 @@ wxString IdentifiersView::Cell(long row, long column) const {
         case kHz: return wxString::Format("%llu", static_cast<unsigned long long>(s.recent));
         case kCycle: return s.count > 1 ? wxString::Format("%.3f", s.CycleMillis()) : wxString("-");
         case kData: return DataWithChanges(s);
-        case kValue: return bus::ValueText(bus::Decode(s.last_frame.frame, s.last_frame.length).value);
-        case kReading:
-            return modules::OperatingReading(s.last_frame.frame, s.last_frame.length, modules_.OffsetOf(s.id, s.node));
+        case kValue: return TextsOf(s).value;
+        case kReading: return TextsOf(s).reading;
         case kGaps: return wxString::Format("%llu", static_cast<unsigned long long>(s.gaps));
         case kSeen: return wxString::Format("%.1f", double(now_ - s.last) / 1e6);
         default: return "";
     }
+}
+
+const IdentifiersView::LastTexts& IdentifiersView::TextsOf(const bus::IdStats& s) const {
+    const std::optional<uint8_t> offset = modules_.OffsetOf(s.id, s.node);
+    const auto [at, fresh] = texts_.try_emplace(uint32_t{s.id} << 8 | s.node);
+    LastTexts& t = at->second;
+    const bus::TimedFrame& f = s.last_frame;
+    if (fresh || t.data != f.frame.data || t.length != f.length || t.offset != offset) {
+        const modules::BusReading r = modules::ReadingOf(f, offset);
+        t = {f.frame.data, f.length, offset, wxString(bus::ValueText(r.decoded.value)), wxString(r.reading)};
+    }
+    return t;
 }

@@ -5,7 +5,10 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "bus/BusStatistics.h"
@@ -63,7 +66,16 @@ public:
     wxListCtrl* list() const { return list_; }
 
 private:
+    /// What the Value and Reading columns show of an identifier and node's last frame, read with its module's offset.
+    struct LastTexts {
+        std::array<uint8_t, 8> data{};
+        uint8_t length = 0;
+        std::optional<uint8_t> offset;
+        wxString value, reading;
+    };
     void Sort();
+    /// The row's texts, the frame read again only when its data or its module's offset changed since.
+    const LastTexts& TextsOf(const bus::IdStats& s) const;
     VirtualList* list_;
     std::vector<bus::IdStats> rows_;
     int sort_column_ = kId;
@@ -71,6 +83,7 @@ private:
     std::function<void(uint16_t)> activated_;
     modules::ModuleList modules_;  ///< as the capture knew them when shown: their offsets
     int64_t now_ = 0;
+    mutable std::unordered_map<uint32_t, LastTexts> texts_;  ///< by identifier << 8 | node
 };
 
 /// Every frame kept, in order, decoded; a filter in candump's syntax, a search, and a pause that keeps capturing.
