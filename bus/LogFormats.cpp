@@ -230,28 +230,11 @@ LogLine LogReader::ReadCandump(std::string_view line) const {
     if (words.size() == 4 && words[3] != "T" && words[3] != "R") {
         return Bad("'" + std::string(words[3]) + "' after the frame is neither T nor R");
     }
-    const std::string_view frame = words[2];
-    const size_t hash = frame.find('#');
-    if (hash == std::string_view::npos) return Bad("no '#' between identifier and data");
     LogLine out;
+    const auto frame = ReadFrameText(words[2], out.why);
+    if (!frame) return Bad(out.why);
+    out.frame = *frame;
     out.frame.micros = *micros;
-    if (hash != 3) {
-        return Bad(hash == 8 ? "an extended identifier" + std::string(kNotClassic)
-                             : "the identifier has " + std::to_string(hash) + " digits, not 3");
-    }
-    const auto id = StandardId(frame.substr(0, 3), 16, out.why);
-    if (!id) return Bad(out.why);
-    out.frame.frame.id = *id;
-    std::string_view data = frame.substr(hash + 1);
-    if (!data.empty() && (data[0] == 'R' || data[0] == 'r')) return Bad("a remote frame" + std::string(kNotClassic));
-    if (!data.empty() && data[0] == '#') return Bad("a CAN FD frame" + std::string(kNotClassic));
-    if (data.size() % 2 != 0 || data.size() > 16) return Bad("the data is not 0 to 8 bytes of two hexadecimal digits");
-    for (size_t i = 0; i < data.size(); i += 2) {
-        const auto byte = Digits(data.substr(i, 2), 16, 2);
-        if (!byte) return Bad("the data is not 0 to 8 bytes of two hexadecimal digits");
-        out.frame.frame.data[i / 2] = static_cast<uint8_t>(*byte);
-    }
-    out.frame.length = static_cast<uint8_t>(data.size() / 2);
     out.kind = LogLine::Kind::Frame;
     return out;
 }
@@ -479,10 +462,47 @@ std::optional<int64_t> ReadTrcStartTime(std::string_view text) {
     return *seconds * kMicros + of_day % kMicros;
 }
 
+std::optional<TimedFrame> ReadFrameText(std::string_view text, std::string& why) {
+    const auto bad = [&](std::string reason) {
+        why = std::move(reason);
+        return std::nullopt;
+    };
+    const size_t hash = text.find('#');
+    if (hash == std::string_view::npos) return bad("no '#' between identifier and data");
+    if (hash != 3) {
+        return bad(hash == 8 ? "an extended identifier" + std::string(kNotClassic)
+                             : "the identifier has " + std::to_string(hash) + " digits, not 3");
+    }
+    TimedFrame f;
+    const auto id = StandardId(text.substr(0, 3), 16, why);
+    if (!id) return std::nullopt;
+    f.frame.id = *id;
+    const std::string_view data = text.substr(hash + 1);
+    if (!data.empty() && (data[0] == 'R' || data[0] == 'r')) return bad("a remote frame" + std::string(kNotClassic));
+    if (!data.empty() && data[0] == '#') return bad("a CAN FD frame" + std::string(kNotClassic));
+    size_t count = 0;
+    for (size_t i = 0; i < data.size();) {
+        if (data[i] == '.' && count > 0 && i + 1 < data.size()) {
+            ++i;
+            continue;
+        }
+        const auto byte = count < f.frame.data.size() ? Digits(data.substr(i, 2), 16, 2) : std::nullopt;
+        if (!byte || i + 1 >= data.size()) return bad("the data is not 0 to 8 bytes of two hexadecimal digits");
+        f.frame.data[count++] = static_cast<uint8_t>(*byte);
+        i += 2;
+    }
+    f.length = static_cast<uint8_t>(count);
+    return f;
+}
+
+std::string FrameText(const Frame& frame, int length) {
+    std::string text = FormatId(frame) + "#";
+    for (int i = 0; i < length && i < 8; ++i) text += Hex2(frame.data[static_cast<size_t>(i)]);
+    return text;
+}
+
 std::string CandumpLine(const TimedFrame& f) {
-    std::string line = "(" + FormatTime(f.micros) + ") " + kLogInterface + " " + FormatId(f.frame) + "#";
-    for (int i = 0; i < f.length && i < 8; ++i) line += Hex2(f.frame.data[static_cast<size_t>(i)]);
-    return line;
+    return "(" + FormatTime(f.micros) + ") " + kLogInterface + " " + FrameText(f.frame, f.length);
 }
 
 void LogWriter::Header(int64_t micros) {
