@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "bus/NumberText.h"
+
 namespace bus {
 
 int64_t LogClock::HostMicros(uint32_t adapter_micros, int64_t host_now_micros) {
@@ -31,17 +33,8 @@ std::string FormatTime(int64_t host_micros) {
     return text;
 }
 
-std::string FormatId(const Frame& frame) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03X", frame.id);
-    return text;
-}
+std::string FormatId(const Frame& frame) { return Hex(frame.id, 3); }
 
-std::string FormatData(const Frame& frame) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t b : frame.data) text += {kDigits[b >> 4], kDigits[b & 15]};
-    return text;
-}
+std::string FormatData(const Frame& frame) { return HexBytes(frame.data.data(), frame.data.size()); }
 
 }  // namespace bus

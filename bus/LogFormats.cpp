@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "bus/CanLog.h"
+#include "bus/NumberText.h"
 
 namespace bus {
 
@@ -54,24 +55,6 @@ bool StartsWith(std::string_view text, std::string_view prefix, bool any_case = 
     return true;
 }
 
-/// A whole word of digits in base 16 or 10, at most max_digits of them.
-std::optional<uint32_t> Digits(std::string_view word, int base, size_t max_digits = 8) {
-    if (word.empty() || word.size() > max_digits) return std::nullopt;
-    uint32_t value = 0;
-    for (char c : word) {
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c))) {
-            digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-        } else {
-            return std::nullopt;
-        }
-        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
-    return value;
-}
-
 /// "12.345678" in units of which one is scale microseconds, to whole microseconds (rounded).
 std::optional<int64_t> Decimal(std::string_view word, int64_t scale) {
     const size_t dot = word.find('.');
@@ -103,7 +86,7 @@ LogLine Bad(std::string why) {
 
 /// The identifier word of a frame: an 11-bit identifier, else why not.
 std::optional<uint16_t> StandardId(std::string_view word, int base, std::string& why) {
-    const auto id = Digits(word, base);
+    const auto id = ReadDigits(word, base, 8);
     if (!id) {
         why = "the identifier '" + std::string(word) + "' is not a number";
     } else if (*id > 0x7FF) {
@@ -122,7 +105,7 @@ bool ReadBytes(const std::vector<std::string_view>& words, size_t first, size_t 
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
-        const auto byte = Digits(words[first + i], base, base == 16 ? 2 : 3);
+        const auto byte = ReadDigits(words[first + i], base, base == 16 ? 2 : 3);
         if (!byte || *byte > 255) {
             why = "the data byte '" + std::string(words[first + i]) + "' is not a byte";
             return false;
@@ -181,12 +164,6 @@ int MonthNamed(std::string_view word) {
         if (word.size() >= 3 && StartsWith(word, kMonths[m], true)) return m;
     }
     return -1;
-}
-
-std::string Hex2(uint8_t b) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", b);
-    return text;
 }
 
 }  // namespace
@@ -268,7 +245,7 @@ LogLine LogReader::ReadAsc(std::string_view line) {
     const auto offset = Decimal(words[0], kMicros);
     if (!offset) return Bad("not an ASC line: a time, a channel, an identifier, Rx or Tx, d, DLC and the data");
     if (words.size() >= 2 && words[1] == "CANFD") return Bad("a CAN FD frame" + std::string(kNotClassic));
-    const bool channel = words.size() >= 2 && Digits(words[1], 10).has_value();
+    const bool channel = words.size() >= 2 && ReadDigits(words[1], 10, 8).has_value();
     if (channel && words.size() >= 3 && StartsWith(words[2], "errorframe", true)) return Bad("an error frame");
     if (!channel || words.size() < 4 || (words[3] != "Rx" && words[3] != "Tx")) return {};  // an event
     LogLine out;
@@ -283,7 +260,7 @@ LogLine LogReader::ReadAsc(std::string_view line) {
     out.frame.frame.id = *id;
     if (words.size() >= 5 && words[4] == "r") return Bad("a remote frame" + std::string(kNotClassic));
     if (words.size() < 6 || words[4] != "d") return Bad("no 'd' and DLC after Rx or Tx");
-    const auto dlc = Digits(words[5], 16, 1);  // 9-F stand for 8 bytes in a classic frame
+    const auto dlc = ReadDigits(words[5], 16, 1);  // 9-F stand for 8 bytes in a classic frame
     if (!dlc) return Bad("the DLC '" + std::string(words[5]) + "' is not 0 to F");
     if (!ReadBytes(words, 6, *dlc > 8 ? 8 : *dlc, base, out.frame, out.why)) return Bad(out.why);
     out.kind = LogLine::Kind::Frame;
@@ -353,7 +330,7 @@ LogLine LogReader::ReadTrc(std::string_view line) {
     const auto id = StandardId(id_word, 16, out.why);
     if (!id) return Bad(out.why);
     out.frame.frame.id = *id;
-    const auto dlc = Digits(dlc_word, 10, 2);
+    const auto dlc = ReadDigits(dlc_word, 10, 2);
     if (!dlc || *dlc > 8) return Bad("the length '" + std::string(dlc_word) + "' is not 0 to 8");
     if (data_at == 0 && *dlc > 0) return Bad("no data column");
     if (!ReadBytes(words, data_at, *dlc, 16, out.frame, out.why)) return Bad(out.why);
@@ -400,15 +377,15 @@ std::optional<int64_t> ReadAscDate(std::string_view text) {
     if (words.size() < 4) return std::nullopt;
     std::tm t{};
     t.tm_mon = MonthNamed(words[0]);
-    const auto day = Digits(words[1], 10, 2);
-    const auto year = Digits(words.back(), 10, 4);
+    const auto day = ReadDigits(words[1], 10, 2);
+    const auto year = ReadDigits(words.back(), 10, 4);
     if (t.tm_mon < 0 || !day || !year) return std::nullopt;
     t.tm_mday = static_cast<int>(*day);
     t.tm_year = static_cast<int>(*year) - 1900;
     // hh:mm:ss[.fraction], then am or pm or nothing
     const std::string_view clock = words[2];
     if (clock.size() < 8 || clock[2] != ':' || clock[5] != ':') return std::nullopt;
-    const auto h = Digits(clock.substr(0, 2), 10), m = Digits(clock.substr(3, 2), 10);
+    const auto h = ReadDigits(clock.substr(0, 2), 10, 8), m = ReadDigits(clock.substr(3, 2), 10, 8);
     const auto s = Decimal(clock.substr(6), kMicros);
     if (!h || !m || !s || *h > 23 || *m > 59) return std::nullopt;
     int hour = static_cast<int>(*h);
@@ -486,7 +463,7 @@ std::optional<TimedFrame> ReadFrameText(std::string_view text, std::string& why)
             ++i;
             continue;
         }
-        const auto byte = count < f.frame.data.size() ? Digits(data.substr(i, 2), 16, 2) : std::nullopt;
+        const auto byte = count < f.frame.data.size() ? ReadDigits(data.substr(i, 2), 16, 2) : std::nullopt;
         if (!byte || i + 1 >= data.size()) return bad("the data is not 0 to 8 bytes of two hexadecimal digits");
         f.frame.data[count++] = static_cast<uint8_t>(*byte);
         i += 2;
@@ -497,8 +474,7 @@ std::optional<TimedFrame> ReadFrameText(std::string_view text, std::string& why)
 
 std::string FrameText(const Frame& frame, int length) {
     std::string text = FormatId(frame) + "#";
-    for (int i = 0; i < length && i < 8; ++i) text += Hex2(frame.data[static_cast<size_t>(i)]);
-    return text;
+    return text + HexBytes(frame.data.data(), static_cast<size_t>(std::clamp(length, 0, 8)));
 }
 
 std::string CandumpLine(const TimedFrame& f) {
@@ -537,8 +513,8 @@ void LogWriter::Header(int64_t micros) {
 
 void LogWriter::Write(const TimedFrame& f) {
     if (!started_) Header(f.micros);
-    std::string data;
-    for (int i = 0; i < f.length && i < 8; ++i) data += " " + Hex2(f.frame.data[static_cast<size_t>(i)]);
+    const size_t length = std::min<size_t>(f.length, 8);
+    const std::string data = length > 0 ? " " + HexBytes(f.frame.data.data(), length, " ") : "";
     char line[160];
     // A frame timed before the first (a log whose times go back) is written at the start, as python-can does.
     const int64_t offset = std::max<int64_t>(f.micros - start_, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bus/CanLog.h"
+#include "bus/NumberText.h"
 
 namespace bus::socketcand {
 
@@ -36,22 +37,8 @@ std::vector<std::string_view> Words(std::string_view command) {
     return words;
 }
 
-/// A word of hexadecimal digits only (no sign, no 0x), at most MAX_DIGITS of them.
-std::optional<uint32_t> Hex(std::string_view word, std::size_t max_digits) {
-    if (word.empty() || word.size() > max_digits) return std::nullopt;
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
-}
-
-/// A word of decimal digits only, as an unsigned 32-bit number.
-std::optional<uint32_t> Decimal(std::string_view word) {
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 10);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
-}
+std::optional<uint32_t> Hex(std::string_view word, std::size_t max_digits) { return ReadDigits(word, 16, max_digits); }
+std::optional<uint32_t> Decimal(std::string_view word) { return ReadDigits(word, 10); }
 
 Outcome Answer(std::string reply) { return {std::move(reply), std::nullopt, false, std::nullopt}; }
 Outcome Refuse(std::string reply) { return {std::move(reply), std::nullopt, true, std::nullopt}; }

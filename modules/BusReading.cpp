@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bus/CanLog.h"
+#include "bus/NumberText.h"
 #include "modules/ModuleState.h"
 #include "modules/OperatingFrames.h"
 
@@ -20,13 +21,8 @@ constexpr int kHeaderBytes = 4;
 int HeaderBytes(const bus::TimedFrame& f) { return std::clamp<int>(f.length, 0, kHeaderBytes); }
 
 std::string DataText(const bus::TimedFrame& f) {
-    std::string text;
-    for (int i = 4; i < f.length; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02X", f.frame.data[static_cast<size_t>(i)]);
-        text += (i > 4 ? "." : "") + std::string(byte);
-    }
-    return text;
+    const size_t length = std::min<size_t>(f.length, 8);
+    return length > 4 ? bus::HexBytes(f.frame.data.data() + 4, length - 4, ".") : "";
 }
 
 std::string Millis(int64_t micros) {
@@ -44,13 +40,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string DataHex(const bus::TimedFrame& f) {
-    std::string hex;
-    for (int i = 0; i < f.length; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02X", f.frame.data[static_cast<size_t>(i)]);
-        hex += byte;
-    }
-    return hex;
+    return bus::HexBytes(f.frame.data.data(), std::min<size_t>(f.length, 8));
 }
 
 /// The totals' time, rate and load: over the time read, or from the first frame to the last.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bus/Decoding.h"
+#include "bus/NumberText.h"
 #include "modules/OperatingFrames.h"
 #include "ui/bus/Views.h"
 
@@ -41,7 +42,8 @@ wxString DataWithChanges(const bus::IdStats& s) {
     wxString text;
     for (int i = 0; i < s.last_frame.length; ++i) {
         const bool changed = (s.changed >> i & 1) != 0;
-        text += wxString::Format(changed ? "[%02X]" : "%02X", s.last_frame.frame.data[static_cast<size_t>(i)]);
+        const std::string byte = bus::HexBytes(&s.last_frame.frame.data[static_cast<size_t>(i)], 1);
+        text += changed ? "[" + byte + "]" : byte;
         if (i + 1 < s.last_frame.length) text += ' ';
     }
     return text;
