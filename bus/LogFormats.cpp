@@ -89,7 +89,7 @@ std::optional<uint16_t> StandardId(std::string_view word, int base, std::string&
     const auto id = ReadDigits(word, base, 8);
     if (!id) {
         why = "the identifier '" + std::string(word) + "' is not a number";
-    } else if (*id > 0x7FF) {
+    } else if (*id > kLargestStandardId) {
         why = "an extended identifier" + std::string(kNotClassic);
     } else {
         return static_cast<uint16_t>(*id);

@@ -146,7 +146,7 @@ std::optional<TimedFrame> ReadFrame(std::string_view message, Unread* why) {
         if (i / 2 < kDataBytes) f.frame.data[i / 2] = static_cast<uint8_t>(*byte);
     }
     if (words[1].size() == 8) return refuse(Unread::Extended);  // socketcand writes those with all 8 digits
-    if (*id > 0x7FF) return refuse(Unread::AboveStandard);
+    if (*id > kLargestStandardId) return refuse(Unread::AboveStandard);
     if (data.size() > 2 * kDataBytes) return refuse(Unread::TooLong);
     f.frame.id = static_cast<uint16_t>(*id);
     f.length = static_cast<uint8_t>(data.size() / 2);
@@ -172,7 +172,7 @@ std::string UnreadText(const UnreadCounts& counts) {
         text += comma + std::to_string(n) + " " + what;
         comma = ", ";
     };
-    add(counts.above_standard, "with an identifier above 7FF");
+    add(counts.above_standard, "with an identifier above " + bus::Hex(kLargestStandardId, 3));
     add(counts.extended, "with a 29-bit identifier");
     add(counts.too_long, "with more than 8 data bytes");
     add(counts.no_frame, counts.no_frame == 1 ? "that is no frame" : "that are no frame");
@@ -249,8 +249,8 @@ std::optional<Frame> ReadSend(std::string_view command, std::string& error) {
         error = "< error extended (29-bit) identifiers cannot go through the adapter >";
         return std::nullopt;
     }
-    if (*id > 0x7FF) {
-        error = "< error the adapter carries 11-bit identifiers, 000 to 7FF >";
+    if (*id > kLargestStandardId) {
+        error = "< error the adapter carries 11-bit identifiers, 000 to " + bus::Hex(kLargestStandardId, 3) + " >";
         return std::nullopt;
     }
     if (*length > kDataBytes) {
