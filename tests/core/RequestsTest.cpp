@@ -179,10 +179,10 @@ TEST(ResponseStopwatch, CountsFromItsStartAndStandsStillOncePaused) {
 }
 
 TEST(CodeTables, HaveTheStandardNumbering) {
-    EXPECT_STREQ(bus::kDataTypeNames[0], "NODATA");
-    EXPECT_STREQ(bus::kDataTypeNames[10], "UCHAR");
-    EXPECT_STREQ(bus::kDataTypeNames[27], "UCHAR3");
-    EXPECT_STREQ(bus::kDataTypeNames[31], "DOUBLEL");
+    EXPECT_STREQ(bus::kDataTypes[0].name, "NODATA");
+    EXPECT_STREQ(bus::kDataTypes[10].name, "UCHAR");
+    EXPECT_STREQ(bus::kDataTypes[27].name, "UCHAR3");
+    EXPECT_STREQ(bus::kDataTypes[31].name, "DOUBLEL");
     EXPECT_STREQ(bus::kServiceCodeNames[11], "NIS");
     EXPECT_STREQ(bus::kServiceCodeNames[12], "MIS");
     EXPECT_STREQ(bus::kServiceCodeNames[14], "CSS");
