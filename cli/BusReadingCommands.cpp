@@ -69,8 +69,7 @@ int Commands::Decode() {
         seen.Take(f);
         if (!filter.Keeps(f.frame.id)) return false;
         const modules::BusReading r = reader.Take(f, seen.OffsetOf(f.frame.id, f.frame.data[0]));
-        io_.out << (options_.json ? modules::ReadingJson(r) : bus::CandumpLine(f) + "  " + modules::ReadingText(r))
-                << '\n';
+        io_.out << modules::DecodedLine(r, options_.json) << '\n';
         return false;
     });
     io_.out.flush();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bus/CanLog.h"
+#include "bus/LogFormats.h"
 #include "bus/NumberText.h"
 #include "modules/ModuleState.h"
 #include "modules/OperatingFrames.h"
@@ -124,6 +125,10 @@ std::string ReadingJson(const BusReading& r) {
     if (r.note.answer_micros) json += ",\"latency_ms\":" + Millis(*r.note.answer_micros);
     if (!r.reading.empty()) json += ",\"reading\":" + JsonString(r.reading);
     return json + "}";
+}
+
+std::string DecodedLine(const BusReading& r, bool json) {
+    return json ? ReadingJson(r) : bus::CandumpLine(r.frame) + "  " + ReadingText(r);
 }
 
 std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped, std::optional<double> read_seconds) {
