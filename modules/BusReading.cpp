@@ -152,8 +152,9 @@ std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped, std::op
              Fixed(totals.seconds, 3) + " s, " + Fixed(totals.rate, 1) + " frames/s, bus load " +
              Fixed(totals.load, 1) + " % at " + std::to_string(s.bitrate()) + " bit/s\n" + std::to_string(dropped) +
              " dropped by the adapter link, " + std::to_string(s.gaps()) + " lost in gaps, " +
-             std::to_string(s.answered()) + " answers, " + std::to_string(s.late_answers()) + " late (over 100 ms), " +
-             std::to_string(s.unanswered()) + " requests unanswered\n";
+             std::to_string(s.answered()) + " answers, " + std::to_string(s.late_answers()) + " late (over " +
+             std::to_string(bus::kAnswerDeadlineMicros / 1000) + " ms), " + std::to_string(s.unanswered()) +
+             " requests unanswered\n";
     return table;
 }
 
