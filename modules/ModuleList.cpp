@@ -15,7 +15,9 @@ std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
         for (SeenModule& m : modules_) {
             if (m.node != node) continue;
             m.last_seen = f.micros;
-            if (f.frame.data[2] == bus::MIS && f.frame.data[3] == kOffset) m.offset = f.frame.data[4];
+            if (f.frame.data[2] == bus::MIS && f.frame.data[3] == kOffset && PageHasParameter(m.type, kOffset)) {
+                m.offset = f.frame.data[4];
+            }
         }
         const auto identified = f.frame.data[2] == bus::MIS && f.frame.data[3] == 0
                                     ? IdentifyModule(bus::MessageOf(f.frame))
