@@ -19,9 +19,8 @@ std::optional<SeenModule> ModuleList::Take(const bus::TimedFrame& f) {
                 m.offset = f.frame.data[4];
             }
         }
-        const auto identified = f.frame.data[2] == bus::MIS && f.frame.data[3] == 0
-                                    ? IdentifyModule(bus::MessageOf(f.frame))
-                                    : std::nullopt;
+        const auto identified =
+            f.frame.data[2] == bus::MIS && f.frame.data[3] == 0 ? IdentifyModule(f.frame) : std::nullopt;
         if (!identified) return std::nullopt;
         const auto same = [&](const SeenModule& m) {
             return m.type == identified->type && m.node == identified->module.node_id;
