@@ -140,7 +140,7 @@ wxString IdentifiersView::Cell(long row, long column) const {
     if (row < 0 || row >= rows()) return "";
     const bus::IdStats& s = rows_[static_cast<size_t>(row)];
     switch (column) {
-        case kId: return wxString::Format("%03X", s.id);
+        case kId: return bus::Hex(s.id, 3);
         case kNode: return wxString::Format("%u", s.node);
         case kClass: return bus::ClassName(bus::ClassOf(s.id));
         case kMeaning: return modules::MeaningOf(s.id, s.node);
