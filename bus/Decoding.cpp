@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bus/CanAerospace.h"
+#include "bus/NumberText.h"
 #include "bus/StandardIds.h"
 
 namespace bus {
@@ -205,9 +206,7 @@ std::string ValueText(const Value& v) {
                 if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
                     text += static_cast<char>(c);
                 } else {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-                    text += escaped;
+                    text += "\\x" + HexBytes(&c, 1);
                 }
             }
             return text + "\"";

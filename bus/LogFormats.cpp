@@ -521,10 +521,8 @@ void LogWriter::Write(const TimedFrame& f) {
     switch (format_) {
         case LogFormat::Candump: out_ << CandumpLine(f) << '\n'; return;
         case LogFormat::Asc: {
-            char id[8];
-            std::snprintf(id, sizeof id, "%X", f.frame.id);
             std::snprintf(line, sizeof line, "%4" PRId64 ".%06" PRId64 " 1  %-15s Rx   d %d%s\n", offset / kMicros,
-                          offset % kMicros, id, f.length, data.c_str());
+                          offset % kMicros, Hex(f.frame.id, 1).c_str(), f.length, data.c_str());
             out_ << line;
             return;
         }
