@@ -55,9 +55,9 @@ int WireBits(const Frame& frame, int length) {
             stuffing.Add(bit);
         }
     };
-    add(0, 1);                  // start of frame
-    add(frame.id & 0x7FF, 11);  // identifier
-    add(0, 3);                  // RTR, IDE, r0: a data frame with an 11-bit identifier
+    add(0, 1);                               // start of frame
+    add(frame.id & kLargestStandardId, 11);  // identifier
+    add(0, 3);                               // RTR, IDE, r0: a data frame with an 11-bit identifier
     add(static_cast<uint32_t>(length), 4);
     for (int i = 0; i < length; ++i) add(frame.data[static_cast<size_t>(i)], 8);
     add(crc.value, 15, false);

@@ -11,8 +11,24 @@ constexpr uint16_t kNodeServiceAnswerId = 0x7D1;
 constexpr int kDataTypeCount = 32;
 constexpr int kServiceCodeCount = 16;
 
-/// Data type names in code order (code = index).
-extern const char* const kDataTypeNames[kDataTypeCount];
+/// How a data type's value lies in bytes 4-7: count numbers of width bytes each, or characters.
+struct DataLayout {
+    uint8_t count = 0;
+    uint8_t width = 0;
+    bool is_signed = false;
+    bool bits = false;
+    bool text = false;
+    bool is_float = false;
+    bool half = false;
+};
+
+struct DataTypeInfo {
+    const char* name;
+    DataLayout layout;
+};
+
+/// The data types in code order (code = index): each one's name and layout.
+extern const DataTypeInfo kDataTypes[kDataTypeCount];
 /// Node service names in code order (code = index).
 extern const char* const kServiceCodeNames[kServiceCodeCount];
 

@@ -1,6 +1,6 @@
 #include "bus/CanFilter.h"
 
-#include <cctype>
+#include "bus/NumberText.h"
 
 namespace bus {
 
@@ -9,16 +9,7 @@ namespace {
 constexpr uint32_t kLargestId = 0x1FFFFFFF;
 
 /// One to eight hexadecimal digits, the whole word.
-std::optional<uint32_t> Hex(std::string_view text) {
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    uint32_t value = 0;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
-        value = value << 4 | static_cast<uint32_t>(digit);
-    }
-    return value;
-}
+std::optional<uint32_t> Hex(std::string_view text) { return ReadDigits(text, 16, 8); }
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "bus/CanLog.h"
 
-#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+
+#include "bus/NumberText.h"
 
 namespace bus {
 
@@ -32,57 +33,8 @@ std::string FormatTime(int64_t host_micros) {
     return text;
 }
 
-std::string FormatId(const Frame& frame) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03X", frame.id);
-    return text;
-}
+std::string FormatId(const Frame& frame) { return Hex(frame.id, 3); }
 
-std::string FormatData(const Frame& frame) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (uint8_t b : frame.data) text += {kDigits[b >> 4], kDigits[b & 15]};
-    return text;
-}
-
-std::string FormatLogLine(int64_t host_micros, const Frame& frame) {
-    return "(" + FormatTime(host_micros) + ") " + kLogInterface + " " + FormatId(frame) + "#" + FormatData(frame);
-}
-
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
-
-std::optional<Frame> ParseCansend(std::string_view text) {
-    const size_t hash = text.find('#');
-    if (hash != 3) return std::nullopt;
-    Frame frame;
-    for (size_t i = 0; i < 3; ++i) {
-        const int digit = HexDigit(text[i]);
-        if (digit < 0) return std::nullopt;
-        frame.id = static_cast<uint16_t>(frame.id << 4 | digit);
-    }
-    if (frame.id > 0x7FF) return std::nullopt;
-    size_t count = 0;
-    for (size_t i = hash + 1; i < text.size();) {
-        if (text[i] == '.' && count > 0 && i + 1 < text.size()) {
-            ++i;
-            continue;
-        }
-        if (count == frame.data.size() || i + 1 >= text.size()) return std::nullopt;
-        const int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        frame.data[count++] = static_cast<uint8_t>(high << 4 | low);
-        i += 2;
-    }
-    return frame;
-}
+std::string FormatData(const Frame& frame) { return HexBytes(frame.data.data(), frame.data.size()); }
 
 }  // namespace bus

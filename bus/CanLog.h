@@ -1,11 +1,9 @@
-// Frames as candump's log format writes them, "(1734352645.123456) mirelo0 7D1#040C0C0007080000", and raw frames
-// as cansend reads them, "7D0#000C0000".
+// Frames from the adapter timed for a log, and the times, identifiers and data as the logs write them (the logs
+// themselves, and a frame's "ID#DATA" text, are bus/LogFormats').
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "bus/Reports.h"
 #include "bus/TimedFrame.h"
@@ -32,15 +30,8 @@ TimedFrame ReceivedFrame(LogClock& clock, const Received& received, int64_t host
 
 /// Seconds since 1970 with six decimals, "1734352645.123456".
 std::string FormatTime(int64_t host_micros);
-/// The identifier and data as the log line writes them, "7D1" and "040C0C0007080000".
+/// The identifier and data as a candump log line writes them, "7D1" and "040C0C0007080000".
 std::string FormatId(const Frame& frame);
 std::string FormatData(const Frame& frame);
-
-/// One log line without its line break; the data always eight bytes.
-std::string FormatLogLine(int64_t host_micros, const Frame& frame);
-
-/// A frame written as cansend takes it: three hexadecimal digits of an 11-bit identifier, '#', up to eight data
-/// bytes of two digits each (a '.' may stand between bytes); padded with zeros to eight bytes.
-std::optional<Frame> ParseCansend(std::string_view text);
 
 }  // namespace bus

@@ -1,7 +1,11 @@
-// The received CAN frame as the rest of the program sees it.
+// The received CAN frame as the configuration window keeps the last one (can_msg); the core takes bus::Frame.
 #pragma once
 
 #include <cstdint>
+
+namespace bus {
+struct Frame;
+}
 
 /// One CANaerospace frame: an identifier and eight data bytes, the first four being the header.
 struct _msg {
@@ -15,4 +19,6 @@ struct _msg {
     /// Data byte 0-7 in bus order.
     uint8_t byte(int index) const;
     void set_byte(int index, uint8_t value);
+    /// The frame it holds: the core's rules take frames, and the window's copy goes to them as one.
+    operator bus::Frame() const;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bus/CanAerospace.h"
+#include "bus/NumberText.h"
 #include "bus/StandardIds.h"
 
 namespace bus {
@@ -43,61 +44,6 @@ const char* Find(const Range* begin, const Range* end, uint16_t id) {
     return nullptr;
 }
 
-/// How a data type's value lies in bytes 4-7: count numbers of width bytes each, or characters.
-struct Layout {
-    uint8_t count = 0;
-    uint8_t width = 0;
-    bool is_signed = false;
-    bool bits = false;
-    bool text = false;
-    bool is_float = false;
-    bool half = false;
-};
-
-constexpr Layout Numbers(uint8_t count, uint8_t width, bool is_signed) { return {count, width, is_signed}; }
-constexpr Layout Bits(uint8_t count, uint8_t width) { return {count, width, false, true}; }
-constexpr Layout Chars(uint8_t count) { return {count, 1, false, false, true}; }
-constexpr Layout Float() { return {1, 4, false, false, false, true}; }
-constexpr Layout Half() { return {1, 4, false, false, false, false, true}; }
-
-// Indexed by data type code 0-31.
-// clang-format off
-constexpr Layout kLayouts[kDataTypeCount] = {
-    {},                    // NODATA
-    Numbers(1, 4, true),   // ERROR: an error code, negative ones common
-    Float(),               // FLOAT
-    Numbers(1, 4, true),   // LONG
-    Numbers(1, 4, false),  // ULONG
-    Bits(1, 4),            // BLONG
-    Numbers(1, 2, true),   // SHORT
-    Numbers(1, 2, false),  // USHORT
-    Bits(1, 2),            // BSHORT
-    Numbers(1, 1, true),   // CHAR
-    Numbers(1, 1, false),  // UCHAR
-    Bits(1, 1),            // BCHAR
-    Numbers(2, 2, true),   // SHORT2
-    Numbers(2, 2, false),  // USHORT2
-    Bits(2, 2),            // BSHORT2
-    Numbers(4, 1, true),   // CHAR4
-    Numbers(4, 1, false),  // UCHAR4
-    Bits(4, 1),            // BCHAR4
-    Numbers(2, 1, true),   // CHAR2
-    Numbers(2, 1, false),  // UCHAR2
-    Bits(2, 1),            // BCHAR2
-    Numbers(1, 4, false),  // MEMID
-    Numbers(1, 4, false),  // CHKSUM
-    Chars(1),              // ACHAR
-    Chars(2),              // ACHAR2
-    Chars(4),              // ACHAR4
-    Numbers(3, 1, true),   // CHAR3
-    Numbers(3, 1, false),  // UCHAR3
-    Bits(3, 1),            // BCHAR3
-    Chars(3),              // ACHAR3
-    Half(),                // DOUBLEH
-    Half(),                // DOUBLEL
-};
-// clang-format on
-
 uint32_t BigEndian(const uint8_t* bytes, int width) {
     uint32_t value = 0;
     for (int i = 0; i < width; ++i) value = value << 8 | bytes[i];
@@ -113,7 +59,7 @@ double Number(uint32_t raw, int width, bool is_signed) {
 Value ValueOf(uint8_t type, const uint8_t* bytes, int available) {
     Value v;
     if (type >= kDataTypeCount) return v;
-    const Layout& l = kLayouts[type];
+    const DataLayout& l = kDataTypes[type].layout;
     if (l.count == 0 || l.count * l.width > available) return v;
     if (l.text) {
         v.kind = Value::Kind::Text;
@@ -227,7 +173,7 @@ std::string MeaningOf(uint16_t id) {
 }
 
 std::string DataTypeName(uint8_t type) {
-    if (type < kDataTypeCount) return kDataTypeNames[type];
+    if (type < kDataTypeCount) return kDataTypes[type].name;
     return type < 100 ? "reserved" : "user";
 }
 
@@ -260,9 +206,7 @@ std::string ValueText(const Value& v) {
                 if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
                     text += static_cast<char>(c);
                 } else {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-                    text += escaped;
+                    text += "\\x" + HexBytes(&c, 1);
                 }
             }
             return text + "\"";

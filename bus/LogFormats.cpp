@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "bus/CanLog.h"
+#include "bus/NumberText.h"
 
 namespace bus {
 
@@ -54,24 +55,6 @@ bool StartsWith(std::string_view text, std::string_view prefix, bool any_case = 
     return true;
 }
 
-/// A whole word of digits in base 16 or 10, at most max_digits of them.
-std::optional<uint32_t> Digits(std::string_view word, int base, size_t max_digits = 8) {
-    if (word.empty() || word.size() > max_digits) return std::nullopt;
-    uint32_t value = 0;
-    for (char c : word) {
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c))) {
-            digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-        } else {
-            return std::nullopt;
-        }
-        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
-    }
-    return value;
-}
-
 /// "12.345678" in units of which one is scale microseconds, to whole microseconds (rounded).
 std::optional<int64_t> Decimal(std::string_view word, int64_t scale) {
     const size_t dot = word.find('.');
@@ -103,10 +86,10 @@ LogLine Bad(std::string why) {
 
 /// The identifier word of a frame: an 11-bit identifier, else why not.
 std::optional<uint16_t> StandardId(std::string_view word, int base, std::string& why) {
-    const auto id = Digits(word, base);
+    const auto id = ReadDigits(word, base, 8);
     if (!id) {
         why = "the identifier '" + std::string(word) + "' is not a number";
-    } else if (*id > 0x7FF) {
+    } else if (*id > kLargestStandardId) {
         why = "an extended identifier" + std::string(kNotClassic);
     } else {
         return static_cast<uint16_t>(*id);
@@ -122,7 +105,7 @@ bool ReadBytes(const std::vector<std::string_view>& words, size_t first, size_t 
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
-        const auto byte = Digits(words[first + i], base, base == 16 ? 2 : 3);
+        const auto byte = ReadDigits(words[first + i], base, base == 16 ? 2 : 3);
         if (!byte || *byte > 255) {
             why = "the data byte '" + std::string(words[first + i]) + "' is not a byte";
             return false;
@@ -183,12 +166,6 @@ int MonthNamed(std::string_view word) {
     return -1;
 }
 
-std::string Hex2(uint8_t b) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", b);
-    return text;
-}
-
 }  // namespace
 
 std::optional<LogFormat> FormatNamed(std::string_view name) {
@@ -230,28 +207,11 @@ LogLine LogReader::ReadCandump(std::string_view line) const {
     if (words.size() == 4 && words[3] != "T" && words[3] != "R") {
         return Bad("'" + std::string(words[3]) + "' after the frame is neither T nor R");
     }
-    const std::string_view frame = words[2];
-    const size_t hash = frame.find('#');
-    if (hash == std::string_view::npos) return Bad("no '#' between identifier and data");
     LogLine out;
+    const auto frame = ReadFrameText(words[2], out.why);
+    if (!frame) return Bad(out.why);
+    out.frame = *frame;
     out.frame.micros = *micros;
-    if (hash != 3) {
-        return Bad(hash == 8 ? "an extended identifier" + std::string(kNotClassic)
-                             : "the identifier has " + std::to_string(hash) + " digits, not 3");
-    }
-    const auto id = StandardId(frame.substr(0, 3), 16, out.why);
-    if (!id) return Bad(out.why);
-    out.frame.frame.id = *id;
-    std::string_view data = frame.substr(hash + 1);
-    if (!data.empty() && (data[0] == 'R' || data[0] == 'r')) return Bad("a remote frame" + std::string(kNotClassic));
-    if (!data.empty() && data[0] == '#') return Bad("a CAN FD frame" + std::string(kNotClassic));
-    if (data.size() % 2 != 0 || data.size() > 16) return Bad("the data is not 0 to 8 bytes of two hexadecimal digits");
-    for (size_t i = 0; i < data.size(); i += 2) {
-        const auto byte = Digits(data.substr(i, 2), 16, 2);
-        if (!byte) return Bad("the data is not 0 to 8 bytes of two hexadecimal digits");
-        out.frame.frame.data[i / 2] = static_cast<uint8_t>(*byte);
-    }
-    out.frame.length = static_cast<uint8_t>(data.size() / 2);
     out.kind = LogLine::Kind::Frame;
     return out;
 }
@@ -285,7 +245,7 @@ LogLine LogReader::ReadAsc(std::string_view line) {
     const auto offset = Decimal(words[0], kMicros);
     if (!offset) return Bad("not an ASC line: a time, a channel, an identifier, Rx or Tx, d, DLC and the data");
     if (words.size() >= 2 && words[1] == "CANFD") return Bad("a CAN FD frame" + std::string(kNotClassic));
-    const bool channel = words.size() >= 2 && Digits(words[1], 10).has_value();
+    const bool channel = words.size() >= 2 && ReadDigits(words[1], 10, 8).has_value();
     if (channel && words.size() >= 3 && StartsWith(words[2], "errorframe", true)) return Bad("an error frame");
     if (!channel || words.size() < 4 || (words[3] != "Rx" && words[3] != "Tx")) return {};  // an event
     LogLine out;
@@ -300,7 +260,7 @@ LogLine LogReader::ReadAsc(std::string_view line) {
     out.frame.frame.id = *id;
     if (words.size() >= 5 && words[4] == "r") return Bad("a remote frame" + std::string(kNotClassic));
     if (words.size() < 6 || words[4] != "d") return Bad("no 'd' and DLC after Rx or Tx");
-    const auto dlc = Digits(words[5], 16, 1);  // 9-F stand for 8 bytes in a classic frame
+    const auto dlc = ReadDigits(words[5], 16, 1);  // 9-F stand for 8 bytes in a classic frame
     if (!dlc) return Bad("the DLC '" + std::string(words[5]) + "' is not 0 to F");
     if (!ReadBytes(words, 6, *dlc > 8 ? 8 : *dlc, base, out.frame, out.why)) return Bad(out.why);
     out.kind = LogLine::Kind::Frame;
@@ -370,7 +330,7 @@ LogLine LogReader::ReadTrc(std::string_view line) {
     const auto id = StandardId(id_word, 16, out.why);
     if (!id) return Bad(out.why);
     out.frame.frame.id = *id;
-    const auto dlc = Digits(dlc_word, 10, 2);
+    const auto dlc = ReadDigits(dlc_word, 10, 2);
     if (!dlc || *dlc > 8) return Bad("the length '" + std::string(dlc_word) + "' is not 0 to 8");
     if (data_at == 0 && *dlc > 0) return Bad("no data column");
     if (!ReadBytes(words, data_at, *dlc, 16, out.frame, out.why)) return Bad(out.why);
@@ -417,15 +377,15 @@ std::optional<int64_t> ReadAscDate(std::string_view text) {
     if (words.size() < 4) return std::nullopt;
     std::tm t{};
     t.tm_mon = MonthNamed(words[0]);
-    const auto day = Digits(words[1], 10, 2);
-    const auto year = Digits(words.back(), 10, 4);
+    const auto day = ReadDigits(words[1], 10, 2);
+    const auto year = ReadDigits(words.back(), 10, 4);
     if (t.tm_mon < 0 || !day || !year) return std::nullopt;
     t.tm_mday = static_cast<int>(*day);
     t.tm_year = static_cast<int>(*year) - 1900;
     // hh:mm:ss[.fraction], then am or pm or nothing
     const std::string_view clock = words[2];
     if (clock.size() < 8 || clock[2] != ':' || clock[5] != ':') return std::nullopt;
-    const auto h = Digits(clock.substr(0, 2), 10), m = Digits(clock.substr(3, 2), 10);
+    const auto h = ReadDigits(clock.substr(0, 2), 10, 8), m = ReadDigits(clock.substr(3, 2), 10, 8);
     const auto s = Decimal(clock.substr(6), kMicros);
     if (!h || !m || !s || *h > 23 || *m > 59) return std::nullopt;
     int hour = static_cast<int>(*h);
@@ -479,10 +439,46 @@ std::optional<int64_t> ReadTrcStartTime(std::string_view text) {
     return *seconds * kMicros + of_day % kMicros;
 }
 
+std::optional<TimedFrame> ReadFrameText(std::string_view text, std::string& why) {
+    const auto bad = [&](std::string reason) {
+        why = std::move(reason);
+        return std::nullopt;
+    };
+    const size_t hash = text.find('#');
+    if (hash == std::string_view::npos) return bad("no '#' between identifier and data");
+    if (hash != 3) {
+        return bad(hash == 8 ? "an extended identifier" + std::string(kNotClassic)
+                             : "the identifier has " + std::to_string(hash) + " digits, not 3");
+    }
+    TimedFrame f;
+    const auto id = StandardId(text.substr(0, 3), 16, why);
+    if (!id) return std::nullopt;
+    f.frame.id = *id;
+    const std::string_view data = text.substr(hash + 1);
+    if (!data.empty() && (data[0] == 'R' || data[0] == 'r')) return bad("a remote frame" + std::string(kNotClassic));
+    if (!data.empty() && data[0] == '#') return bad("a CAN FD frame" + std::string(kNotClassic));
+    size_t count = 0;
+    for (size_t i = 0; i < data.size();) {
+        if (data[i] == '.' && count > 0 && i + 1 < data.size()) {
+            ++i;
+            continue;
+        }
+        const auto byte = count < f.frame.data.size() ? ReadDigits(data.substr(i, 2), 16, 2) : std::nullopt;
+        if (!byte || i + 1 >= data.size()) return bad("the data is not 0 to 8 bytes of two hexadecimal digits");
+        f.frame.data[count++] = static_cast<uint8_t>(*byte);
+        i += 2;
+    }
+    f.length = static_cast<uint8_t>(count);
+    return f;
+}
+
+std::string FrameText(const Frame& frame, int length) {
+    std::string text = FormatId(frame) + "#";
+    return text + HexBytes(frame.data.data(), static_cast<size_t>(std::clamp(length, 0, 8)));
+}
+
 std::string CandumpLine(const TimedFrame& f) {
-    std::string line = "(" + FormatTime(f.micros) + ") " + kLogInterface + " " + FormatId(f.frame) + "#";
-    for (int i = 0; i < f.length && i < 8; ++i) line += Hex2(f.frame.data[static_cast<size_t>(i)]);
-    return line;
+    return "(" + FormatTime(f.micros) + ") " + kLogInterface + " " + FrameText(f.frame, f.length);
 }
 
 void LogWriter::Header(int64_t micros) {
@@ -517,18 +513,16 @@ void LogWriter::Header(int64_t micros) {
 
 void LogWriter::Write(const TimedFrame& f) {
     if (!started_) Header(f.micros);
-    std::string data;
-    for (int i = 0; i < f.length && i < 8; ++i) data += " " + Hex2(f.frame.data[static_cast<size_t>(i)]);
+    const size_t length = std::min<size_t>(f.length, 8);
+    const std::string data = length > 0 ? " " + HexBytes(f.frame.data.data(), length, " ") : "";
     char line[160];
     // A frame timed before the first (a log whose times go back) is written at the start, as python-can does.
     const int64_t offset = std::max<int64_t>(f.micros - start_, 0);
     switch (format_) {
         case LogFormat::Candump: out_ << CandumpLine(f) << '\n'; return;
         case LogFormat::Asc: {
-            char id[8];
-            std::snprintf(id, sizeof id, "%X", f.frame.id);
             std::snprintf(line, sizeof line, "%4" PRId64 ".%06" PRId64 " 1  %-15s Rx   d %d%s\n", offset / kMicros,
-                          offset % kMicros, id, f.length, data.c_str());
+                          offset % kMicros, Hex(f.frame.id, 1).c_str(), f.length, data.c_str());
             out_ << line;
             return;
         }

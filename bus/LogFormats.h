@@ -81,6 +81,13 @@ private:
     long number_ = 0;
 };
 
+/// A frame as candump's log line and cansend write it, "7D1#040C0C0007": three hexadecimal digits of an 11-bit
+/// identifier, '#', up to eight data bytes of two digits each, a '.' allowed between bytes. The frame with its
+/// length (at time 0, its other bytes zero), else none and why not.
+std::optional<TimedFrame> ReadFrameText(std::string_view text, std::string& why);
+/// That text of a frame's first length bytes.
+std::string FrameText(const Frame& frame, int length = 8);
+
 /// The candump log line of a frame of any length, without its line break.
 std::string CandumpLine(const TimedFrame& f);
 

@@ -19,14 +19,13 @@ std::string FormatColumns(unsigned id, const uint8_t* bytes, const char* distanc
 
 uint32_t TimeDistance(uint32_t timestamp, uint32_t previous) { return timestamp - previous; }
 
-std::string FormatMonitorLine(const _msg& msg, uint32_t distance_micros) {
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = msg.byte(i);
+std::string FormatMonitorLine(const Frame& frame, uint32_t distance_micros) {
+    const uint8_t* bytes = frame.data.data();
     uint32_t millis = distance_micros / 1000;
-    if (millis > kMaxShownMillis) return FormatColumns(msg.identifier, bytes, "-----\n");
+    if (millis > kMaxShownMillis) return FormatColumns(frame.id, bytes, "-----\n");
     char distance[16];
     std::snprintf(distance, sizeof distance, "%5.0f\n", static_cast<double>(millis));
-    return FormatColumns(msg.identifier, bytes, distance);
+    return FormatColumns(frame.id, bytes, distance);
 }
 
 std::string FormatSentLine(const uint8_t* output_report) {

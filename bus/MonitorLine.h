@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bus/CanMsg.h"
+#include "bus/Reports.h"
 
 namespace bus {
 
@@ -15,7 +15,7 @@ constexpr uint32_t kMaxShownMillis = 99999;
 uint32_t TimeDistance(uint32_t timestamp, uint32_t previous);
 
 /// One monitor line with its line break: identifier, header, data and the distance in whole milliseconds.
-std::string FormatMonitorLine(const _msg& msg, uint32_t distance_micros);
+std::string FormatMonitorLine(const Frame& frame, uint32_t distance_micros);
 
 /// The sent-frame line of a 15-byte output report, "-----" in the distance column, no line break.
 std::string FormatSentLine(const uint8_t* output_report);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,24 @@ std::string Hex(int32_t value, int min_digits) {
     char text[16];
     std::snprintf(text, sizeof text, "%.*X", min_digits, static_cast<unsigned>(value));
     return text;
+}
+
+std::string HexBytes(const uint8_t* bytes, std::size_t count, std::string_view between) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) text += between;
+        text += {kDigits[bytes[i] >> 4], kDigits[bytes[i] & 15]};
+    }
+    return text;
+}
+
+std::optional<uint32_t> ReadDigits(std::string_view word, int base, std::size_t max_digits) {
+    if (word.empty() || word.size() > max_digits) return std::nullopt;
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return value;
 }
 
 }  // namespace bus

@@ -1,6 +1,7 @@
 // Numbers typed into boxes, read the way the standard string-to-integer conversion reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ inline uint8_t LowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF
 std::string Decimal(int32_t value);
 /// Upper-case hexadecimal with at least min_digits digits ("%.2X", "%.3X").
 std::string Hex(int32_t value, int min_digits);
+/// Bytes in upper-case hexadecimal, two digits each, between standing between them: "0A0C", "0A 0C", "0A.0C".
+std::string HexBytes(const uint8_t* bytes, std::size_t count, std::string_view between = {});
+
+/// A whole word of digits in base 10 or 16 (either case), as logs and protocols write numbers: no blank, sign or
+/// 0x, at most max_digits digits. None for any other word, or for a value past 32 bits.
+std::optional<uint32_t> ReadDigits(std::string_view word, int base, std::size_t max_digits = std::string_view::npos);
 
 }  // namespace bus
 

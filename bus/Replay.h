@@ -18,6 +18,8 @@ public:
     /// The frames due by elapsed microseconds since the start, in order, each once.
     std::vector<TimedFrame> Due(int64_t elapsed_micros);
     bool done() const { return !loop_ && next_ == frames_.size(); }
+    /// The elapsed microseconds at which the next frame falls due; only while not done().
+    int64_t next_due() const { return DueAt(next_); }
     uint64_t sent() const { return sent_; }
     /// Frames a pass sends.
     std::size_t size() const { return frames_.size(); }

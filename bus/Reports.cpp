@@ -43,6 +43,16 @@ Received ReceivedOf(const uint8_t* in) {
     return {FrameOf(in), uint32_t{in[11]} << 24 | uint32_t{in[12]} << 16 | uint32_t{in[13]} << 8 | uint32_t{in[14]}};
 }
 
+}  // namespace bus
+
+_msg::operator bus::Frame() const {
+    bus::Frame frame{identifier, {}};
+    for (int i = 0; i < 8; ++i) frame.data[static_cast<size_t>(i)] = byte(i);
+    return frame;
+}
+
+namespace bus {
+
 _msg MessageOf(const Frame& frame) {
     _msg msg;
     msg.identifier = frame.id;

@@ -11,6 +11,9 @@ namespace bus {
 constexpr int kReportSize = 15;
 constexpr uint8_t kReportId = 1;
 
+/// The largest 11-bit identifier: the adapter's bus carries no other.
+constexpr uint16_t kLargestStandardId = 0x7FF;
+
 /// A frame to send: an identifier and always eight data bytes.
 struct Frame {
     uint16_t id = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bus/CanLog.h"
+#include "bus/NumberText.h"
 
 namespace bus::socketcand {
 
@@ -37,22 +38,8 @@ std::vector<std::string_view> Words(std::string_view command) {
     return words;
 }
 
-/// A word of hexadecimal digits only (no sign, no 0x), at most MAX_DIGITS of them.
-std::optional<uint32_t> Hex(std::string_view word, std::size_t max_digits) {
-    if (word.empty() || word.size() > max_digits) return std::nullopt;
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
-}
-
-/// A word of decimal digits only, as an unsigned 32-bit number.
-std::optional<uint32_t> Decimal(std::string_view word) {
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 10);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
-}
+std::optional<uint32_t> Hex(std::string_view word, std::size_t max_digits) { return ReadDigits(word, 16, max_digits); }
+std::optional<uint32_t> Decimal(std::string_view word) { return ReadDigits(word, 10); }
 
 Outcome Answer(std::string reply) { return {std::move(reply), std::nullopt, false, std::nullopt}; }
 Outcome Refuse(std::string reply) { return {std::move(reply), std::nullopt, true, std::nullopt}; }
@@ -160,7 +147,7 @@ std::optional<TimedFrame> ReadFrame(std::string_view message, Unread* why) {
         if (i / 2 < kDataBytes) f.frame.data[i / 2] = static_cast<uint8_t>(*byte);
     }
     if (words[1].size() == 8) return refuse(Unread::Extended);  // socketcand writes those with all 8 digits
-    if (*id > 0x7FF) return refuse(Unread::AboveStandard);
+    if (*id > kLargestStandardId) return refuse(Unread::AboveStandard);
     if (data.size() > 2 * kDataBytes) return refuse(Unread::TooLong);
     f.frame.id = static_cast<uint16_t>(*id);
     f.length = static_cast<uint8_t>(data.size() / 2);
@@ -186,7 +173,7 @@ std::string UnreadText(const UnreadCounts& counts) {
         text += comma + std::to_string(n) + " " + what;
         comma = ", ";
     };
-    add(counts.above_standard, "with an identifier above 7FF");
+    add(counts.above_standard, "with an identifier above " + bus::Hex(kLargestStandardId, 3));
     add(counts.extended, "with a 29-bit identifier");
     add(counts.too_long, "with more than 8 data bytes");
     add(counts.no_frame, counts.no_frame == 1 ? "that is no frame" : "that are no frame");
@@ -300,8 +287,8 @@ std::optional<Frame> ReadSend(std::string_view command, std::string& error) {
         error = "< error extended (29-bit) identifiers cannot go through the adapter >";
         return std::nullopt;
     }
-    if (*id > 0x7FF) {
-        error = "< error the adapter carries 11-bit identifiers, 000 to 7FF >";
+    if (*id > kLargestStandardId) {
+        error = "< error the adapter carries 11-bit identifiers, 000 to " + bus::Hex(kLargestStandardId, 3) + " >";
         return std::nullopt;
     }
     if (*length > kDataBytes) {

@@ -69,7 +69,7 @@ int Commands::Bridge() {
     BridgeCounts counts;
     const auto to_port = [&](const bus::Received& in) {
         const bus::Frame& f = in.frame;
-        if (f.id > 0x7FF) {
+        if (f.id > bus::kLargestStandardId) {
             ++counts.skipped;
             return false;
         }

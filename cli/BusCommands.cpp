@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "bus/CanLog.h"
+#include "bus/LogFormats.h"
 #include "bus/NumberText.h"
 #include "cli/CommandParts.h"
 #include "cli/Commands.h"
@@ -115,14 +115,15 @@ int Commands::Scan() {
 int Commands::Send() {
     int status = kDone;
     if (!Words(2, status)) return status;
-    const auto frame = bus::ParseCansend(options_.words[1]);
+    std::string why;
+    const auto frame = bus::ReadFrameText(options_.words[1], why);
     if (!frame) {
         return Usage(
             "write the frame as cansend does, an 11-bit identifier in three hexadecimal digits, '#' and up "
             "to 8 data bytes: 7D0#000C0000; nothing sent");
     }
     if ((status = OpenLink()) != kDone) return status;
-    if (!link_.Send(*frame)) return NoAnswer("");
+    if (!link_.Send(frame->frame)) return NoAnswer("");
     return kDone;
 }
 

@@ -122,12 +122,11 @@ BusLink::End BusLink::Run(cockpit::Work& work) {
     return End::Taken;
 }
 
-std::optional<_msg> BusLink::Ask(const bus::Frame& request) {
+std::optional<bus::Frame> BusLink::Ask(const bus::Frame& request) {
     if (!Send(request)) return std::nullopt;
-    std::optional<_msg> answer;
+    std::optional<bus::Frame> answer;
     AwaitAnswers(AnswerDeadline(), [&](const bus::Received& in) {
-        const _msg msg = bus::MessageOf(in.frame);
-        if (requests::Answers(request, msg)) answer = msg;
+        if (requests::Answers(request, in.frame)) answer = in.frame;
         return answer.has_value();
     });
     return answer;
@@ -135,9 +134,8 @@ std::optional<_msg> BusLink::Ask(const bus::Frame& request) {
 
 bool BusLink::Write(const bus::Frame& write) {
     if (!Send(write)) return false;
-    return AwaitAnswers(AnswerDeadline(), [&](const bus::Received& in) {
-               return requests::Acknowledges(write, bus::MessageOf(in.frame));
-           }) == End::Taken;
+    return AwaitAnswers(AnswerDeadline(),
+                        [&](const bus::Received& in) { return requests::Acknowledges(write, in.frame); }) == End::Taken;
 }
 
 std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
@@ -145,8 +143,7 @@ std::optional<modules::IdentifiedModule> BusLink::Identify(uint8_t node) {
     if (!Send(request)) return std::nullopt;
     std::optional<modules::IdentifiedModule> identified;
     AwaitAnswers(AnswerDeadline(), [&](const bus::Received& in) {
-        const _msg msg = bus::MessageOf(in.frame);
-        if (requests::Answers(request, msg)) identified = modules::IdentifyModule(msg);
+        if (requests::Answers(request, in.frame)) identified = modules::IdentifyModule(in.frame);
         return identified.has_value();
     });
     return identified;

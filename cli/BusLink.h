@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "bus/CanMsg.h"
 #include "bus/Reports.h"
 #include "cli/Cli.h"
 #include "cockpit/Work.h"
@@ -47,7 +46,7 @@ public:
     End Run(cockpit::Work& work);
 
     /// Sends a node-service request and waits for its answer.
-    std::optional<_msg> Ask(const bus::Frame& request);
+    std::optional<bus::Frame> Ask(const bus::Frame& request);
     /// Sends a write and waits for its answer, which need carry no more than the node and the service: whether the
     /// write took effect is for a read to show. False when no answer came in time.
     bool Write(const bus::Frame& write);

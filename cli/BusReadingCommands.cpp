@@ -9,6 +9,7 @@
 
 #include "bus/CanLog.h"
 #include "bus/LogFormats.h"
+#include "bus/Replay.h"
 #include "cli/Commands.h"
 #include "modules/BusReading.h"
 #include "modules/ModuleList.h"
@@ -68,8 +69,7 @@ int Commands::Decode() {
         seen.Take(f);
         if (!filter.Keeps(f.frame.id)) return false;
         const modules::BusReading r = reader.Take(f, seen.OffsetOf(f.frame.id, f.frame.data[0]));
-        io_.out << (options_.json ? modules::ReadingJson(r) : bus::CandumpLine(f) + "  " + modules::ReadingText(r))
-                << '\n';
+        io_.out << modules::DecodedLine(r, options_.json) << '\n';
         return false;
     });
     io_.out.flush();
@@ -152,30 +152,27 @@ int Commands::Play() {
     }
     if ((status = OpenLink()) != kDone) return status;
 
-    const bool loop = options_.Has("--loop");
+    std::vector<bus::TimedFrame> frames;
+    const int read_status = ReadLogFile(path, true, [&](const bus::TimedFrame& f) {
+        frames.push_back(f);
+        return false;
+    });
     long sent = 0;
-    bool stopped = false;
-    int read_status = kDone;
-    for (int pass = 0; !stopped && (pass == 0 || loop); ++pass) {
-        std::optional<int64_t> first_time;
-        const auto pass_start = BusLink::Clock::now();
-        long frames = 0;
-        const int pass_status = ReadLogFile(path, pass == 0, [&](const bus::TimedFrame& f) {
-            if (!first_time) first_time = f.micros;
-            const auto due =
-                pass_start + std::chrono::microseconds(static_cast<int64_t>(double(f.micros - *first_time) / speed));
+    if (read_status != kUsage) {
+        bus::Replay replay(std::move(frames), speed, options_.Has("--loop"));
+        const auto start = BusLink::Clock::now();
+        bool stopped = false;
+        while (!stopped && !replay.done()) {
             // Waiting, the frames that arrive are taken off the adapter, and the demo bus has its turn.
-            if (due > BusLink::Clock::now()) {
-                const BusLink::End end = link_.Pump(due, [](const bus::Received&) { return false; });
-                if (end == BusLink::End::Lost || end == BusLink::End::Interrupted) return stopped = true;
+            const auto due = start + std::chrono::microseconds(replay.next_due());
+            const BusLink::End end = link_.Pump(due, [](const bus::Received&) { return false; });
+            if (end == BusLink::End::Lost || end == BusLink::End::Interrupted) break;
+            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(BusLink::Clock::now() - start);
+            for (const bus::TimedFrame& f : replay.Due(elapsed.count())) {
+                if ((stopped = !link_.Send(f.frame))) break;
+                ++sent;
             }
-            if (!link_.Send(f.frame)) return stopped = true;
-            ++sent;
-            ++frames;
-            return false;
-        });
-        if (pass == 0) read_status = pass_status;
-        if (pass_status == kUsage || frames == 0) break;  // nothing to repeat
+        }
     }
     io_.out << "play: " << sent << " frames sent from " << path << '\n';
     if (link_.lost()) return NoAnswer("");

@@ -226,7 +226,7 @@ std::string Commands::Name(const Target& t) const {
 std::optional<uint8_t> Commands::ReadParameter(uint8_t node, int parameter) {
     const auto answer = link_.Ask(modules::ParameterRead(node, static_cast<uint8_t>(parameter)));
     if (!answer) return std::nullopt;
-    return answer->data[0];
+    return answer->data[4];
 }
 
 Commands::Written Commands::WriteParameter(uint8_t node, int parameter, uint8_t value, std::optional<uint8_t>& reads) {
@@ -256,9 +256,8 @@ std::optional<std::vector<keyfile::Entry>> Commands::FetchKeys(uint8_t node, std
     }
     if (!link_.lost()) {
         link_.AwaitAnswers(link_.AnswerDeadline(), [&](const bus::Received& in) {
-            const _msg msg = bus::MessageOf(in.frame);
-            if (!modules::requests::Answers(keyboard::FetchRequest(node, msg.data[2]), msg)) return false;
-            const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(msg);
+            if (!modules::requests::Answers(keyboard::FetchRequest(node, in.frame.data[6]), in.frame)) return false;
+            const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(in.frame);
             if (answer.stored) answered.insert(answer.key);
             return answered.size() == keyboard::kKeys;
         });
@@ -286,7 +285,7 @@ Commands::StoredKeys Commands::StoreKeys(uint8_t node, const std::vector<std::pa
     // An answer to a store need not name its key: count them, then read the keys back.
     size_t answers = 0;
     link_.AwaitAnswers(link_.AnswerDeadline(), [&](const bus::Received& in) {
-        if (modules::requests::Acknowledges(sent.front(), bus::MessageOf(in.frame))) ++answers;
+        if (modules::requests::Acknowledges(sent.front(), in.frame)) ++answers;
         return answers == sent.size();
     });
     stored.answered = answers > 0;

@@ -72,9 +72,7 @@ int Commands::Monitor() {
             if (!filter.Keeps(f.frame.id)) return false;
             if (decode) {
                 const modules::BusReading r = reader.Take(f, seen.OffsetOf(f.frame.id, f.frame.data[0]));
-                io_.out << (options_.json ? modules::ReadingJson(r)
-                                          : bus::CandumpLine(f) + "  " + modules::ReadingText(r))
-                        << '\n';
+                io_.out << modules::DecodedLine(r, options_.json) << '\n';
             } else {
                 io_.out << (options_.json ? JsonLine(f) : bus::CandumpLine(f)) << '\n';
             }

@@ -1,6 +1,7 @@
 #include <asio.hpp>
 #include <map>
 
+#include "bus/HostPort.h"
 #include "bus/Socketcand.h"
 #include "cli/Network.h"
 #include "cli/NetworkSystem.h"
@@ -17,9 +18,7 @@ constexpr std::size_t kReadBytes = 4096;
 constexpr int kSendBufferBytes = 64 * 1024;
 
 std::string Text(const asio::ip::tcp::endpoint& endpoint) {
-    const asio::ip::address a = endpoint.address();
-    const std::string address = a.is_v6() ? "[" + a.to_string() + "]" : a.to_string();
-    return address + ":" + std::to_string(endpoint.port());
+    return bus::HostPortText(endpoint.address().to_string(), endpoint.port());
 }
 
 }  // namespace
@@ -190,8 +189,7 @@ Beacon::Beacon(const std::string& address, uint16_t port, const std::string& bus
                                          socketcand::kBeaconPort);
     state_->socket.open(asio::ip::udp::v4(), error);
     if (!error && !local) state_->socket.set_option(asio::socket_base::broadcast(true), error);
-    const std::string url = own.is_v6() ? "[" + own.to_string() + "]" : own.to_string();
-    state_->text = socketcand::BeaconText(host, url + ":" + std::to_string(port), bus);
+    state_->text = socketcand::BeaconText(host, bus::HostPortText(own.to_string(), port), bus);
 }
 
 Beacon::~Beacon() = default;

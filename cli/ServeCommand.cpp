@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bus/CanLog.h"
+#include "bus/HostPort.h"
 #include "bus/Socketcand.h"
 #include "cli/Commands.h"
 #include "cli/Network.h"
@@ -172,20 +173,6 @@ std::string Summary(const ServeCounts& c, std::size_t held_lost) {
            std::to_string(c.refused) + " frames refused, " + std::to_string(held_lost) + " lost\n";
 }
 
-/// ADDRESS:PORT, with an IPv6 address in brackets ("[::1]:29536").
-bool ReadListen(const std::string& text, std::string& address, uint16_t& port) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos) return false;
-    address = text.substr(0, colon);
-    if (address.size() > 2 && address.front() == '[' && address.back() == ']') {
-        address = address.substr(1, address.size() - 2);
-    }
-    const auto number = WholeNumber(text.substr(colon + 1));
-    if (!number || *number < 0 || *number > 65535) return false;
-    port = static_cast<uint16_t>(*number);
-    return true;
-}
-
 }  // namespace
 
 int Commands::Serve() {
@@ -195,32 +182,36 @@ int Commands::Serve() {
     std::string address = "127.0.0.1";
     uint16_t port = socketcand::kDefaultPort;
     bool loopback = true;
-    if (listen != options_.values.end() &&
-        (!ReadListen(listen->second, address, port) || !net::ReadAddress(address, loopback))) {
-        return Usage("--listen takes an IP address and a port, 127.0.0.1:29536 or 0.0.0.0:29536");
+    if (listen != options_.values.end()) {
+        const auto read = bus::ReadHostPort(listen->second, std::nullopt, 0);  // port 0: any free one
+        if (!read || !net::ReadAddress(read->host, loopback)) {
+            return Usage("--listen takes an IP address and a port, 127.0.0.1:29536 or 0.0.0.0:29536");
+        }
+        address = read->host;
+        port = read->port;
     }
 
     BusServer server(io_, link_);
     std::string why;
-    const std::string where = (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":";
     switch (server.network().Listen(address, port, why)) {
         case net::TcpServer::Listening::Yes: break;
         case net::TcpServer::Listening::Taken:
-            return Fail(kUsage, where + std::to_string(port) +
+            return Fail(kUsage, bus::HostPortText(address, port) +
                                     " is taken by another program: end it, or choose another port with --listen");
         case net::TcpServer::Listening::NotHere:
             return Fail(kUsage, address + " is not an address of this machine: " + why);
         case net::TcpServer::Listening::Failed:
-            return Fail(kUsage, "cannot listen at " + where + std::to_string(port) + ": " + why);
+            return Fail(kUsage, "cannot listen at " + bus::HostPortText(address, port) + ": " + why);
     }
     if ((status = OpenLink()) != kDone) return status;
     port = server.network().port();
     if (options_.Has("--beacon")) server.SendBeacons(address, port);
 
-    io_.out << "serving " << socketcand::kBusName << " at " << where << port
+    const std::string where = bus::HostPortText(address, port);
+    io_.out << "serving " << socketcand::kBusName << " at " << where
             << " to socketcand clients in raw mode, until Ctrl-C\n";
     if (!loopback) {
-        io_.out << "whoever can reach " << where << port << " can send on the bus: listen there only on a network "
+        io_.out << "whoever can reach " << where << " can send on the bus: listen there only on a network "
                 << "you trust\n";
     }
     io_.out << std::flush;

@@ -532,7 +532,7 @@ public:
         if (!step) cockpit_.TakeReading(read_);
         return step;
     }
-    void Answered(const std::optional<_msg>& answer) override { read_.Answered(answer); }
+    void Answered(const std::optional<bus::Frame>& answer) override { read_.Answered(answer); }
 
 private:
     Cockpit& cockpit_;
@@ -593,7 +593,7 @@ public:
         }
         return step;
     }
-    void Answered(const std::optional<_msg>& answer) override {
+    void Answered(const std::optional<bus::Frame>& answer) override {
         write_.Answered(answer);
         if (write_.failed()) apply_.Stop();
     }

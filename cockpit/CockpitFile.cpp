@@ -4,7 +4,6 @@
 #include <cjson/cJSON.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -315,9 +314,7 @@ std::string Describe(const Difference& d) {
 }
 
 std::string KeyText(const Entry& entry) {
-    char text[40];
-    std::snprintf(text, sizeof text, "keycode 0x%02X modifier 0x%02X", entry.keycode & 0xFF, entry.modifier & 0xFF);
-    return text;
+    return "keycode 0x" + bus::Hex(entry.keycode & 0xFF, 2) + " modifier 0x" + bus::Hex(entry.modifier & 0xFF, 2);
 }
 
 }  // namespace cockpit

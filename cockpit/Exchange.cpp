@@ -80,18 +80,17 @@ std::vector<bus::Frame> Exchange::Advance(Clock::time_point now) {
 }
 
 void Exchange::Offer(const bus::Frame& frame) {
-    const _msg msg = bus::MessageOf(frame);
-    if (msg.identifier != bus::kNodeServiceAnswerId) return;
+    if (frame.id != bus::kNodeServiceAnswerId) return;
     for (Running& r : tasks_) {
         if (!r.sent) continue;
-        const bool taken = r.step->wait == Step::Wait::Answer ? modules::requests::Answers(r.step->request, msg)
-                                                              : modules::requests::Acknowledges(r.step->request, msg);
+        const bool taken = r.step->wait == Step::Wait::Answer ? modules::requests::Answers(r.step->request, frame)
+                                                              : modules::requests::Acknowledges(r.step->request, frame);
         if (!taken) continue;
         r.sent = false;
         --under_way_;
         MarkBusy(r.step->request, -1);
         r.step.reset();  // the next request goes out at the next Advance, which knows the time
-        r.task->Answered(msg);
+        r.task->Answered(frame);
         return;
     }
 }

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "bus/CanMsg.h"
 #include "cockpit/Work.h"
 
 namespace cockpit {
@@ -35,7 +34,7 @@ public:
     /// The next request; none when the task has finished.
     virtual std::optional<Step> Next() = 0;
     /// The answer to the request that Next gave; none when none came in time.
-    virtual void Answered(const std::optional<_msg>& answer) = 0;
+    virtual void Answered(const std::optional<bus::Frame>& answer) = 0;
 };
 
 struct ExchangeSettings {

@@ -28,7 +28,7 @@ public:
         steps_.pop_front();
         return s;
     }
-    void Answered(const std::optional<_msg>&) override {}
+    void Answered(const std::optional<bus::Frame>&) override {}
 
 private:
     std::deque<Step> steps_;
@@ -57,12 +57,12 @@ public:
         return Sent(Command(s.output, s.on), s.gap);
     }
 
-    void Answered(const std::optional<_msg>& answer) override {
+    void Answered(const std::optional<bus::Frame>& answer) override {
         if (!answer || finished_) return;  // without the states the outputs could not be set back: none is switched
         states_read_ = true;
         std::vector<int> on;
         for (int n = 1; n <= digital::kCount; ++n) {
-            if (modules::BitOf(answer->data[0], answer->data[1], answer->data[2], n)) on.push_back(n);
+            if (modules::BitOf(answer->data[4], answer->data[5], answer->data[6], n)) on.push_back(n);
         }
         for (int n : on) queue_.push_back({Part::Prepare, n, false, {}});
         for (int n = 1; n <= digital::kCount; ++n) {

@@ -28,8 +28,8 @@ Step Write(const bus::Frame& request, std::chrono::milliseconds gap = {}) {
     return {request, Step::Wait::Acknowledgement, 1, gap};
 }
 
-// A key answer carries modifier, usage and key in message data bytes 4-6.
-keyfile::Entry KeyOf(const _msg& answer) { return {answer.data[1], answer.data[0]}; }
+// A key answer carries modifier, usage and key in data bytes 4-6.
+keyfile::Entry KeyOf(const bus::Frame& answer) { return {answer.data[5], answer.data[4]}; }
 
 }  // namespace
 
@@ -64,10 +64,10 @@ std::optional<Step> ReadTask::Next() {
     return std::nullopt;
 }
 
-void ReadTask::Answered(const std::optional<_msg>& answer) {
+void ReadTask::Answered(const std::optional<bus::Frame>& answer) {
     if (asking_param_ != 0) {
         if (answer) {
-            record_.parameters[asking_param_] = answer->data[0];
+            record_.parameters[asking_param_] = answer->data[4];
         } else {
             unread_params_.push_back(asking_param_);
         }
@@ -204,7 +204,7 @@ void WriteTask::NextChange() {
     key_ = 0;
 }
 
-void WriteTask::Answered(const std::optional<_msg>& answer) {
+void WriteTask::Answered(const std::optional<bus::Frame>& answer) {
     Change& c = changes_[current_];
     Outcome& o = outcomes_[current_];
     if (stage_ == Stage::Write) {
@@ -227,7 +227,7 @@ void WriteTask::Answered(const std::optional<_msg>& answer) {
         }
         case Change::Kind::Parameter:
             if (!answer) return Fail(Outcome::Kind::NotReadBack);
-            if (answer->data[0] != c.to) return Fail(Outcome::Kind::ReadsOtherwise, std::to_string(answer->data[0]));
+            if (answer->data[4] != c.to) return Fail(Outcome::Kind::ReadsOtherwise, std::to_string(answer->data[4]));
             break;
         case Change::Kind::CanId: {
             const auto now = answer ? modules::IdentifyModule(*answer) : std::nullopt;

@@ -27,7 +27,7 @@ public:
     ReadTask(const Module& module, const ReadWhat& what = {});
 
     std::optional<Step> Next() override;
-    void Answered(const std::optional<_msg>& answer) override;
+    void Answered(const std::optional<bus::Frame>& answer) override;
 
     const Module& module() const { return module_; }
     const Record& record() const { return record_; }
@@ -91,7 +91,7 @@ public:
     WriteTask(const Module& module, std::vector<Change> changes);
 
     std::optional<Step> Next() override;
-    void Answered(const std::optional<_msg>& answer) override;
+    void Answered(const std::optional<bus::Frame>& answer) override;
 
     const Module& module() const { return module_; }
     const std::vector<Change>& changes() const { return changes_; }

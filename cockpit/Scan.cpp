@@ -15,9 +15,8 @@ constexpr int kLastNode = 255;
 
 std::optional<Module> DiscoveryAnswer(const bus::Frame& frame) {
     static const bus::Frame request = modules::DiscoveryRequest();
-    const _msg msg = bus::MessageOf(frame);
-    if (!modules::requests::Answers(request, msg)) return std::nullopt;
-    const auto identified = modules::IdentifyModule(msg);
+    if (!modules::requests::Answers(request, frame)) return std::nullopt;
+    const auto identified = modules::IdentifyModule(frame);
     if (!identified) return std::nullopt;
     return Module{identified->type, identified->module.node_id, identified->module.can_id};
 }

@@ -2,9 +2,10 @@
 // for cansend, which reads back as the frame it gave.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "bus/CanLog.h"
+#include "bus/LogFormats.h"
 #include "bus/NumberText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,9 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto back = bus::ReadNumber(*rebased, other);
         if (!back || *back != *value) __builtin_trap();
     }
-    if (const auto frame = bus::ParseCansend(text)) {
-        const auto again = bus::ParseCansend(bus::FormatId(*frame) + "#" + bus::FormatData(*frame));
-        if (!again || again->id != frame->id || again->data != frame->data) __builtin_trap();
+    std::string why;
+    if (const auto frame = bus::ReadFrameText(text, why)) {
+        const auto again = bus::ReadFrameText(bus::FrameText(frame->frame, frame->length), why);
+        if (!again || again->frame.id != frame->frame.id || again->frame.data != frame->frame.data ||
+            again->length != frame->length) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 
 #include "bus/CanLog.h"
 #include "bus/LogFormats.h"
+#include "bus/NumberText.h"
 #include "modules/ModuleState.h"
 
 namespace modules {
@@ -85,13 +85,7 @@ std::string SearchText(const BusReading& r) {
 }
 
 std::string SpacedData(const bus::TimedFrame& f) {
-    std::string text;
-    for (int i = 0; i < f.length; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, i == 0 ? "%02X" : " %02X", f.frame.data[static_cast<size_t>(i)]);
-        text += byte;
-    }
-    return text;
+    return bus::HexBytes(f.frame.data.data(), std::min<size_t>(f.length, 8), " ");
 }
 
 void LogSelection::Set(const bus::FilterSet& filter, const std::string& search, const BusCapture& capture) {

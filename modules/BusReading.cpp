@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bus/CanLog.h"
+#include "bus/LogFormats.h"
+#include "bus/NumberText.h"
 #include "modules/ModuleState.h"
 #include "modules/OperatingFrames.h"
 
@@ -20,13 +22,8 @@ constexpr int kHeaderBytes = 4;
 int HeaderBytes(const bus::TimedFrame& f) { return std::clamp<int>(f.length, 0, kHeaderBytes); }
 
 std::string DataText(const bus::TimedFrame& f) {
-    std::string text;
-    for (int i = 4; i < f.length; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02X", f.frame.data[static_cast<size_t>(i)]);
-        text += (i > 4 ? "." : "") + std::string(byte);
-    }
-    return text;
+    const size_t length = std::min<size_t>(f.length, 8);
+    return length > 4 ? bus::HexBytes(f.frame.data.data() + 4, length - 4, ".") : "";
 }
 
 std::string Millis(int64_t micros) {
@@ -44,13 +41,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string DataHex(const bus::TimedFrame& f) {
-    std::string hex;
-    for (int i = 0; i < f.length; ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02X", f.frame.data[static_cast<size_t>(i)]);
-        hex += byte;
-    }
-    return hex;
+    return bus::HexBytes(f.frame.data.data(), std::min<size_t>(f.length, 8));
 }
 
 /// The totals' time, rate and load: over the time read, or from the first frame to the last.
@@ -143,6 +134,10 @@ std::string ReadingJson(const BusReading& r) {
     return json + "}";
 }
 
+std::string DecodedLine(const BusReading& r, bool json) {
+    return json ? ReadingJson(r) : bus::CandumpLine(r.frame) + "  " + ReadingText(r);
+}
+
 std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped, std::optional<double> read_seconds) {
     const std::vector<bus::IdStats> ids = s.Ids();
     int width = 28;  // the meaning column, as wide as its longest meaning
@@ -164,8 +159,9 @@ std::string StatsTable(const bus::BusStatistics& s, std::size_t dropped, std::op
              Fixed(totals.seconds, 3) + " s, " + Fixed(totals.rate, 1) + " frames/s, bus load " +
              Fixed(totals.load, 1) + " % at " + std::to_string(s.bitrate()) + " bit/s\n" + std::to_string(dropped) +
              " dropped by the adapter link, " + std::to_string(s.gaps()) + " lost in gaps, " +
-             std::to_string(s.answered()) + " answers, " + std::to_string(s.late_answers()) + " late (over 100 ms), " +
-             std::to_string(s.unanswered()) + " requests unanswered\n";
+             std::to_string(s.answered()) + " answers, " + std::to_string(s.late_answers()) + " late (over " +
+             std::to_string(bus::kAnswerDeadlineMicros / 1000) + " ms), " + std::to_string(s.unanswered()) +
+             " requests unanswered\n";
     return table;
 }
 

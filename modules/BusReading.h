@@ -63,5 +63,8 @@ std::string ReadingText(const BusReading& r);
 /// (node services), code, value, module, gap, latency_ms, reading; of a frame shorter than its header, the fields it
 /// carries and "short" (its data bytes) in place of code.
 std::string ReadingJson(const BusReading& r);
+/// The line decode and monitor --decode print for a frame: its JSON object, or its candump log line, two blanks
+/// and ReadingText.
+std::string DecodedLine(const BusReading& r, bool json);
 
 }  // namespace modules

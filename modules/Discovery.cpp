@@ -10,14 +10,14 @@ bus::Frame DiscoveryRequest(uint8_t node) {
     return {bus::kNodeServiceRequestId, {node, bus::NODATA, bus::MIS, 0, 0, 0, 0, 0}};
 }
 
-std::optional<FoundModule> MatchDiscoveryAnswer(int type, const _msg& answer) {
+std::optional<FoundModule> MatchDiscoveryAnswer(int type, const bus::Frame& answer) {
     if (!IsModuleType(type)) return std::nullopt;
-    const auto can_id = static_cast<uint16_t>(answer.data[0] << 8 | answer.data[1]);
+    const auto can_id = static_cast<uint16_t>(answer.data[4] << 8 | answer.data[5]);
     if (!Info(type).Holds(can_id)) return std::nullopt;
-    return FoundModule{answer.node_id, can_id};
+    return FoundModule{answer.data[0], can_id};
 }
 
-std::optional<FoundModule> TakeDiscoveryAnswer(int type, const _msg& answer) {
+std::optional<FoundModule> TakeDiscoveryAnswer(int type, const bus::Frame& answer) {
     if (!IsModuleType(type)) {
         FindModule = 0;
         return std::nullopt;
@@ -31,17 +31,17 @@ std::optional<FoundModule> TakeDiscoveryAnswer(int type, const _msg& answer) {
     return found;
 }
 
-std::optional<IdentifiedModule> IdentifyModule(const _msg& answer) {
+std::optional<IdentifiedModule> IdentifyModule(const bus::Frame& answer) {
     for (int type = kFirstType; type <= kLastType; ++type) {
         if (auto found = MatchDiscoveryAnswer(type, answer)) return IdentifiedModule{type, *found};
     }
     return std::nullopt;
 }
 
-int RouteOperatingFrame(const _msg& msg) {
+int RouteOperatingFrame(const bus::Frame& frame) {
     for (int type : {kEncoder, kSwitch, kAnalog}) {
         const TypeInfo& info = Info(type);
-        if (info.Holds(msg.identifier) && msg.node_id == NodeIdOf(type)) {
+        if (info.Holds(frame.id) && frame.data[0] == NodeIdOf(type)) {
             return type;
         }
     }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "bus/CanMsg.h"
 #include "bus/Reports.h"
 
 namespace modules {
@@ -19,12 +18,12 @@ struct FoundModule {
 
 /// The module that a node-service answer reports, when its identifier (message data bytes 0 and 1) lies in the
 /// block of the type searched for.
-std::optional<FoundModule> MatchDiscoveryAnswer(int type, const _msg& answer);
+std::optional<FoundModule> MatchDiscoveryAnswer(int type, const bus::Frame& answer);
 
 /// What an open search does with a discovery answer: for a module of the type searched for it becomes that type's
 /// current module (node-ID, CAN-ID, found) and the search ends; a search for no module type ends at once. The
 /// module taken, if any.
-std::optional<FoundModule> TakeDiscoveryAnswer(int type, const _msg& answer);
+std::optional<FoundModule> TakeDiscoveryAnswer(int type, const bus::Frame& answer);
 
 struct IdentifiedModule {
     int type;
@@ -32,10 +31,10 @@ struct IdentifiedModule {
 };
 
 /// The type and module of a discovery answer, whatever block its identifier lies in.
-std::optional<IdentifiedModule> IdentifyModule(const _msg& answer);
+std::optional<IdentifiedModule> IdentifyModule(const bus::Frame& answer);
 
 /// The page type whose updater takes an operating frame: encoder, switch or analog frames of the current module
 /// of that type; 0 for every other frame.
-int RouteOperatingFrame(const _msg& msg);
+int RouteOperatingFrame(const bus::Frame& frame);
 
 }  // namespace modules

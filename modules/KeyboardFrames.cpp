@@ -87,9 +87,9 @@ bus::Frame TestFrame(uint8_t can_id_low, uint8_t node) {
     return {static_cast<uint16_t>(0x700 + can_id_low), {node, bus::UCHAR2, bus::MCS, 0, 0, 0x55, 0, 0}};
 }
 
-KeyAnswer TakeKeyAnswer(const _msg& answer_frame) {
-    const uint8_t key = answer_frame.data[2];
-    const KeyAnswer answer{key, answer_frame.data[1], answer_frame.data[0], key >= 1 && key <= kKeys};
+KeyAnswer TakeKeyAnswer(const bus::Frame& answer_frame) {
+    const uint8_t key = answer_frame.data[6];
+    const KeyAnswer answer{key, answer_frame.data[5], answer_frame.data[4], key >= 1 && key <= kKeys};
     if (answer.stored) {
         Keycodes[answer.key] = answer.usage;
         Modifiers[answer.key] = answer.modifier;

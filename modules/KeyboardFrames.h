@@ -48,7 +48,7 @@ struct KeyAnswer {
 
 /// Takes a key answer (modifier, usage, key in data bytes 4-6) into the key table. A key number above 23 ends the
 /// collection of answers.
-KeyAnswer TakeKeyAnswer(const _msg& answer_frame);
+KeyAnswer TakeKeyAnswer(const bus::Frame& answer);
 
 /// The key table all zero, no collection running.
 void Reset();

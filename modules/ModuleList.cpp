@@ -16,11 +16,12 @@ std::optional<SeenModule> ModuleList::Take(const BusReading& r) {
         for (SeenModule& m : modules_) {
             if (m.node != node) continue;
             m.last_seen = f.micros;
-            if (f.frame.data[2] == bus::MIS && f.frame.data[3] == kOffset) m.offset = f.frame.data[4];
+            if (f.frame.data[2] == bus::MIS && f.frame.data[3] == kOffset && PageHasParameter(m.type, kOffset)) {
+                m.offset = f.frame.data[4];
+            }
         }
-        const auto identified = f.frame.data[2] == bus::MIS && f.frame.data[3] == 0
-                                    ? IdentifyModule(bus::MessageOf(f.frame))
-                                    : std::nullopt;
+        const auto identified =
+            f.frame.data[2] == bus::MIS && f.frame.data[3] == 0 ? IdentifyModule(f.frame) : std::nullopt;
         if (!identified) return std::nullopt;
         const auto same = [&](const SeenModule& m) {
             return m.type == identified->type && m.node == identified->module.node_id;

@@ -34,18 +34,17 @@ std::string Text(const analog::Value& value) {
 }  // namespace
 
 std::optional<Operation> OperationOf(const bus::Frame& frame, int length, std::optional<uint8_t> offset) {
-    const _msg msg = bus::MessageOf(frame);
     const uint8_t off = offset.value_or(kFactoryOffset);
     if (Info(kEncoder).Holds(frame.id)) {
         if (length < kActionLength) return std::nullopt;
-        if (const auto event = encoder::Decode(msg, off)) return *event;
+        if (const auto event = encoder::Decode(frame, off)) return *event;
     } else if (Info(kSwitch).Holds(frame.id)) {
         if (length < kActionLength) return std::nullopt;
-        const switches::Change change = switches::Decode(msg, off);
+        const switches::Change change = switches::Decode(frame, off);
         if (change.number >= 1 && change.number <= switches::kCount) return change;
     } else if (Info(kAnalog).Holds(frame.id)) {
         if (length < kValueLength) return std::nullopt;
-        if (const auto value = analog::Decode(msg, off)) return *value;
+        if (const auto value = analog::Decode(frame, off)) return *value;
     }
     return std::nullopt;
 }

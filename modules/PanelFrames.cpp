@@ -17,12 +17,12 @@ bus::Frame EventFrame(const Sender& from, int encoder, uint8_t counter, uint8_t 
     return {IdOf(from), {from.node_id, bus::BCHAR, CodeOf(encoder, from.offset), counter, action, 0, 0, 0}};
 }
 
-std::optional<Event> Decode(const _msg& msg, uint8_t offset) {
-    const int n = ItemOf(msg.service_code, offset);
-    const uint8_t action = msg.data[0] & 0x7F;
+std::optional<Event> Decode(const bus::Frame& frame, uint8_t offset) {
+    const int n = ItemOf(frame.data[2], offset);
+    const uint8_t action = frame.data[4] & 0x7F;
     if (n < 1 || n > 8) return std::nullopt;
     if (action != kStepUp && action != kStepDown && action != kPressed && action != kReleased) return std::nullopt;
-    return Event{n, action, (msg.data[0] & kFastBit) != 0};
+    return Event{n, action, (frame.data[4] & kFastBit) != 0};
 }
 
 }  // namespace encoder
@@ -35,7 +35,7 @@ bus::Frame SwitchFrame(const Sender& from, int number, uint8_t counter, bool on)
         {from.node_id, bus::BCHAR, CodeOf(number, from.offset), counter, static_cast<uint8_t>(on ? 1 : 2), 0, 0, 0}};
 }
 
-Change Decode(const _msg& msg, uint8_t offset) { return {ItemOf(msg.service_code, offset), msg.data[0] == 1}; }
+Change Decode(const bus::Frame& frame, uint8_t offset) { return {ItemOf(frame.data[2], offset), frame.data[4] == 1}; }
 
 bus::Frame StatesRequest(uint8_t node_id) {
     return {bus::kNodeServiceRequestId, {node_id, bus::NODATA, bus::MIS, kStatesCode, 0, 0, 0, 0}};
@@ -52,10 +52,10 @@ bus::Frame ValueFrame(const Sender& from, int index, uint8_t counter, uint16_t v
              static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field & 0xFF), 0, 0}};
 }
 
-std::optional<Value> Decode(const _msg& msg, uint8_t offset) {
-    const int n = ItemOf(msg.service_code, offset);
+std::optional<Value> Decode(const bus::Frame& frame, uint8_t offset) {
+    const int n = ItemOf(frame.data[2], offset);
     if (n < 1 || n > kCount) return std::nullopt;
-    return Value{n, static_cast<uint16_t>((msg.data[0] << 8 | msg.data[1]) >> 4)};
+    return Value{n, static_cast<uint16_t>((frame.data[4] << 8 | frame.data[5]) >> 4)};
 }
 
 bus::Frame StateRequest(uint8_t node_id) {

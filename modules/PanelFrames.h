@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "bus/CanMsg.h"
 #include "bus/Reports.h"
 
 namespace modules {
@@ -36,7 +35,7 @@ struct Event {
 };
 
 /// The event of a received frame; none for an encoder outside 1-8 or an unknown action.
-std::optional<Event> Decode(const _msg& msg, uint8_t offset);
+std::optional<Event> Decode(const bus::Frame& frame, uint8_t offset);
 
 }  // namespace encoder
 
@@ -53,7 +52,7 @@ struct Change {
     int number;  ///< (code - offset + 1) modulo 256; a switch only when 1-24
     bool on;
 };
-Change Decode(const _msg& msg, uint8_t offset);
+Change Decode(const bus::Frame& frame, uint8_t offset);
 
 /// The request for the states of all 24 switches.
 bus::Frame StatesRequest(uint8_t node_id);
@@ -72,7 +71,7 @@ struct Value {
     int number;  ///< 1-16
     uint16_t value;
 };
-std::optional<Value> Decode(const _msg& msg, uint8_t offset);
+std::optional<Value> Decode(const bus::Frame& frame, uint8_t offset);
 
 /// The state transmission request.
 bus::Frame StateRequest(uint8_t node_id);

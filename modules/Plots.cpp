@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "bus/Decoding.h"
+#include "bus/NumberText.h"
 #include "bus/StandardIds.h"
 #include "modules/BusCapture.h"
 #include "modules/BusReading.h"
@@ -53,9 +54,7 @@ std::string NameOf(const PlotKey& key) {
         case PlotItem::Knob: item = " knob "; break;
     }
     if (key.item != PlotItem::Value) return MeaningOf(key.id, key.node) + item + std::to_string(key.index);
-    char text[16];
-    std::snprintf(text, sizeof text, "%03X node %u", key.id, key.node);
-    std::string name = text;
+    std::string name = bus::Hex(key.id, 3) + " node " + std::to_string(key.node);
     const bus::StandardId* standard = bus::ClassOf(key.id) == bus::IdClass::NOD ? bus::StandardIdOf(key.id) : nullptr;
     if (standard != nullptr) name += " " + bus::NameInText(*standard);
     if (key.index > 0) name += " [" + std::to_string(key.index) + "]";

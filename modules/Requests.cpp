@@ -58,42 +58,43 @@ void Stopwatch::Pause() {
 
 long Stopwatch::Time() const { return static_cast<long>((paused_ ? paused_at_ : NowMillis()) - started_); }
 
-bool IsAnswer(const _msg& msg) { return service == 1 && msg.identifier == bus::kNodeServiceAnswerId; }
+bool IsAnswer(const bus::Frame& frame) { return service == 1 && frame.id == bus::kNodeServiceAnswerId; }
 
-bool Acknowledges(const bus::Frame& write, const _msg& answer) {
+bool Acknowledges(const bus::Frame& write, const bus::Frame& answer) {
     const uint8_t node = write.data[0], service_code = write.data[2], code = write.data[3];
-    if (answer.identifier != bus::kNodeServiceAnswerId || answer.service_code != service_code) return false;
-    return node == 0 || answer.node_id == node || (service_code == bus::NIS && answer.node_id == code);
+    const uint8_t answering = answer.data[0];
+    if (answer.id != bus::kNodeServiceAnswerId || answer.data[2] != service_code) return false;
+    return node == 0 || answering == node || (service_code == bus::NIS && answering == code);
 }
 
-bool Answers(const bus::Frame& request, const _msg& answer) {
+bool Answers(const bus::Frame& request, const bus::Frame& answer) {
     const uint8_t service_code = request.data[2], code = request.data[3];
     if (!Acknowledges(request, answer)) return false;
     if (service_code != bus::MIS && service_code != bus::MCS) return true;
-    if (answer.message_code != code) return false;
-    return code != modules::keyboard::kAssignmentCode || answer.data[2] == request.data[6];
+    if (answer.data[3] != code) return false;
+    return code != modules::keyboard::kAssignmentCode || answer.data[6] == request.data[6];  // the key
 }
 
-void DispatchAnswer(const _msg& msg, AnswerTargets& targets) {
+void DispatchAnswer(const bus::Frame& answer, AnswerTargets& targets) {
     targets.PauseResponseStopwatch();
     for (auto& flag : GetParameter) {
         if (flag && targets.UpdateParameter()) flag = 0;
     }
-    if (ParseKeycode && msg.data_type != 0) targets.UpdateKeys();
+    if (ParseKeycode && answer.data[1] != 0) targets.UpdateKeys();  // its data type
     if (FindModule != 0) targets.SeekModule(static_cast<unsigned>(FindModule));
 
-    const uint8_t b4 = msg.data[0], b5 = msg.data[1], b6 = msg.data[2];
-    if (GetOpenDrain && msg.message_code == modules::digital::kOcStatesCode) {
+    const uint8_t b4 = answer.data[4], b5 = answer.data[5], b6 = answer.data[6], code = answer.data[3];
+    if (GetOpenDrain && code == modules::digital::kOcStatesCode) {
         targets.UpdateOpenDrain(b4, b5, b6);
         targets.RepeatMonitorLine();
         GetOpenDrain = 0;
     }
-    if (GetOutputState && msg.message_code == modules::digital::kOutputStatesCode) {
+    if (GetOutputState && code == modules::digital::kOutputStatesCode) {
         targets.UpdateOutputState(b4, b5, b6);
         targets.RepeatMonitorLine();
         GetOutputState = 0;
     }
-    if (GetSwitchStates && msg.message_code == modules::switches::kStatesCode) {
+    if (GetSwitchStates && code == modules::switches::kStatesCode) {
         targets.UpdateSwitchStates(b4, b5, b6);
         targets.RepeatMonitorLine();
         GetSwitchStates = 0;

@@ -61,20 +61,20 @@ public:
 };
 
 /// True when the frame is a node-service answer that waiting requests may take.
-bool IsAnswer(const _msg& msg);
+bool IsAnswer(const bus::Frame& frame);
 
 /// True when a node-service answer comes from the node a request addressed (any node for node 0; the old or the
 /// new node-ID for a node-ID setting), with the request's service code and, for the information and configuration
 /// services, its message code and, for a key assignment, its key.
-bool Answers(const bus::Frame& request, const _msg& answer);
+bool Answers(const bus::Frame& request, const bus::Frame& answer);
 
 /// True when a node-service answer comes from the node a write addressed (the old or the new node-ID for a node-ID
 /// setting) with the write's service code: what a module puts into its answer to a write is not fixed, so that is
 /// all it tells. Whether the write took effect is for a read to show.
-bool Acknowledges(const bus::Frame& write, const _msg& answer);
+bool Acknowledges(const bus::Frame& write, const bus::Frame& answer);
 
 /// Offers an answer to every pending request, in the fixed order, clearing the flags of those that take it.
-void DispatchAnswer(const _msg& msg, AnswerTargets& targets);
+void DispatchAnswer(const bus::Frame& answer, AnswerTargets& targets);
 
 enum class TimeoutOutcome { None, SearchEnded, NoResponse };
 

@@ -112,7 +112,7 @@ void MireloFrame::UpdateKeystroke(unsigned char usage, unsigned char modifier) {
         Choice2->SetSelection(usage);
     } else {
         Choice2->SetSelection(wxNOT_FOUND);
-        SetStatus(wxString::Format("Usage ID 0x%02X has no name in the list", usage));
+        SetStatus("Usage ID 0x" + bus::Hex(usage, 2) + " has no name in the list");
     }
     for (int bit = 0; bit < 8; ++bit) {
         ModifierBoxes[bit]->SetValue((modifier & keyboard::kModifierBits[bit].value) != 0);

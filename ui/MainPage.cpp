@@ -88,7 +88,7 @@ void MireloFrame::BuildMainPage(wxPanel* panel) {
 
     Choice3 = new wxChoice(panel, ID_CHOICE3, wxPoint(216, 104), wxSize(80, 23), 0, nullptr, 0);
     ui::MeasureShownItemOnly(Choice3);
-    for (const char* name : bus::kDataTypeNames) Choice3->Append(wxGetTranslation(name));
+    for (const bus::DataTypeInfo& type : bus::kDataTypes) Choice3->Append(wxGetTranslation(type.name));
     Choice3->SetSelection(0);
     Choice3->SetToolTip(_("Select a Data Type"));
     ui::MakeCompact(Choice3);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bus/LogFormats.h"
+
 namespace {
 
 struct CansendCase {
@@ -13,10 +15,13 @@ struct CansendCase {
 class Cansend : public ::testing::TestWithParam<CansendCase> {};
 
 TEST_P(Cansend, ReadsWhatCansendTakesAndPadsToEightBytes) {
-    const auto frame = bus::ParseCansend(GetParam().text);
-    ASSERT_EQ(frame.has_value(), GetParam().valid);
+    std::string why;
+    const auto frame = bus::ReadFrameText(GetParam().text, why);
+    ASSERT_EQ(frame.has_value(), GetParam().valid) << why;
     if (frame) {
-        EXPECT_EQ(bus::FormatId(*frame) + "#" + bus::FormatData(*frame), GetParam().frame);
+        EXPECT_EQ(bus::FormatId(frame->frame) + "#" + bus::FormatData(frame->frame), GetParam().frame);
+    } else {
+        EXPECT_NE(why, "");
     }
 }
 
@@ -38,7 +43,7 @@ TEST(Log, ClockStartsAtTheHostTimeAndCarriesTheAdapterClockAcrossItsWrap) {
     EXPECT_EQ(clock.HostMicros(0xFFFFFF00, 1000000000000000), 1000000000000000);
     EXPECT_EQ(clock.HostMicros(0xFFFFFFFF, 5), 1000000000000255);  // later host times do not move it
     EXPECT_EQ(clock.HostMicros(0x00000010, 5), 1000000000000272);
-    EXPECT_EQ(bus::FormatLogLine(1000000000000272, {0x7D1, {4, 0x0C, 0x0C, 0, 7, 8, 0, 0}}),
+    EXPECT_EQ(bus::CandumpLine({1000000000000272, {0x7D1, {4, 0x0C, 0x0C, 0, 7, 8, 0, 0}}, 8}),
               "(1000000000.000272) mirelo0 7D1#040C0C0007080000");
 }
 

@@ -20,7 +20,9 @@ public:
         if (left_-- <= 0) return std::nullopt;
         return cockpit::Step{{0x7D0, {node_, 0, 12, 1, 0, 0, 0, 0}}, cockpit::Step::Wait::Answer, tries_, {}};
     }
-    void Answered(const std::optional<_msg>& answer) override { answers.push_back(answer ? answer->data[0] : -1); }
+    void Answered(const std::optional<bus::Frame>& answer) override {
+        answers.push_back(answer ? answer->data[4] : -1);
+    }
     std::vector<int> answers;
 
 private:
@@ -91,7 +93,7 @@ public:
         ++asked;
         return cockpit::Step{{0x7D0, {node_, 0, 12, 1, 0, 0, 0, 0}}, cockpit::Step::Wait::Answer, 1, gap_};
     }
-    void Answered(const std::optional<_msg>&) override {}
+    void Answered(const std::optional<bus::Frame>&) override {}
     int asked = 0;
 
 private:

@@ -58,24 +58,25 @@ std::vector<std::pair<int, int>> Pairs(const std::vector<keyfile::Entry>& keys) 
     return pairs;
 }
 
-// A module's reading as its answers give it: each parameter asked answered with its value in message data byte 0,
-// each key with modifier, usage and key in data bytes 0-2; what values and keys lack goes unanswered.
+// A module's reading as its answers give it: each parameter asked answered with its value in data byte 4, each
+// key with modifier, usage and key in data bytes 4-6; what values and keys lack goes unanswered.
 cockpit::ReadTask ReadOf(const Module& m, std::map<int, int> values, std::vector<keyfile::Entry> keys = {}) {
     cockpit::ReadTask read(m);
     while (const auto step = read.Next()) {
-        const _msg ask = bus::MessageOf(step->request);
-        std::optional<_msg> answer;
-        if (ask.message_code == 5 && m.type == 4) {
-            const int k = ask.data[2];
+        const bus::Frame& ask = step->request;
+        const uint8_t code = ask.data[3];
+        std::optional<bus::Frame> answer;
+        if (code == 5 && m.type == 4) {
+            const int k = ask.data[6];
             if (k <= static_cast<int>(keys.size())) {
-                answer = _msg{};
-                answer->data[0] = static_cast<uint8_t>(keys[k - 1].modifier);
-                answer->data[1] = static_cast<uint8_t>(keys[k - 1].keycode);
-                answer->data[2] = static_cast<uint8_t>(k);
+                answer = bus::Frame{};
+                answer->data[4] = static_cast<uint8_t>(keys[k - 1].modifier);
+                answer->data[5] = static_cast<uint8_t>(keys[k - 1].keycode);
+                answer->data[6] = static_cast<uint8_t>(k);
             }
-        } else if (values.count(ask.message_code)) {
-            answer = _msg{};
-            answer->data[0] = static_cast<uint8_t>(values[ask.message_code]);
+        } else if (values.count(code)) {
+            answer = bus::Frame{};
+            answer->data[4] = static_cast<uint8_t>(values[code]);
         }
         read.Answered(answer);
     }

@@ -69,7 +69,7 @@ protected:
 TEST_P(KeyAnswers, FillTheTableOnlyForKeysOneToTwentyFour) {
     const KeyAnswerCase c = GetParam();
     ParseKeycode = 1;
-    const auto input = bus::MessageOf({0x7D1, {4, 0x1B, 0x0C, 0x05, 0x11, 0x2C, c.key, 0}});
+    const bus::Frame input{0x7D1, {4, 0x1B, 0x0C, 0x05, 0x11, 0x2C, c.key, 0}};
     const keyboard::KeyAnswer answer = keyboard::TakeKeyAnswer(input);
     EXPECT_EQ(answer.key, c.key);
     EXPECT_EQ(answer.stored, c.stored);

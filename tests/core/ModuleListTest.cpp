@@ -55,4 +55,20 @@ TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
     EXPECT_EQ(list.modules().size(), 3u);
 }
 
+// Only the modules that have an offset get one: a display answering a read of parameter 1 (the configuration
+// window asks it, as it asks every module it finds) has none, as scan shows.
+TEST(ModuleList, OnlyModulesWithAnOffsetGetOne) {
+    modules::ModuleList list;
+    ASSERT_TRUE(list.Take(At(1, 0x7D1, {0x06, 0x0C, 0x0C, 0x00, 0x07, 0x40, 0xA5, 0x5A})).has_value());
+    ASSERT_TRUE(list.Take(At(2, 0x7D1, {0x06, 0x0C, 0x0C, 0x00, 0x07, 0x28, 0xA5, 0x5A})).has_value());
+    list.Take(At(3, 0x7D1, {0x06, 0x0A, 0x0C, 0x01, 0x2A, 0x00, 0x00, 0x00}));  // node 6's parameter 1: 42
+    const auto& m = list.modules();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].type, modules::kDigital);
+    EXPECT_EQ(m[0].offset, 42);
+    EXPECT_EQ(m[1].type, modules::kDisplay);
+    EXPECT_EQ(m[1].offset, std::nullopt);
+    EXPECT_EQ(m[1].last_seen, 3);
+}
+
 }  // namespace

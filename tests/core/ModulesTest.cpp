@@ -20,7 +20,7 @@ class DiscoveryMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(DiscoveryMatch, OnlyTheTypesIdentifierBlockMatches) {
     const auto& c = GetParam();
-    const auto answer = bus::MessageOf({0x7D1, {9, 12, 12, 0, c.id_high, c.id_low, 0, 0}});
+    const bus::Frame answer{0x7D1, {9, 12, 12, 0, c.id_high, c.id_low, 0, 0}};
     const auto found = modules::MatchDiscoveryAnswer(c.type, answer);
     ASSERT_EQ(found.has_value(), c.matches) << c.type << " " << int(c.id_high) << " " << int(c.id_low);
     if (found) {
@@ -98,12 +98,7 @@ TEST(OperatingFrames, GoToThePageOfTheCurrentModuleOnly) {
     actual_nodeID_encoder = 5;
     actual_nodeID_switch = 6;
     actual_nodeID_analog = 7;
-    auto frame = [](uint16_t id, uint8_t node) {
-        _msg m;
-        m.identifier = id;
-        m.node_id = node;
-        return m;
-    };
+    auto frame = [](uint16_t id, uint8_t node) { return bus::Frame{id, {node, 0, 0, 0, 0, 0, 0, 0}}; };
     EXPECT_EQ(modules::RouteOperatingFrame(frame(0x70C, 5)), 1);
     EXPECT_EQ(modules::RouteOperatingFrame(frame(0x70C, 4)), 0) << "another node";
     EXPECT_EQ(modules::RouteOperatingFrame(frame(0x708, 5)), 1);

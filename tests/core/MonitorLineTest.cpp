@@ -4,16 +4,7 @@
 
 namespace {
 
-_msg Message(uint16_t id, std::array<uint8_t, 8> bytes) {
-    _msg m;
-    m.identifier = id;
-    m.node_id = bytes[0];
-    m.data_type = bytes[1];
-    m.service_code = bytes[2];
-    m.message_code = bytes[3];
-    for (int i = 0; i < 4; ++i) m.data[i] = bytes[4 + i];
-    return m;
-}
+bus::Frame Message(uint16_t id, std::array<uint8_t, 8> bytes) { return {id, bytes}; }
 
 struct DistanceCase {
     uint32_t micros;
@@ -33,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, MonitorDistance,
                                            DistanceCase{100000000, "-----"}, DistanceCase{0xFFFFFFFF, "-----"}));
 
 TEST(MonitorLine, ColumnsStandUnderTheHeaders) {
-    const _msg m = Message(0x7D1, {0x0A, 0x00, 0x0C, 0x07, 0x00, 0x00, 0x00, 0x05});
+    const bus::Frame m = Message(0x7D1, {0x0A, 0x00, 0x0C, 0x07, 0x00, 0x00, 0x00, 0x05});
     EXPECT_EQ(bus::FormatMonitorLine(m, 12345), "7D1  0A 00 0C 07  00 00 00 05     12\n");
     EXPECT_EQ(bus::FormatMonitorLine(m, 12345).size(), 37u);
     EXPECT_EQ(bus::FormatMonitorLine(Message(0x00F, {0xFF, 1, 2, 3, 4, 5, 6, 0xAB}), 0),

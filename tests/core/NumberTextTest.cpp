@@ -63,4 +63,44 @@ INSTANTIATE_TEST_SUITE_P(
                       RebaseCase{"80000000", 16, 10, 2, "-2147483648"}, RebaseCase{"12ab", 10, 16, 2, "0C"},
                       RebaseCase{"-", 10, 16, 2, std::nullopt}, RebaseCase{"xyz", 16, 10, 2, std::nullopt}));
 
+// The words of logs, filters and socketcand: digits only, the whole word, within the digits allowed.
+TEST(ReadDigits, ReadsOnlyAWholeWordOfDigits) {
+    struct Case {
+        const char* word;
+        int base;
+        std::size_t max_digits;
+        std::optional<uint32_t> value;
+    };
+    const Case cases[] = {
+        {"7d0", 16, 3, 0x7D0},
+        {"7D0", 16, 3, 0x7D0},
+        {"FFFFFFFF", 16, 8, 0xFFFFFFFF},
+        {"0042", 10, 4, 42},
+        {"4294967295", 10, 10, UINT32_MAX},
+        {"7D0", 16, 2, std::nullopt},
+        {"", 16, 8, std::nullopt},
+        {"0x7D0", 16, 8, std::nullopt},
+        {"+5", 10, 8, std::nullopt},
+        {"-5", 10, 8, std::nullopt},
+        {" 5", 10, 8, std::nullopt},
+        {"5 ", 10, 8, std::nullopt},
+        {"1A", 10, 8, std::nullopt},
+        {"1G", 16, 8, std::nullopt},
+        {"4294967296", 10, 10, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bus::ReadDigits(c.word, c.base, c.max_digits), c.value) << c.word << " in base " << c.base;
+    }
+    EXPECT_EQ(bus::ReadDigits("00000000000000000001", 10), 1u);  // no limit unless one is named
+}
+
+TEST(HexBytes, WritesTwoUpperCaseDigitsAByteWithWhatGoesBetween) {
+    const uint8_t bytes[] = {0x0A, 0xF0, 0x3C, 0xA5, 0x5A, 0x01, 0xBE, 0xEF};
+    EXPECT_EQ(bus::HexBytes(bytes, 8), "0AF03CA55A01BEEF");
+    EXPECT_EQ(bus::HexBytes(bytes, 8, " "), "0A F0 3C A5 5A 01 BE EF");
+    EXPECT_EQ(bus::HexBytes(bytes + 4, 4, "."), "5A.01.BE.EF");
+    EXPECT_EQ(bus::HexBytes(bytes, 1, " "), "0A");
+    EXPECT_EQ(bus::HexBytes(bytes, 0, " "), "");
+}
+
 }  // namespace

@@ -11,15 +11,7 @@ namespace {
 
 using modules::Sender;
 
-_msg Received(uint8_t code, uint8_t b4, uint8_t b5 = 0) {
-    _msg m;
-    m.identifier = 0x708;
-    m.node_id = 5;
-    m.service_code = code;
-    m.data[0] = b4;
-    m.data[1] = b5;
-    return m;
-}
+bus::Frame Received(uint8_t code, uint8_t b4, uint8_t b5 = 0) { return {0x708, {5, 0, code, 0, b4, b5, 0, 0}}; }
 
 TEST(EncoderFrames, CarryNodeBcharItemCounterAndAction) {
     EXPECT_EQ(Text(modules::encoder::EventFrame({0x08, 5, 16}, 3, 0x41, 4)), "708: 05 0B 12 41 04 00 00 00");

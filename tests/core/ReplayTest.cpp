@@ -20,7 +20,9 @@ std::vector<uint16_t> Ids(const std::vector<bus::TimedFrame>& frames) {
 
 TEST(Replay, FramesAreDueWithTheirSpacingAtTheSpeedAsked) {
     bus::Replay once(Frames(), 1, false);
+    EXPECT_EQ(once.next_due(), 0);
     EXPECT_EQ(Ids(once.Due(0)), (std::vector<uint16_t>{0x708}));
+    EXPECT_EQ(once.next_due(), 20000);
     EXPECT_EQ(Ids(once.Due(19999)), (std::vector<uint16_t>{}));
     EXPECT_EQ(Ids(once.Due(20000)), (std::vector<uint16_t>{0x7D0, 0x709}));
     EXPECT_FALSE(once.done());
@@ -30,6 +32,7 @@ TEST(Replay, FramesAreDueWithTheirSpacingAtTheSpeedAsked) {
 
     bus::Replay fast(Frames(), 2, false);
     EXPECT_EQ(Ids(fast.Due(10000)), (std::vector<uint16_t>{0x708, 0x7D0, 0x709}));
+    EXPECT_EQ(fast.next_due(), 20500);
     EXPECT_EQ(Ids(fast.Due(20500)), (std::vector<uint16_t>{0x12C}));
 }
 
@@ -38,6 +41,7 @@ TEST(Replay, ALoopStartsAgainRightAfterTheLastFrame) {
     // The second pass starts with the last frame of the first: its first frame goes at once.
     EXPECT_EQ(Ids(loop.Due(41000)), (std::vector<uint16_t>{0x708, 0x7D0, 0x709, 0x12C, 0x708}));
     EXPECT_EQ(Ids(loop.Due(41000)), (std::vector<uint16_t>{}));
+    EXPECT_EQ(loop.next_due(), 61000);
     EXPECT_EQ(Ids(loop.Due(61000)), (std::vector<uint16_t>{0x7D0, 0x709}));
     EXPECT_FALSE(loop.done());
     EXPECT_EQ(loop.sent(), 7u);

@@ -28,6 +28,10 @@ TEST(InputReport, CarriesIdentifierBytesAndBigEndianTimestamp) {
     EXPECT_EQ(m.service_code, 0x12);
     EXPECT_EQ(m.message_code, 0x33);
     EXPECT_EQ(std::vector<uint8_t>(m.data, m.data + 4), (std::vector<uint8_t>{0xC4, 0x55, 0xE6, 0x77}));
+    // and the window's copy hands the core the frame it came from
+    const bus::Frame back = m;
+    EXPECT_EQ(back.id, received.frame.id);
+    EXPECT_EQ(back.data, received.frame.data);
 }
 
 TEST(InputReport, TimestampUsesAllThirtyTwoBits) {

@@ -41,17 +41,8 @@ private:
     }
 };
 
-_msg Answer(uint8_t data_type, uint8_t message_code) {
-    _msg m;
-    m.identifier = 0x7D1;
-    m.node_id = 4;
-    m.data_type = data_type;
-    m.service_code = 12;
-    m.message_code = message_code;
-    m.data[0] = 0x11;
-    m.data[1] = 0x22;
-    m.data[2] = 0x33;
-    return m;
+bus::Frame Answer(uint8_t data_type, uint8_t message_code) {
+    return {0x7D1, {4, data_type, 12, message_code, 0x11, 0x22, 0x33, 0}};
 }
 
 class AnswerDispatch : public ::testing::Test {
@@ -66,8 +57,8 @@ protected:
 
 TEST_F(AnswerDispatch, OnlyNodeServiceAnswersWhileServiceIsSetAreDispatched) {
     EXPECT_TRUE(requests::IsAnswer(Answer(0, 0)));
-    _msg other = Answer(0, 0);
-    other.identifier = 0x7D0;
+    bus::Frame other = Answer(0, 0);
+    other.id = 0x7D0;
     EXPECT_FALSE(requests::IsAnswer(other));
     service = 0;
     EXPECT_FALSE(requests::IsAnswer(Answer(0, 0)));
@@ -179,10 +170,10 @@ TEST(ResponseStopwatch, CountsFromItsStartAndStandsStillOncePaused) {
 }
 
 TEST(CodeTables, HaveTheStandardNumbering) {
-    EXPECT_STREQ(bus::kDataTypeNames[0], "NODATA");
-    EXPECT_STREQ(bus::kDataTypeNames[10], "UCHAR");
-    EXPECT_STREQ(bus::kDataTypeNames[27], "UCHAR3");
-    EXPECT_STREQ(bus::kDataTypeNames[31], "DOUBLEL");
+    EXPECT_STREQ(bus::kDataTypes[0].name, "NODATA");
+    EXPECT_STREQ(bus::kDataTypes[10].name, "UCHAR");
+    EXPECT_STREQ(bus::kDataTypes[27].name, "UCHAR3");
+    EXPECT_STREQ(bus::kDataTypes[31].name, "DOUBLEL");
     EXPECT_STREQ(bus::kServiceCodeNames[11], "NIS");
     EXPECT_STREQ(bus::kServiceCodeNames[12], "MIS");
     EXPECT_STREQ(bus::kServiceCodeNames[14], "CSS");
@@ -192,9 +183,7 @@ TEST(CodeTables, HaveTheStandardNumbering) {
 TEST(Answers, TakeOnlyTheAnswerOfTheNodeServiceAndCodeAsked) {
     const bus::Frame read{0x7D0, {5, 0, 12, 2, 0, 0, 0, 0}};  // threshold of node 5
     const auto answer = [](uint16_t id, uint8_t node, uint8_t service, uint8_t code, uint8_t key = 0) {
-        _msg m;
-        m.identifier = id, m.node_id = node, m.service_code = service, m.message_code = code, m.data[2] = key;
-        return m;
+        return bus::Frame{id, {node, 0, service, code, 0, 0, key, 0}};
     };
     EXPECT_TRUE(requests::Answers(read, answer(0x7D1, 5, 12, 2)));
     EXPECT_FALSE(requests::Answers(read, answer(0x7D0, 5, 12, 2)));

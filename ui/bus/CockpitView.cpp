@@ -16,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "bus/NumberText.h"
 #include "modules/ModuleState.h"
 #include "modules/NodeServices.h"
 #include "ui/Dialogs.h"
@@ -566,7 +567,7 @@ wxString CockpitView::Cell(long row, long column) const {
         case kLabel: return Utf8(r.label);
         case kType: return Utf8(modules::CommandName(r.module.type));
         case kNode: return wxString::Format("%u", r.module.node);
-        case kCanId: return wxString::Format("%03X", r.module.can_id);
+        case kCanId: return bus::Hex(r.module.can_id, 3);
         case kParameters: return Parameters(r);
         case kKeys: return Keys(r);
         case kSeen: {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bus/Decoding.h"
+#include "bus/NumberText.h"
 #include "modules/BusReading.h"
 #include "ui/Accessible.h"
 #include "ui/bus/Views.h"
@@ -83,7 +84,8 @@ wxString DataWithChanges(const bus::IdStats& s) {
     wxString text;
     for (int i = 0; i < s.last_frame.length; ++i) {
         const bool changed = (s.changed >> i & 1) != 0;
-        text += wxString::Format(changed ? "[%02X]" : "%02X", s.last_frame.frame.data[static_cast<size_t>(i)]);
+        const std::string byte = bus::HexBytes(&s.last_frame.frame.data[static_cast<size_t>(i)], 1);
+        text += changed ? "[" + byte + "]" : byte;
         if (i + 1 < s.last_frame.length) text += ' ';
     }
     return text;
@@ -182,7 +184,7 @@ wxString IdentifiersView::Cell(long row, long column) const {
     if (row < 0 || row >= rows()) return "";
     const bus::IdStats& s = rows_[static_cast<size_t>(row)];
     switch (column) {
-        case kId: return wxString::Format("%03X", s.id);
+        case kId: return bus::Hex(s.id, 3);
         case kNode: return wxString::Format("%u", s.node);
         case kClass: return bus::ClassName(bus::ClassOf(s.id));
         case kMeaning: return modules::MeaningOf(s.id, s.node);

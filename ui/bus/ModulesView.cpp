@@ -4,6 +4,7 @@
 
 #include "bus/CanLog.h"
 #include "bus/Decoding.h"
+#include "bus/NumberText.h"
 #include "modules/ModuleState.h"
 #include "ui/bus/Views.h"
 
@@ -52,7 +53,7 @@ wxString ModulesView::ModuleCell(long row, long column) const {
     switch (column) {
         case kType: return modules::CommandName(m.type);
         case kNode: return wxString::Format("%u", m.node);
-        case kCanId: return wxString::Format("%03X", m.can_id);
+        case kCanId: return bus::Hex(m.can_id, 3);
         case kOffset:
             if (!m.answered) return "not scanned";
             return m.offset ? wxString::Format("%u", *m.offset) : wxString("-");
@@ -66,7 +67,7 @@ wxString ModulesView::RequestCell(long row, long column) const {
     const bus::Exchange& e = exchanges_[static_cast<size_t>(row)];
     switch (column) {
         case kSent: return bus::FormatTime(e.sent);
-        case kRequest: return wxString::Format("%03X", e.request_id);
+        case kRequest: return bus::Hex(e.request_id, 3);
         case kRequestNode: return wxString::Format("%u", e.node);
         case kService: return bus::ServiceName(e.service);
         case kAnswer:

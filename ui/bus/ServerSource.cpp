@@ -1,46 +1,24 @@
 #include "ui/bus/ServerSource.h"
 
 #include <asio.hpp>
-#include <charconv>
 #include <optional>
 #include <utility>
 
+#include "bus/HostPort.h"
 #include "bus/Socketcand.h"
 
 namespace {
 constexpr auto kConnectPatience = std::chrono::seconds(3);
 }  // namespace
 
-std::string ServerAddress::Text() const {
-    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
+std::string ServerAddress::Text() const { return bus::HostPortText(host, port); }
 
 std::optional<ServerAddress> ReadServerAddress(const std::string& text) {
+    const auto read = bus::ReadHostPort(text, bus::socketcand::kDefaultPort);
+    if (!read) return std::nullopt;
     ServerAddress a;
-    std::string port;
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t close = text.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        a.host = text.substr(1, close - 1);
-        if (close + 1 < text.size()) {
-            if (text[close + 1] != ':') return std::nullopt;
-            port = text.substr(close + 2);
-        }
-    } else {
-        const std::size_t colon = text.rfind(':');
-        a.host = text.substr(0, colon);
-        if (colon != std::string::npos) port = text.substr(colon + 1);
-        if (colon != std::string::npos && text.find(':') != colon) return std::nullopt;  // IPv6 wants brackets
-    }
-    if (a.host.empty()) return std::nullopt;
-    if (!port.empty() || text.back() == ':') {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (port.empty() || error != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535) {
-            return std::nullopt;
-        }
-        a.port = static_cast<uint16_t>(value);
-    }
+    a.host = read->host;
+    a.port = read->port;
     return a;
 }
 
