@@ -2,13 +2,14 @@
 // of each type whose encoder, switches and analog inputs move now and then (tavrin-bus-demo); tavrin-bus-demo
 // --cockpit shows a simulated cockpit in the Cockpit view, with its cockpit file open.
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,11 +17,13 @@
 
 #include "Version.h"
 #include "link/Adapter.h"
-#include "ui/MireloFrame.h"
+#include "modules/ModuleSettings.h"
+#include "ui/Idle.h"
 #include "ui/bus/BusWindow.h"
 #include "ui/bus/CockpitView.h"
 
 #ifdef TAVRIN_BUS_DEMO
+#include "app/DemoCockpit.h"
 #include "sim/DemoBus.h"
 #endif
 
@@ -28,6 +31,7 @@ namespace {
 
 #ifdef TAVRIN_BUS_DEMO
 constexpr const char* kProgram = "tavrin-bus-demo";
+constexpr const char* kConfigurationProgram = "tavrin-config-demo";
 constexpr const char* kUsage =
     "Usage: tavrin-bus-demo [--cockpit] [--help] [--version]\n"
     "Shows the bus window on a simulated Mirelo adapter with one simulated module of each type on its bus.\n"
@@ -36,6 +40,7 @@ constexpr const char* kUsage =
     "It takes no other options: tavrin-bus reads the adapter, or with --server a socketcand server.\n";
 #else
 constexpr const char* kProgram = "tavrin-bus";
+constexpr const char* kConfigurationProgram = "tavrin-config";
 constexpr const char* kUsage =
     "Usage: tavrin-bus [--server HOST[:PORT]] [--bus NAME] [--help] [--version]\n"
     "Shows the CAN bus of the Mirelo adapter, or with --server the bus NAME (default mirelo0) of a socketcand server\n"
@@ -139,10 +144,12 @@ public:
         activity_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { demo_->Step(); });
         activity_.Start(kActivityMillis);
         auto* window = new BusWindow(cockpit_ ? "the demo cockpit" : "the demo bus");
-        if (cockpit_) OpenDemoCockpit(*window);
+        if (cockpit_) OpenDemoCockpit(*window, demo_->bus());
 #else
         auto* window = new BusWindow("the adapter", modules::kKeptFrames, server_);
 #endif
+        window->cockpit_view()->SetConfigure(
+            [this](const modules::ModuleSettings& m) { return StartConfiguration(m); });
         window->Show();
         SetTopWindow(window);
         return true;
@@ -157,16 +164,30 @@ public:
     }
 
 private:
+    /// The configuration program (tavrin-config, the demo's tavrin-config-demo on the same demo bus), started
+    /// beside this one on the module, from the folder this program runs from: this program holds no configuration
+    /// window of its own. What became of it, for the Cockpit view's note.
+    wxString StartConfiguration(const modules::ModuleSettings& module) {
+        wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+        program.SetName(kConfigurationProgram);
+        std::vector<std::string> args{program.GetFullPath().utf8_string()};
 #ifdef TAVRIN_BUS_DEMO
-    /// The demo cockpit's file, written afresh into the temporary folder at each start, open in the Cockpit view.
-    void OpenDemoCockpit(BusWindow& window) {
-        std::error_code error;
-        const std::filesystem::path path = std::filesystem::temp_directory_path(error) / "tavrin-demo-cockpit.json";
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << sim::DemoCockpitFile(demo_->bus());
-        window.cockpit_view()->OpenFile(wxString::FromUTF8(path.u8string()));
-        window.ShowView(window.cockpit_view());
-    }
+        if (cockpit_) args.push_back("--cockpit");
 #endif
+        args.push_back("--module");
+        args.push_back(modules::ModuleSettingsText(module));
+        std::vector<wxString> wide;
+        for (const std::string& a : args) wide.push_back(wxString::FromUTF8(a));
+        std::vector<const wchar_t*> argv;
+        for (const wxString& a : wide) argv.push_back(a.wc_str());
+        argv.push_back(nullptr);
+        // No shell: each argument goes to the program as it is.
+        if (!program.FileExists() || wxExecute(argv.data(), wxEXEC_ASYNC) <= 0) {
+            return "not opened: " + program.GetFullPath() + " cannot be started";
+        }
+        return "opened in " + program.GetName() + ", started beside this window";
+    }
+
     std::optional<ServerAddress> server_;
     bool cockpit_ = false;
 #ifdef TAVRIN_BUS_DEMO

@@ -1,11 +1,13 @@
 // The demo program: the same window on a virtual bus, with one virtual module of each type that now and then
 // turns an encoder, flips a switch or moves an analog input, and a window that shows the simulated display. With
 // --bus-monitor the bus window shows the same bus beside them: every frame the configuration window's link takes
-// off the demo adapter; what the bus window sends goes out through that window's adapter.
+// off the demo adapter; what the bus window sends goes out through that window's adapter. With --cockpit the bus
+// is the demo cockpit instead (several modules of each type), shown in the bus window's Cockpit view with its file.
 #include <wx/timer.h>
 
 #include <memory>
 
+#include "app/DemoCockpit.h"
 #include "app/MireloApp.h"
 #include "app/VirtualDisplayWindow.h"
 #include "sim/DemoBus.h"
@@ -20,13 +22,21 @@ constexpr int kActivityMillis = 1500;
 class DemoApp : public MireloApp {
 public:
     bool OnInit() override {
-        demo_ = std::make_unique<sim::WindowDemoBus>();
+        bool cockpit = false, bus_monitor = false;
+        for (int i = 1; i < argc; ++i) {
+            cockpit = cockpit || argv[i] == "--cockpit";
+            bus_monitor = bus_monitor || argv[i] == "--bus-monitor";
+        }
+        demo_ =
+            std::make_unique<sim::WindowDemoBus>(cockpit ? sim::DemoModules::Cockpit : sim::DemoModules::OneOfEachType);
         activity_.Bind(wxEVT_TIMER, &DemoApp::OnActivity, this);
         activity_.Start(kActivityMillis);
         if (!MireloApp::OnInit()) return false;
-        ShowDisplayWindow();
-        for (int i = 1; i < argc; ++i) {
-            if (argv[i] == "--bus-monitor") ShowBusWindow();
+        if (!cockpit) ShowDisplayWindow();  // the display of the bus of one module of each type
+        if (cockpit) {
+            OpenDemoCockpit(*ShowBusWindow(), demo_->bus());
+        } else if (bus_monitor) {
+            ShowBusWindow();
         }
         return true;
     }
@@ -45,13 +55,7 @@ private:
         window->Show();
     }
 
-    void ShowBusWindow() {
-        wxWindow* main = GetTopWindow();
-        BusWindow* window = BusWindow::Beside(main, "the demo bus");
-        const wxRect r = main->GetScreenRect();
-        window->Move(r.GetLeft(), r.GetBottom() + 8);
-        window->Show();
-    }
+    wxString BusName() const override { return "the demo bus"; }
 
     void OnActivity(wxTimerEvent&) { demo_->Step(); }
 

@@ -55,6 +55,7 @@
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 #include "ui/Dialogs.h"
+#include "ui/Idle.h"
 #include "ui/MireloFrame.h"
 #include "ui/bus/BusWindow.h"
 

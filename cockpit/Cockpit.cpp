@@ -519,6 +519,24 @@ Identification Cockpit::Identify(size_t row) const {
     return id;
 }
 
+std::optional<modules::ModuleSettings> Cockpit::SettingsOf(size_t row, std::string& why) const {
+    if (row >= rows_.size()) return std::nullopt;
+    const Row& r = rows_[row];
+    if (r.state == State::Conflict) {
+        why = "conflict: " + ConflictWords(r.module.node, r.answered) + ", and every frame to it reaches all of them";
+        return std::nullopt;
+    }
+    if (!r.found) {
+        why = "not on the bus";
+        return std::nullopt;
+    }
+    modules::ModuleSettings settings;
+    settings.type = r.module.type;
+    settings.found = {r.module.node, r.module.can_id};
+    for (int p = 1; p <= modules::kParameterCount; ++p) settings.parameters[p] = r.parameters[p];
+    return settings;
+}
+
 // --- reading ---
 
 namespace {

@@ -18,6 +18,7 @@
 #include "cockpit/Replace.h"
 #include "cockpit/Scan.h"
 #include "modules/BusReading.h"
+#include "modules/ModuleSettings.h"
 #include "modules/NodeServices.h"
 
 namespace cockpit {
@@ -174,6 +175,10 @@ public:
     /// How the module of a row shows which one it is: a digital module walks its outputs, a display shows its label
     /// and node-ID, an encoder, switch or analog module lights its row when moved.
     Identification Identify(size_t row) const;
+
+    /// The module of a row as the configuration window's page takes it (node-ID, CAN-ID, the parameters known);
+    /// none, with why, for a module not on the bus or in a conflict (every frame to its node-ID reaches them all).
+    std::optional<modules::ModuleSettings> SettingsOf(size_t row, std::string& why) const;
 
 private:
     using Key = std::pair<int, uint8_t>;  // type and node-ID

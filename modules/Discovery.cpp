@@ -24,11 +24,15 @@ std::optional<FoundModule> TakeDiscoveryAnswer(int type, const bus::Frame& answe
     }
     const auto found = MatchDiscoveryAnswer(type, answer);
     if (!found) return std::nullopt;
-    NodeIdOf(type) = found->node_id;
-    CanIdOf(type) = static_cast<uint8_t>(found->can_id & 0xFF);
-    ModulesKnown[type] = 1;
+    KnowModule(type, *found);
     FindModule = 0;
     return found;
+}
+
+void KnowModule(int type, const FoundModule& module) {
+    NodeIdOf(type) = module.node_id;
+    CanIdOf(type) = static_cast<uint8_t>(module.can_id & 0xFF);
+    ModulesKnown[type] = 1;
 }
 
 std::optional<IdentifiedModule> IdentifyModule(const bus::Frame& answer) {

@@ -24,6 +24,8 @@ std::optional<FoundModule> MatchDiscoveryAnswer(int type, const bus::Frame& answ
 /// current module (node-ID, CAN-ID, found) and the search ends; a search for no module type ends at once. The
 /// module taken, if any.
 std::optional<FoundModule> TakeDiscoveryAnswer(int type, const bus::Frame& answer);
+/// The module becomes its type's current module (node-ID, CAN-ID, found), as an answer to a search makes it.
+void KnowModule(int type, const FoundModule& module);
 
 struct IdentifiedModule {
     int type;

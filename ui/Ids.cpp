@@ -296,5 +296,6 @@ const long MireloFrame::ID_TEXTCTRL20 = wxNewId();
 // Menu, status bar, timer
 const long MireloFrame::idMenuQuit = wxNewId();
 const long MireloFrame::idMenuAbout = wxNewId();
+const long MireloFrame::idMenuCockpit = wxNewId();
 const long MireloFrame::ID_STATUSBAR1 = wxNewId();
 const long MireloFrame::ID_TIMER1 = wxNewId();

@@ -27,11 +27,6 @@ wxFont HeaderFont() { return wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, 
 
 }  // namespace
 
-void SendIdleEventsOnlyWhereAsked() {
-    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
-    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
-}
-
 MireloFrame::MireloFrame(wxWindow* parent, wxWindowID id) {
     Create(parent, id, wxGetTranslation("Tavrin - Configuration Tool - V " TAVRIN_VERSION), wxDefaultPosition,
            wxDefaultSize, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "id");
@@ -193,6 +188,15 @@ void MireloFrame::BindFrameEvents() {
 }
 
 void MireloFrame::OnQuit(wxCommandEvent&) { Close(false); }
+
+void MireloFrame::OfferCockpit(std::function<void()> open) {
+    wxMenu* file = GetMenuBar()->GetMenu(0);
+    file->Insert(0, idMenuCockpit, _("&Cockpit...\tCtrl+K"),
+                 _("Every module of the cockpit, in the bus monitor beside this window"));
+    file->InsertSeparator(1);
+    Bind(
+        wxEVT_MENU, [open = std::move(open)](wxCommandEvent&) { open(); }, idMenuCockpit);
+}
 
 void MireloFrame::OnAbout(wxCommandEvent&) { ShowMessage("Mirelo by Korvane", "Welcome to..."); }
 

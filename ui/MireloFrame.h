@@ -5,12 +5,14 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "bus/Reports.h"
 #include "link/Tick.h"
+#include "modules/ModuleSettings.h"
 #include "modules/PanelFrames.h"
 
 class wxBitmap;
@@ -32,14 +34,16 @@ class wxSlider;
 class wxTextCtrl;
 class wxToggleButton;
 
-/// Idle and update-UI events only for windows that ask for them. Nothing in the window handles either, and sending
-/// them to every control after each 1 ms tick costs more than the tick itself.
-void SendIdleEventsOnlyWhereAsked();
-
 class MireloFrame : public wxFrame, private usb::poll::TickTargets {
 public:
     MireloFrame(wxWindow* parent, wxWindowID id = -1);
     ~MireloFrame() override;
+
+    /// Shows the page of the module's type with the module as Find shows one it found: its node-ID and CAN-ID, the
+    /// parameters given in their boxes. It becomes the page's module; nothing is sent.
+    void ShowModule(const modules::ModuleSettings& module);
+    /// Adds File > Cockpit..., which calls open: the program that holds the bus window as well gives it.
+    void OfferCockpit(std::function<void()> open);
 
     // Identifiers, allocated at start-up in the order the window is described (Ids.cpp).
     static const long ID_TEXTCTRL1;
@@ -59,6 +63,7 @@ public:
     static const long ID_TEXTCTRL32;
     static const long idMenuQuit;
     static const long idMenuAbout;
+    static const long idMenuCockpit;
     static const long ID_STATUSBAR1;
     static const long ID_TIMER1;
     // Main page

@@ -127,6 +127,23 @@ void MireloFrame::SeekModule(unsigned int type) {
     FetchParameter(found->node_id, modules::kOffset);
 }
 
+void MireloFrame::ShowModule(const modules::ModuleSettings& module) {
+    const int t = module.type;
+    if (!modules::IsModuleType(t)) return;
+    modules::KnowModule(t, module.found);
+    ModuleControls& m = Modules[t];
+    m.can_label->SetLabel(bus::Hex(module.found.can_id, 3));
+    m.node_box->ChangeValue(bus::Decimal(module.found.node_id));
+    for (int p = 1; p <= modules::kParameterCount; ++p) {
+        const auto& value = module.parameters[static_cast<size_t>(p)];
+        if (value && modules::PageHasParameter(t, p)) m.parameter_box[p]->ChangeValue(bus::Decimal(*value));
+    }
+    Notebook1->SetSelection(static_cast<size_t>(t));
+    SetStatus(wxString::Format("%s node %u (CAN-ID %s) from the cockpit: GET reads what the module holds",
+                               modules::Info(t).name, module.found.node_id, bus::Hex(module.found.can_id, 3)));
+    Raise();
+}
+
 bool MireloFrame::UpdateParameter() {
     const int page = Notebook1->GetSelection();
     const int code = can_msg.message_code;

@@ -328,6 +328,27 @@ TEST_F(CockpitView, EachModuleShowsWhichOneItIsInItsOwnWay) {
     EXPECT_EQ(first[0].data, (std::array<uint8_t, 8>{0x06, 0x19, 0x00, 0x00, 'R', 'a', 'd', 'i'})) << "its label";
 }
 
+// What the configuration window is given of a row: the module as found, its parameters as read, else the file's.
+TEST_F(CockpitView, ARowGoesToTheConfigurationWindowOnlyWhenItsModuleIsAloneOnTheBus) {
+    const struct {
+        size_t row;
+        const char* settings;
+        const char* why;
+    } cases[] = {
+        {0, "encoder:1:708:offset=3:threshold=1", ""},
+        {1, "switch:2:710:offset=5", ""},  // as read, not as the file has it
+        {2, "", "not on the bus"},
+        {3, "", "conflict: node 6 answers as encoder 709 and display 740, and every frame to it reaches all of them"},
+        {4, "keyboard:7:720:offset=1", ""},  // unread: the file's
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const auto settings = cockpit.SettingsOf(c.row, why);
+        EXPECT_EQ(settings ? modules::ModuleSettingsText(*settings) : "", c.settings) << c.row;
+        EXPECT_EQ(why, c.why) << c.row;
+    }
+}
+
 TEST_F(CockpitView, ThePreviewSaysWhatApplyDoesToEachModuleOfTheFile) {
     using Kind = cockpit::PlannedModule::Kind;
     const std::vector<cockpit::PlannedModule> plan = cockpit.PlanApply();

@@ -154,6 +154,8 @@ TEST(BusLook, TheCockpitViewOnTheDemoCockpit) {
     sim::WindowDemoBus demo(sim::DemoModules::Cockpit);
     GtkWarnings().clear();
     auto* window = new BusWindow("the demo cockpit");
+    // As both programs give it.
+    window->cockpit_view()->SetConfigure([](const modules::ModuleSettings&) { return wxString(); });
     window->timer().Stop();
     window->SetSize(1200, 640);
     std::chrono::steady_clock::time_point now{};

@@ -10,24 +10,31 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/region.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "FrameFixture.h"
 #include "bus/LogFormats.h"
 #include "link/Adapter.h"
 #include "link/LinkState.h"
+#include "modules/ModuleState.h"
+#include "modules/NodeServices.h"
 #include "sim/VirtualAdapter.h"
 #include "sim/VirtualModules.h"
 #include "tests/Waiting.h"
 #include "ui/Dialogs.h"
+#include "ui/MireloFrame.h"
+#include "ui/bus/CockpitView.h"
 #include "ui/bus/Views.h"
 
 namespace {
@@ -1026,5 +1033,96 @@ TEST_P(BesideTheConfigurationWindow, CopiesLetGoBeforeTheBusWindowTookThemAreCou
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadByTheLoopAndHeldByTheReader, BesideTheConfigurationWindow, ::testing::Bool());
+
+// The Cockpit view in the bus window beside the configuration window, as File > Cockpit opens it: Configure opens
+// the selected row's module in the page of its type, with what the view read of it.
+class CockpitBesideTheConfigurationWindow : public BusFixture {
+protected:
+    void SetUp() override {
+        BusFixture::SetUp();
+        sim::VirtualModule& knob = bus->Add(modules::kEncoder, 3, 0x70A);
+        knob.set_parameter(modules::kOffset, 5);
+        knob.set_parameter(modules::kThreshold, 9);
+        bus->Add(modules::kSwitch, 4, 0x711);
+        bus->Add(modules::kAnalog, 4, 0x719);  // on the switch's node-ID
+        beside = BusWindow::Beside(frame, "the demo bus");
+        beside->timer().Stop();
+        beside->SetSteadyClock([this] { return now; });
+        beside->Show();
+        beside->cockpit_view()->SetConfigure([this](const modules::ModuleSettings& module) {
+            frame->ShowModule(module);
+            return wxString("opened in the configuration window");
+        });
+        beside->ShowView(beside->cockpit_view());
+    }
+    /// Both windows ticked, the clock on a tick each time, until the view's work has ended.
+    void TickUntilDone() {
+        CockpitView* view = beside->cockpit_view();
+        for (int tick = 0; tick < 1000 && view->working(); ++tick) {
+            now += std::chrono::milliseconds(20);
+            PassTime(20);
+            Tick();
+            beside->OnTick();
+        }
+        ASSERT_FALSE(view->working()) << "still reading everything after 20 s on the windows' clocks";
+    }
+    long RowOf(const char* type, const char* node) {
+        CockpitView* view = beside->cockpit_view();
+        for (long r = 0; r < view->rows(); ++r) {
+            if (view->Cell(r, CockpitView::kType) == type && view->Cell(r, CockpitView::kNode) == node) return r;
+        }
+        ADD_FAILURE() << "no row of " << type << " node " << node;
+        return 0;
+    }
+    std::chrono::steady_clock::time_point now{};
+    BusWindow* beside = nullptr;
+};
+
+TEST_F(CockpitBesideTheConfigurationWindow, ConfigureOpensARowsModuleInThePageOfItsType) {
+    int cockpit_asked = 0;
+    frame->OfferCockpit([&] { ++cockpit_asked; });
+    const wxMenuItem* entry = frame->GetMenuBar()->FindItem(MireloFrame::idMenuCockpit);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetItemLabelText(), "Cockpit...");
+    const std::unique_ptr<wxAcceleratorEntry> keys(entry->GetAccel());
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->ToString(), "Ctrl+K");
+    wxCommandEvent menu(wxEVT_MENU, MireloFrame::idMenuCockpit);
+    frame->ProcessWindowEvent(menu);
+    EXPECT_EQ(cockpit_asked, 1);
+
+    CockpitView* view = beside->cockpit_view();
+    Click(view->read_button());
+    TickUntilDone();
+    ASSERT_EQ(view->rows(), 3);
+    adapter().ClearOutputLog();
+    frame->ClearMonitor();
+
+    view->Select(RowOf("encoder", "3"));
+    Click(view->configure_button());
+    EXPECT_EQ(view->Note(), "encoder node 3 (CAN-ID 70A) opened in the configuration window");
+    EXPECT_EQ(frame->Notebook1->GetSelection(), modules::kEncoder);
+    const auto& page = frame->Modules[modules::kEncoder];
+    EXPECT_EQ(page.node_box->GetValue(), "3");
+    EXPECT_EQ(page.can_label->GetLabel(), "70A");
+    EXPECT_EQ(page.parameter_box[modules::kOffset]->GetValue(), "5");
+    EXPECT_EQ(page.parameter_box[modules::kThreshold]->GetValue(), "9");
+    EXPECT_EQ(Status(), "Encoder node 3 (CAN-ID 70A) from the cockpit: GET reads what the module holds");
+    Tick();
+    EXPECT_TRUE(SentFrames().empty()) << "opening a module sends nothing";
+    // The page works on that module now: a threshold set goes to node 3.
+    page.parameter_box[modules::kThreshold]->SetValue("7");
+    Click(page.set_parameter[modules::kThreshold]);
+    ASSERT_FALSE(SentFrames().empty());
+    EXPECT_EQ(SentFrames().back(), "7D0: 03 0A 0D 02 07 00 00 00");
+
+    // Two modules on node 4: every frame to it reaches both.
+    view->Select(RowOf("switch", "4"));
+    Click(view->configure_button());
+    EXPECT_EQ(view->Note(),
+              "Configure switch node 4 (CAN-ID 711): conflict: node 4 answers as switch 711 and analog 719, and every "
+              "frame to it reaches all of them");
+    EXPECT_EQ(frame->Notebook1->GetSelection(), modules::kEncoder);
+}
 
 }  // namespace

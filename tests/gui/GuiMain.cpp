@@ -9,6 +9,7 @@
 
 #include "FrameFixture.h"
 #include "Toolkit.h"
+#include "ui/Idle.h"
 
 namespace {
 

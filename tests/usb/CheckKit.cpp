@@ -19,6 +19,7 @@
 
 #include "Toolkit.h"
 #include "link/Adapter.h"
+#include "ui/Idle.h"
 #include "ui/MireloFrame.h"
 
 namespace usbcheck {

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "bus/LogFormats.h"
+#include "bus/NumberText.h"
 #include "cockpit/Reading.h"
 #include "modules/Discovery.h"
 #include "modules/ModuleState.h"
@@ -179,7 +180,8 @@ void BusWindow::ClearCapture() {
 }
 
 void BusWindow::ShowFramesOf(uint16_t id) {
-    log_view_->filter()->SetValue(wxString::Format("%03X:7FF", id));  // sets the filter as if typed
+    // Sets the filter as if typed: the identifier, every bit of it compared.
+    log_view_->filter()->SetValue(wxString::FromUTF8(bus::Hex(id, 3) + ":" + bus::Hex(bus::kLargestStandardId, 3)));
     ShowView(log_view_);
 }
 

@@ -88,6 +88,9 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     identify_ = new wxButton(this, wxID_ANY, "Identify...");
     identify_->SetToolTip("Show which module the selected row is");
     identify_->Disable();
+    configure_ = new wxButton(this, wxID_ANY, "Configure");
+    configure_->SetToolTip("Open the selected module in the configuration window's page of its type");
+    configure_->Disable();
     replacement_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(200, -1));
     replacement_->SetToolTip("For the selected missing module: the new module of its type to take its place");
     replace_ = new wxButton(this, wxID_ANY, "Replace...");
@@ -142,33 +145,32 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     counts_ = new wxStaticText(this, wxID_ANY, "");
     note_ = new wxStaticText(this, wxID_ANY, "");
 
+    // Three rows: the file and what the list shows; the selected row's module; the work on every module.
+    auto* file = new wxBoxSizer(wxHORIZONTAL);
+    file->Add(open_, 0, wxRIGHT, 4);
+    file->Add(save_, 0, wxRIGHT, 4);
+    file->Add(save_as_, 0, wxRIGHT, 8);
+    file->Add(file_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 16);
+    file->Add(new wxStaticText(this, wxID_ANY, "Show"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    file->Add(type_filter_, 0, wxRIGHT, 4);
+    file->Add(state_filter_, 0, wxRIGHT, 4);
+    file->Add(label_filter_, 0);
+    auto* module = new wxBoxSizer(wxHORIZONTAL);
+    module->Add(new wxStaticText(this, wxID_ANY, "Label"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    module->Add(label_box_, 0, wxRIGHT, 8);
+    module->Add(identify_, 0, wxRIGHT, 4);
+    module->Add(configure_, 0, wxRIGHT, 16);
+    module->Add(replacement_, 0, wxRIGHT, 4);
+    module->Add(replace_, 0);
     auto* work = new wxBoxSizer(wxHORIZONTAL);
     work->Add(read_, 0, wxRIGHT, 4);
     work->Add(apply_, 0, wxRIGHT, 4);
     work->Add(stop_, 0, wxRIGHT, 8);
     work->Add(gauge_, 0, wxALIGN_CENTER_VERTICAL);
-    auto* file = new wxBoxSizer(wxHORIZONTAL);
-    file->Add(open_, 0, wxRIGHT, 4);
-    file->Add(save_, 0, wxRIGHT, 4);
-    file->Add(save_as_, 0, wxRIGHT, 8);
-    file->Add(file_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    file->Add(new wxStaticText(this, wxID_ANY, "Label"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    file->Add(label_box_, 0, wxRIGHT, 8);
-    file->Add(identify_, 0, wxRIGHT, 8);
-    file->Add(replacement_, 0, wxRIGHT, 4);
-    file->Add(replace_, 0);
-    auto* filters = new wxBoxSizer(wxHORIZONTAL);
-    filters->Add(new wxStaticText(this, wxID_ANY, "Show"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    filters->Add(type_filter_, 0, wxRIGHT, 4);
-    filters->Add(state_filter_, 0, wxRIGHT, 4);
-    filters->Add(label_filter_, 0);
-    auto* bar = new wxBoxSizer(wxHORIZONTAL);
-    bar->Add(work, 0, wxRIGHT, 16);
-    bar->AddStretchSpacer();
-    bar->Add(filters, 0);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(file, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
-    sizer->Add(bar, 0, wxEXPAND | wxALL, 4);
+    sizer->Add(module, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
+    sizer->Add(work, 0, wxEXPAND | wxALL, 4);
     sizer->Add(list_, 1, wxEXPAND);
     sizer->Add(counts_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 4);
     sizer->Add(note_, 0, wxEXPAND | wxALL, 4);
@@ -179,6 +181,7 @@ CockpitView::CockpitView(wxWindow* parent, Send send, Now now)
     apply_->Bind(wxEVT_BUTTON, &CockpitView::OnApply, this);
     replace_->Bind(wxEVT_BUTTON, &CockpitView::OnReplace, this);
     identify_->Bind(wxEVT_BUTTON, &CockpitView::OnIdentify, this);
+    configure_->Bind(wxEVT_BUTTON, &CockpitView::OnConfigure, this);
     type_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
     state_filter_->Bind(wxEVT_CHOICE, &CockpitView::OnFilter, this);
     label_filter_->Bind(wxEVT_TEXT, &CockpitView::OnFilter, this);
@@ -360,6 +363,25 @@ void CockpitView::OnSelected() {
     replacement_->Enable(!replacements_.empty());
     replace_->Enable(!replacements_.empty() && !work_);
     identify_->Enable(row >= 0 && !work_);
+    configure_->Enable(row >= 0 && configure_with_);
+}
+
+void CockpitView::SetConfigure(Configure configure) {
+    configure_with_ = std::move(configure);
+    OnSelected();
+}
+
+void CockpitView::OnConfigure(wxCommandEvent&) {
+    const long row = selected();
+    if (row < 0 || !configure_with_) return;
+    std::string why;
+    const auto settings = cockpit_.SettingsOf(CockpitRow(row), why);
+    const wxString name = Utf8(cockpit::Name(cockpit_.rows()[CockpitRow(row)].module));
+    if (!settings) {
+        SetNote("Configure " + name + ": " + Utf8(why));
+        return;
+    }
+    SetNote(name + " " + configure_with_(*settings));
 }
 
 void CockpitView::OnIdentify(wxCommandEvent&) {

@@ -81,6 +81,12 @@ public:
     wxButton* apply_button() const { return apply_; }
     /// Shows which module the selected row is: a digital module walks its outputs, a display shows its label.
     wxButton* identify_button() const { return identify_; }
+    /// Opens the selected module in the configuration window's page of its type, once SetConfigure gave a way.
+    wxButton* configure_button() const { return configure_; }
+    /// Opens the module in the configuration window, saying what became of it: "opened in the configuration window".
+    using Configure = std::function<wxString(const modules::ModuleSettings&)>;
+    /// How the configuration window takes a module: the program gives it.
+    void SetConfigure(Configure configure);
     /// The modules not in the file that may take the place of the selected missing one, and the button that does.
     wxChoice* replacement() const { return replacement_; }
     wxButton* replace_button() const { return replace_; }
@@ -106,6 +112,7 @@ private:
     void OnApply(wxCommandEvent&);
     void OnReplace(wxCommandEvent&);
     void OnIdentify(wxCommandEvent&);
+    void OnConfigure(wxCommandEvent&);
     /// Asks whether to make the plan's writes, module by module, and starts them on Yes.
     void ConfirmAndApply(const std::vector<cockpit::PlannedModule>& plan, const wxString& caption,
                          const wxString& what);
@@ -132,6 +139,8 @@ private:
     wxGauge* gauge_;
     wxButton* apply_;
     wxButton* identify_;
+    wxButton* configure_;
+    Configure configure_with_;
     wxChoice* replacement_;
     wxButton* replace_;
     std::vector<size_t> replacements_;    ///< the cockpit row of each choice of replacement_
