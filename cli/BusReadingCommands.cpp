@@ -12,7 +12,7 @@
 #include "bus/Replay.h"
 #include "cli/Commands.h"
 #include "modules/BusReading.h"
-#include "modules/ModuleList.h"
+#include "modules/SeenModules.h"
 
 namespace cli {
 
@@ -64,7 +64,7 @@ int Commands::Decode() {
     bus::FilterSet filter;
     if (!FilterOption(filter, status)) return status;
     modules::BusReader reader;
-    modules::ModuleList seen;  // the offsets a scan in the log read, also of frames the filter drops
+    modules::SeenModules seen;  // the offsets a scan in the log read, also of frames the filter drops
     status = ReadLogFile(options_.words[1], true, [&](const bus::TimedFrame& f) {
         seen.Take(f);
         if (!filter.Keeps(f.frame.id)) return false;

@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "link/LinkState.h"
 #include "modules/BusReading.h"
-#include "modules/ModuleList.h"
+#include "modules/SeenModules.h"
 
 namespace cli {
 
@@ -52,7 +52,7 @@ int Commands::Monitor() {
 
     bus::LogClock clock;
     modules::BusReader reader;
-    modules::ModuleList seen;  // the offsets a scan on the bus read, also of frames the filter drops
+    modules::SeenModules seen;  // the offsets a scan on the bus read, also of frames the filter drops
     long shown = 0;
     auto last_flush = BusLink::Clock::now();
     bool unflushed = false;

@@ -11,7 +11,7 @@
 #include "bus/CanFilter.h"
 #include "bus/FrameLog.h"
 #include "modules/BusReading.h"
-#include "modules/ModuleList.h"
+#include "modules/SeenModules.h"
 
 namespace modules {
 
@@ -31,7 +31,7 @@ public:
 
     const BusReader& reader() const { return reader_; }
     const bus::FrameLog& log() const { return log_; }
-    const ModuleList& modules() const { return modules_; }
+    const SeenModules& modules() const { return modules_; }
     /// Time of the newest frame, 0 before the first.
     int64_t newest() const { return newest_; }
     /// Time of the first frame taken since the capture began (or was cleared), 0 before it.
@@ -58,7 +58,7 @@ private:
         int32_t answer_micros;  ///< -1: no answer
     };
     std::vector<KeptNote> notes_;
-    ModuleList modules_;
+    SeenModules modules_;
     int64_t newest_ = 0;
     int64_t started_ = 0;
     uint64_t anchored_frames_ = 0;  ///< the frames taken when the clock was last followed with new ones

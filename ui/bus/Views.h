@@ -81,7 +81,7 @@ private:
     int sort_column_ = kId;
     bool ascending_ = true;
     std::function<void(uint16_t)> activated_;
-    modules::ModuleList modules_;  ///< as the capture knew them when shown: their offsets
+    modules::SeenModules modules_;  ///< as the capture knew them when shown: their offsets
     int64_t now_ = 0;
     mutable std::unordered_map<uint32_t, LastTexts> texts_;  ///< by identifier << 8 | node
 };

@@ -20,7 +20,7 @@ struct SeenModule {
     bool answered = true;  ///< false: only heard sending on its identifier, not yet identified by a scan
 };
 
-class ModuleList {
+class SeenModules {
 public:
     /// Takes a frame: an identification adds its module (once) and returns it; a read of the offset answered
     /// gives the module's offset; a module's own frames and answers mark it seen. An encoder, switch or analog

@@ -1,5 +1,5 @@
 // The modules a bus window lists: found by their identification, given their offset, marked when last seen.
-#include "modules/ModuleList.h"
+#include "modules/SeenModules.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uin
     return {micros, {id, data}, length};
 }
 
-TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
-    modules::ModuleList list;
+TEST(SeenModules, IdentificationsOffsetsAndOwnFrames) {
+    modules::SeenModules list;
     const auto encoder = list.Take(At(1, 0x7D1, {0x01, 0x0C, 0x0C, 0x00, 0x07, 0x08, 0xA5, 0x5A}));
     ASSERT_TRUE(encoder.has_value());
     EXPECT_EQ(encoder->type, modules::kEncoder);
@@ -57,8 +57,8 @@ TEST(ModuleList, IdentificationsOffsetsAndOwnFrames) {
 
 // Only the modules that have an offset get one: a display answering a read of parameter 1 (the configuration
 // window asks it, as it asks every module it finds) has none, as scan shows.
-TEST(ModuleList, OnlyModulesWithAnOffsetGetOne) {
-    modules::ModuleList list;
+TEST(SeenModules, OnlyModulesWithAnOffsetGetOne) {
+    modules::SeenModules list;
     ASSERT_TRUE(list.Take(At(1, 0x7D1, {0x06, 0x0C, 0x0C, 0x00, 0x07, 0x40, 0xA5, 0x5A})).has_value());
     ASSERT_TRUE(list.Take(At(2, 0x7D1, {0x06, 0x0C, 0x0C, 0x00, 0x07, 0x28, 0xA5, 0x5A})).has_value());
     list.Take(At(3, 0x7D1, {0x06, 0x0A, 0x0C, 0x01, 0x2A, 0x00, 0x00, 0x00}));  // node 6's parameter 1: 42

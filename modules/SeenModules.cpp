@@ -1,4 +1,4 @@
-#include "modules/ModuleList.h"
+#include "modules/SeenModules.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 namespace modules {
 
-std::optional<SeenModule> ModuleList::Take(const BusReading& r) {
+std::optional<SeenModule> SeenModules::Take(const BusReading& r) {
     const bus::TimedFrame& f = r.frame;
     const uint8_t node = f.frame.data[0];
     if (f.frame.id == bus::kNodeServiceAnswerId && f.length == 8) {
@@ -61,14 +61,14 @@ std::optional<SeenModule> ModuleList::Take(const BusReading& r) {
     return std::nullopt;
 }
 
-void ModuleList::Insert(const SeenModule& m) {
+void SeenModules::Insert(const SeenModule& m) {
     const auto at = std::find_if(modules_.begin(), modules_.end(), [&](const SeenModule& other) {
         return other.type != m.type ? other.type > m.type : other.node > m.node;
     });
     modules_.insert(at, m);
 }
 
-std::optional<uint8_t> ModuleList::OffsetOf(uint16_t id, uint8_t node) const {
+std::optional<uint8_t> SeenModules::OffsetOf(uint16_t id, uint8_t node) const {
     const auto it = std::find_if(modules_.begin(), modules_.end(),
                                  [&](const SeenModule& m) { return m.can_id == id && m.node == node; });
     return it != modules_.end() ? it->offset : std::nullopt;
