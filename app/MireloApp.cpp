@@ -1,6 +1,7 @@
 #include "app/MireloApp.h"
 
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 
 #include "link/Adapter.h"
 #include "modules/ModuleSettings.h"
@@ -26,7 +27,9 @@ bool MireloApp::OnInit() {
         if (const auto module = modules::ReadModuleSettings(argv[i + 1].utf8_string(), why)) {
             frame_->ShowModule(*module);
         } else {
-            frame_->SetStatus("--module: " + wxString::FromUTF8(why));
+            // A box, not the status bar: the adapter's opening writes over that at once.
+            frame_->ShowMessage("--module " + argv[i + 1] + " is not shown: " + wxString::FromUTF8(why),
+                                "Tavrin - Configuration Tool", wxICON_WARNING);
         }
     }
     return true;
