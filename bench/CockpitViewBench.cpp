@@ -1,0 +1,289 @@
+// The Cockpit view of the bus window (tavrin-bus) with 240 modules (40 of each type) on the virtual adapter, which
+// hands its reports over one a millisecond as a real adapter does: the window built and run by its own timer and
+// event loop, as a user has it, under Xvfb.
+//   - Read everything, from the click until every module is read, beside tavrin-cli backup of the same bus
+//   - applying a file that changes every module that has a setting (each write read back), after its preview
+//   - identifying a digital module (its outputs walked)
+//   - during each, the longest an event posted from another thread every 25 ms (as a click arrives) waited to be
+//     handled
+//   bench_cockpit_view [--runs N]      (runs of each part; the figures of every run are printed)
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "cockpit/CockpitFile.h"
+#include "link/Adapter.h"
+#include "link/LinkState.h"
+#include "modules/ModuleState.h"
+#include "modules/NodeServices.h"
+#include "sim/DemoBus.h"
+#include "sim/VirtualAdapter.h"
+#include "sim/VirtualModules.h"
+#include "ui/Dialogs.h"
+#include "ui/bus/BusWindow.h"
+#include "ui/bus/CockpitView.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Timed {
+    double seconds;
+    int status;
+    std::string out, err;
+};
+
+Timed RunCommand(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    cli::Io io{out, err, [] { return int64_t{0}; }, {}, nullptr};
+    const auto start = Clock::now();
+    const int status = cli::Run(args, io);
+    return {Seconds(Clock::now() - start), status, out.str(), err.str()};
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The backup's modules, each one that has a setting changed: its last parameter moved by one, and a keyboard's
+/// keys 1-4 on other keycodes too. A display keeps nothing a file can change but its node-ID, and there are not
+/// 40 free node-IDs to move the displays to: they stay as they are.
+std::vector<cockpit::ModuleRecord> Changed(std::vector<cockpit::ModuleRecord> records, size_t& changed) {
+    changed = 0;
+    for (cockpit::ModuleRecord& r : records) {
+        bool any = false;
+        for (int p = modules::kParameterCount; p >= 1 && !any; --p) {
+            if (!r.parameters[p]) continue;
+            const uint8_t v = *r.parameters[p];
+            r.parameters[p] = static_cast<uint8_t>(v > 1 ? v - 1 : v + 1);
+            any = true;
+        }
+        for (size_t k = 0; k < 4 && k < r.keys.size(); ++k) {
+            r.keys[k].keycode = r.keys[k].keycode == 0x04 ? 0x05 : 0x04;
+            any = true;
+        }
+        if (any) ++changed;
+    }
+    return records;
+}
+
+/// Runs the event loop until done() holds (checked every millisecond) or the deadline passes; false then.
+bool RunLoopUntil(const std::function<bool()>& done, std::chrono::seconds deadline) {
+    wxEventLoop loop;
+    wxTimer check;
+    const auto until = Clock::now() + deadline;
+    bool held = false;
+    check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        held = done();
+        if (held || Clock::now() > until) {
+            check.Stop();
+            loop.Exit();
+        }
+    });
+    check.Start(1);
+    loop.Run();
+    return held;
+}
+
+void RunLoopFor(int millis) {
+    const auto until = Clock::now() + std::chrono::milliseconds(millis);
+    RunLoopUntil([until] { return Clock::now() >= until; }, std::chrono::seconds(millis / 1000 + 5));
+}
+
+/// Events posted to the window every 25 ms from another thread, as clicks arrive; the longest wait until one was
+/// handled.
+class Probe {
+public:
+    explicit Probe(wxEvtHandler& window) {
+        thread_ = std::thread([this, &window] {
+            while (probing_) {
+                const auto queued = Clock::now();
+                window.CallAfter([this, queued] {
+                    const double waited = Millis(Clock::now() - queued);
+                    double seen = longest_.load();
+                    while (waited > seen && !longest_.compare_exchange_weak(seen, waited)) {
+                    }
+                    ++answered_;
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+        });
+    }
+    ~Probe() { Stop(); }
+    void Stop() {
+        probing_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    /// The longest wait so far, and starts anew.
+    double TakeLongest() { return longest_.exchange(0); }
+    long answered() const { return answered_; }
+
+private:
+    std::atomic<bool> probing_{true};
+    std::atomic<double> longest_{0};
+    std::atomic<long> answered_{0};
+    std::thread thread_;
+};
+
+void Click(wxButton* button) {
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+struct Part {
+    double seconds = 0;
+    double longest_wait_ms = 0;
+    std::string note;
+    std::string counts;
+};
+
+/// Clicks the button as the user does and runs the loop until the view's work has ended.
+Part RunWork(CockpitView* view, wxButton* button, Probe& probe) {
+    Part part;
+    probe.TakeLongest();
+    const auto start = Clock::now();
+    Click(button);
+    if (!RunLoopUntil([view] { return !view->working(); }, std::chrono::seconds(120))) {
+        part.note = "still working after 120 s";
+    }
+    part.seconds = Seconds(Clock::now() - start);
+    part.longest_wait_ms = probe.TakeLongest();
+    if (part.note.empty()) part.note = view->Note().utf8_string();
+    part.counts = view->Counts().utf8_string();
+    return part;
+}
+
+void Print(const char* what, const Part& p) {
+    std::printf("%-34s %6.2f s, longest wait for a posted event %5.1f ms; %s; %s\n", what, p.seconds, p.longest_wait_ms,
+                p.note.substr(0, 60).c_str(), p.counts.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 3;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    usb::SetBackgroundReading(true);  // as the program reads the adapter
+    sim::VirtualAdapter& adapter = sim::VirtualAdapter::Instance();
+    adapter.Reset();
+    usb::ResetState();
+    sim::PrepareDemoAdapter(adapter);
+    sim::VirtualBus bus(adapter);
+    bus.AddOfEachType(40);
+    sim::GiveDemoStartingState(bus);
+    const auto temp = std::filesystem::temp_directory_path();
+    const std::string pid = std::to_string(::getpid());
+    const std::string backup_path = (temp / ("bench-cockpit-view-backup-" + pid + ".json")).string();
+    const std::string file_path = (temp / ("bench-cockpit-view-" + pid + ".json")).string();
+
+    // tavrin-cli backup of the same bus, before the window opens the adapter.
+    std::vector<double> backups;
+    for (int run = 0; run < runs; ++run) {
+        std::remove(backup_path.c_str());
+        const Timed backup = RunCommand({"backup", backup_path});
+        if (backup.status != 0) {
+            std::fprintf(stderr, "tavrin-cli backup failed: %s\n", backup.err.c_str());
+            return 2;
+        }
+        backups.push_back(backup.seconds);
+    }
+    std::string why;
+    const auto records = cockpit::Parse(Contents(backup_path), &why);
+    if (!records || records->size() != 240) {
+        std::fprintf(stderr, "the backup is not one of 240 modules: %s\n", why.c_str());
+        return 2;
+    }
+    size_t changed = 0;
+    const std::vector<cockpit::ModuleRecord> changed_records = Changed(*records, changed);
+    const std::vector<cockpit::ModuleRecord>& original = *records;
+
+    wxApp::SetInstance(new wxApp());
+    int wx_argc = 1;
+    if (!wxEntryStart(wx_argc, argv)) return 2;
+    wxTheApp->CallOnInit();
+    ui::SetMessageBoxHandler([](const ui::Message&) { return wxYES; });  // the preview: Yes, apply
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
+                          const wxString& message) {
+        std::fprintf(stderr, "wx assert at %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+                     function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+    });
+
+    auto* window = new BusWindow("the adapter");
+    window->Show();
+    CockpitView* view = window->cockpit_view();
+    window->ShowView(view);
+    RunLoopFor(1000);  // drawn for the first time
+    Probe probe(*window);
+
+    std::vector<Part> reads, applies, identifies;
+    for (int run = 0; run < runs; ++run) {
+        // Each run starts from the bus as the backup found it, with the file that changes it open.
+        std::ofstream(file_path, std::ios::binary | std::ios::trunc) << cockpit::Compose(changed_records);
+        view->OpenFile(wxString::FromUTF8(file_path));
+        RunLoopFor(500);
+        reads.push_back(RunWork(view, view->read_button(), probe));
+        applies.push_back(RunWork(view, view->apply_button(), probe));
+        // A digital module shows itself: its outputs walked.
+        for (long row = 0; row < view->rows(); ++row) {
+            if (view->cockpit().rows()[view->CockpitRow(row)].module.type == modules::kDigital) {
+                view->Select(row);
+                break;
+            }
+        }
+        identifies.push_back(RunWork(view, view->identify_button(), probe));
+        // The bus back as it was, for the next run: the original file applied.
+        std::ofstream(file_path, std::ios::binary | std::ios::trunc) << cockpit::Compose(original);
+        view->OpenFile(wxString::FromUTF8(file_path));
+        RunWork(view, view->apply_button(), probe);
+    }
+    probe.Stop();
+    window->timer().Stop();
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    std::remove(backup_path.c_str());
+    std::remove(file_path.c_str());
+
+    std::sort(backups.begin(), backups.end());
+    std::printf("240 modules (40 of each type), reports paced as a real adapter hands them over\n");
+    std::printf("%-34s %6.2f s median, %.2f s min, %.2f s max over %d runs\n",
+                "tavrin-cli backup:", backups[backups.size() / 2], backups.front(), backups.back(), runs);
+    for (const Part& p : reads) Print("Read everything in the view:", p);
+    for (const Part& p : applies) Print(("Apply (" + std::to_string(changed) + " modules changed):").c_str(), p);
+    for (const Part& p : identifies) Print("Identify a digital module:", p);
+    double longest = 0;
+    for (const auto* parts : {&reads, &applies, &identifies}) {
+        for (const Part& p : *parts) longest = std::max(longest, p.longest_wait_ms);
+    }
+    std::printf("longest wait for a posted event throughout: %.1f ms (%ld answered)\n", longest, probe.answered());
+    usb::CloseAdapter();
+    wxEntryCleanup();
+    return 0;
+}
