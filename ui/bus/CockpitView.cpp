@@ -204,6 +204,11 @@ void CockpitView::Take(const bus::Frame& frame, int length) {
 }
 
 void CockpitView::Step() {
+    CarryOn();
+    Arrange();
+}
+
+void CockpitView::CarryOn() {
     if (work_) {
         for (const bus::Frame& frame : work_->Advance(now_())) {
             if (!reachable_ || !send_(frame)) {
@@ -219,8 +224,10 @@ void CockpitView::Step() {
     }
     if (work_) {
         const cockpit::Progress p = work_->progress();
-        gauge_->SetRange(static_cast<int>(std::max<size_t>(p.total, 1)));
-        gauge_->SetValue(static_cast<int>(std::min(p.done, p.total)));
+        const int range = static_cast<int>(std::max<size_t>(p.total, 1));
+        const int value = static_cast<int>(std::min(p.done, p.total));
+        if (gauge_->GetRange() != range) gauge_->SetRange(range);
+        if (gauge_->GetValue() != value) gauge_->SetValue(value);
         if (work_->Done()) {
             const bool stopped = stopping_;
             if (doing_ == Doing::Reading) {
@@ -236,7 +243,6 @@ void CockpitView::Step() {
             End();
         }
     }
-    Arrange();
 }
 
 void CockpitView::SetBusReachable(bool reachable, const wxString& why) {
@@ -255,6 +261,7 @@ void CockpitView::Start(std::unique_ptr<cockpit::Work> work, Doing doing, const 
     gauge_->SetValue(0);
     SetNote(note);
     Step();
+    if (work_ && started_) started_();
 }
 
 void CockpitView::End() {

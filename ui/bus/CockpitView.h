@@ -32,8 +32,13 @@ public:
 
     /// A frame read from the bus: to the work under way, and to the cockpit's rows (seen, lit).
     void Take(const bus::Frame& frame, int length);
-    /// Carries the work under way on (what it sends, its progress, its end) and shows the rows anew: each tick.
+    /// Carries the work under way on and shows the rows anew: each tick.
     void Step();
+    /// Carries the work under way on, and no more: what it sends, its progress, its end. The window calls it between
+    /// its ticks too while the view is working(), as the answers come, so that the work goes at the bus's pace.
+    void CarryOn();
+    /// Called once work has started (a click on Read everything, Apply, Replace or Identify).
+    void OnWorkStarted(std::function<void()> started) { started_ = std::move(started); }
     /// The bus cannot be reached (a log shown, the adapter gone): work under way stops.
     void SetBusReachable(bool reachable, const wxString& why);
 
@@ -118,6 +123,7 @@ private:
     std::vector<size_t> shown_;
     std::unique_ptr<cockpit::Work> work_;
     Doing doing_ = Doing::Nothing;
+    std::function<void()> started_;
     bool stopping_ = false;  ///< Stop was pressed
     bool reachable_ = true;
     wxString unreachable_why_;
