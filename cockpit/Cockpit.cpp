@@ -391,6 +391,7 @@ Row Cockpit::MakeRow(const ModuleRecord* record, std::optional<size_t> index, co
 }
 
 void Cockpit::Rebuild() {
+    ++revision_;
     rows_.clear();
     std::vector<bool> taken(scan_.modules.size(), false);
     for (size_t i = 0; i < file_.size(); ++i) {

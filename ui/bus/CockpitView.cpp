@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -205,7 +206,12 @@ void CockpitView::Take(const bus::Frame& frame, int length) {
 
 void CockpitView::Step() {
     CarryOn();
-    Arrange();
+    // Rows are sorted and filtered anew only when they changed; otherwise only last seen and lit follow the clock.
+    if (cockpit_.revision() != arranged_) {
+        Arrange();
+    } else {
+        ShowRowsInSight();
+    }
 }
 
 void CockpitView::CarryOn() {
@@ -324,6 +330,7 @@ void CockpitView::Arrange() {
     const long was = selected();
     const std::optional<size_t> row = was >= 0 ? std::optional<size_t>(CockpitRow(was)) : std::nullopt;
     shown_ = cockpit::Arrange(cockpit_.rows(), arrangement_);
+    arranged_ = cockpit_.revision();
     ShowRows();
     long now_at = -1;
     for (size_t i = 0; row && i < shown_.size(); ++i) {
@@ -544,10 +551,17 @@ bool CockpitView::SaveAs() {
 }
 
 void CockpitView::ShowRows() {
-    list_->SetItemCount(rows());
+    // A new count makes the list lay out and draw all of itself again.
+    if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
     list_->RefreshRows(0, rows() - 1);
     if (IsShownOnScreen()) list_->FitColumnsToShownRows();
     counts_->SetLabel(Counts());
+}
+
+void CockpitView::ShowRowsInSight() {
+    const long top = std::max(0L, list_->GetTopItem());
+    list_->RefreshRows(top, std::min(rows() - 1, top + list_->GetCountPerPage()));
+    if (IsShownOnScreen()) list_->FitColumnsToShownRows();
 }
 
 wxString CockpitView::Counts() const {

@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,7 +99,10 @@ private:
     enum class Doing { Nothing, Reading, Applying, Identifying };
 
     void Arrange();
+    /// Gives the list the rows arranged, and the counts.
     void ShowRows();
+    /// Draws the rows in sight anew: their last seen and lit follow the clock.
+    void ShowRowsInSight();
     void Start(std::unique_ptr<cockpit::Work> work, Doing doing, const wxString& note);
     void End();
     void OnFilter(wxCommandEvent&);
@@ -121,6 +125,7 @@ private:
     cockpit::Cockpit cockpit_;
     cockpit::Arrangement arrangement_;
     std::vector<size_t> shown_;
+    uint64_t arranged_ = ~uint64_t{0};  ///< the cockpit's revision that shown_ was arranged from
     std::unique_ptr<cockpit::Work> work_;
     Doing doing_ = Doing::Nothing;
     std::function<void()> started_;
