@@ -7,6 +7,7 @@
 //   - during each, the longest an event posted from another thread every 25 ms (as a click arrives) waited to be
 //     handled
 //   bench_cockpit_view [--runs N]      (runs of each part; the figures of every run are printed)
+#include <time.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bus/CanAerospace.h"
 #include "cli/Cli.h"
 #include "cockpit/CockpitFile.h"
 #include "link/Adapter.h"
@@ -155,8 +157,15 @@ void Click(wxButton* button) {
     button->ProcessWindowEvent(click);
 }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 struct Part {
     double seconds = 0;
+    double cpu_percent = 0;  ///< of a core, the benchmark's probe and checks included
     double longest_wait_ms = 0;
     std::string note;
     std::string counts;
@@ -167,20 +176,78 @@ Part RunWork(CockpitView* view, wxButton* button, Probe& probe) {
     Part part;
     probe.TakeLongest();
     const auto start = Clock::now();
+    const double cpu = CpuSeconds();
     Click(button);
     if (!RunLoopUntil([view] { return !view->working(); }, std::chrono::seconds(120))) {
         part.note = "still working after 120 s";
     }
     part.seconds = Seconds(Clock::now() - start);
+    part.cpu_percent = 100 * (CpuSeconds() - cpu) / part.seconds;
     part.longest_wait_ms = probe.TakeLongest();
     if (part.note.empty()) part.note = view->Note().utf8_string();
     part.counts = view->Counts().utf8_string();
     return part;
 }
 
+struct Cost {
+    double mean_ms = 0, max_ms = 0;
+};
+
+/// What calling it costs, over n calls.
+Cost CostOf(int n, const std::function<void(int)>& call) {
+    Cost cost;
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto start = Clock::now();
+        call(i);
+        const double ms = Millis(Clock::now() - start);
+        total += ms;
+        cost.max_ms = std::max(cost.max_ms, ms);
+    }
+    cost.mean_ms = total / n;
+    return cost;
+}
+
+/// A tick of the view with its 240 rows read and shown and nothing under way, and a frame heard: an answer of a
+/// node (its modules marked seen), an operating frame of an encoder (its row lit).
+std::string Costs(CockpitView* view) {
+    const Cost tick = CostOf(200, [view](int) { view->Step(); });
+    const Cost answer = CostOf(20000, [view](int i) {
+        bus::Frame f{bus::kNodeServiceAnswerId, {static_cast<uint8_t>(1 + i % 240), 0, 0, 0x11, 0x22, 0x33, 0x44, 0}};
+        view->Take(f, 8);
+    });
+    const Cost turned = CostOf(20000, [view](int i) {
+        bus::Frame f{modules::Info(modules::kEncoder).first_id,
+                     {static_cast<uint8_t>(1 + 6 * (i % 40)), 0x0B, 0x02, 0x11, 0x01, 0, 0, 0}};
+        view->Take(f, 8);
+    });
+    // The rows made anew, as each reading or write taken does: a label given, on a copy of the view's cockpit.
+    cockpit::Cockpit copy = view->cockpit();
+    const Cost rebuilt = CostOf(200, [&copy](int i) { copy.SetLabel(0, i % 2 == 0 ? "left" : "right"); });
+    char text[600];
+    std::snprintf(text, sizeof text,
+                  "%-34s mean %.3f ms, max %.3f ms over 200 (240 rows, nothing under way)\n"
+                  "%-34s mean %.4f ms; an encoder's operating frame mean %.4f ms\n"
+                  "%-34s mean %.3f ms, max %.3f ms over 200\n",
+                  "a tick of the view (Step):", tick.mean_ms, tick.max_ms, "a frame heard: an answer", answer.mean_ms,
+                  turned.mean_ms, "the 240 rows made anew:", rebuilt.mean_ms, rebuilt.max_ms);
+    return text;
+}
+
 void Print(const char* what, const Part& p) {
-    std::printf("%-34s %6.2f s, longest wait for a posted event %5.1f ms; %s; %s\n", what, p.seconds, p.longest_wait_ms,
-                p.note.substr(0, 60).c_str(), p.counts.c_str());
+    std::printf("%-34s %6.2f s, longest wait for a posted event %5.1f ms, CPU %3.0f %%; %s; %s\n", what, p.seconds,
+                p.longest_wait_ms, p.cpu_percent, p.note.substr(0, p.note.find(';')).c_str(), p.counts.c_str());
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double MedianSeconds(const std::vector<Part>& parts) {
+    std::vector<double> seconds;
+    for (const Part& p : parts) seconds.push_back(p.seconds);
+    return Median(seconds);
 }
 
 }  // namespace
@@ -243,12 +310,17 @@ int main(int argc, char** argv) {
     Probe probe(*window);
 
     std::vector<Part> reads, applies, identifies;
+    std::string costs;
     for (int run = 0; run < runs; ++run) {
         // Each run starts from the bus as the backup found it, with the file that changes it open.
         std::ofstream(file_path, std::ios::binary | std::ios::trunc) << cockpit::Compose(changed_records);
         view->OpenFile(wxString::FromUTF8(file_path));
         RunLoopFor(500);
         reads.push_back(RunWork(view, view->read_button(), probe));
+        if (run == 0) {
+            costs = Costs(view);
+            RunLoopFor(500);  // what was posted meanwhile answered, not counted against the apply
+        }
         applies.push_back(RunWork(view, view->apply_button(), probe));
         // A digital module shows itself: its outputs walked.
         for (long row = 0; row < view->rows(); ++row) {
@@ -278,12 +350,23 @@ int main(int argc, char** argv) {
     for (const Part& p : reads) Print("Read everything in the view:", p);
     for (const Part& p : applies) Print(("Apply (" + std::to_string(changed) + " modules changed):").c_str(), p);
     for (const Part& p : identifies) Print("Identify a digital module:", p);
+    std::printf("%s", costs.c_str());
     double longest = 0;
     for (const auto* parts : {&reads, &applies, &identifies}) {
         for (const Part& p : *parts) longest = std::max(longest, p.longest_wait_ms);
     }
+    const std::string all_same = "240 modules: 0 conflict, 0 missing, 0 differs, 0 unread, 0 not in file, 240 same";
+    bool whole = true;
+    for (const Part& p : reads) whole = whole && p.note == "Read everything: done";
+    for (const Part& p : applies) whole = whole && p.counts == all_same;
     std::printf("longest wait for a posted event throughout: %.1f ms (%ld answered)\n", longest, probe.answered());
+    std::printf(
+        "medians: Read everything %.2f s against tavrin-cli backup %.2f s (%s); apply %.2f s (%s 6 s); longest wait "
+        "%s 100 ms\n",
+        MedianSeconds(reads), Median(backups), MedianSeconds(reads) <= Median(backups) ? "no slower" : "SLOWER",
+        MedianSeconds(applies), MedianSeconds(applies) <= 6 ? "within" : "OVER", longest < 100 ? "under" : "NOT under");
     usb::CloseAdapter();
     wxEntryCleanup();
-    return 0;
+    if (!whole) std::printf("some reading or apply did not end with every module read and the same as the file\n");
+    return whole ? 0 : 1;
 }
