@@ -310,13 +310,14 @@ int main(int argc, char** argv) {
     Probe probe(*window);
 
     std::vector<Part> reads, applies, identifies;
-    std::string costs;
+    std::string costs, plan;
     for (int run = 0; run < runs; ++run) {
         // Each run starts from the bus as the backup found it, with the file that changes it open.
         std::ofstream(file_path, std::ios::binary | std::ios::trunc) << cockpit::Compose(changed_records);
         view->OpenFile(wxString::FromUTF8(file_path));
         RunLoopFor(500);
         reads.push_back(RunWork(view, view->read_button(), probe));
+        if (run == 0) plan = cockpit::Summary(view->cockpit().PlanApply());
         if (run == 0) {
             costs = Costs(view);
             RunLoopFor(500);  // what was posted meanwhile answered, not counted against the apply
@@ -348,6 +349,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %6.2f s median, %.2f s min, %.2f s max over %d runs\n",
                 "tavrin-cli backup:", backups[backups.size() / 2], backups.front(), backups.back(), runs);
     for (const Part& p : reads) Print("Read everything in the view:", p);
+    std::printf("the file's preview: %s\n", plan.c_str());
     for (const Part& p : applies) Print(("Apply (" + std::to_string(changed) + " modules changed):").c_str(), p);
     for (const Part& p : identifies) Print("Identify a digital module:", p);
     std::printf("%s", costs.c_str());
