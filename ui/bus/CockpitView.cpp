@@ -216,7 +216,10 @@ void CockpitView::Step() {
 
 void CockpitView::CarryOn() {
     if (work_) {
-        for (const bus::Frame& frame : work_->Advance(now_())) {
+        const std::vector<bus::Frame> send = work_->Advance(now_());
+        // What the work took may have made other rows (a scan's): the list shows them before anything reads it.
+        if (cockpit_.layout() != arranged_layout_) Arrange();
+        for (const bus::Frame& frame : send) {
             if (!reachable_ || !send_(frame)) {
                 work_->Stop();
                 work_.reset();
@@ -331,6 +334,7 @@ void CockpitView::Arrange() {
     const std::optional<size_t> row = was >= 0 ? std::optional<size_t>(CockpitRow(was)) : std::nullopt;
     shown_ = cockpit::Arrange(cockpit_.rows(), arrangement_);
     arranged_ = cockpit_.revision();
+    arranged_layout_ = cockpit_.layout();
     ShowRows();
     long now_at = -1;
     for (size_t i = 0; row && i < shown_.size(); ++i) {

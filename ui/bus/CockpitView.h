@@ -126,6 +126,7 @@ private:
     cockpit::Arrangement arrangement_;
     std::vector<size_t> shown_;
     uint64_t arranged_ = ~uint64_t{0};  ///< the cockpit's revision that shown_ was arranged from
+    uint64_t arranged_layout_ = 0;      ///< and its layout
     std::unique_ptr<cockpit::Work> work_;
     Doing doing_ = Doing::Nothing;
     std::function<void()> started_;
