@@ -6,6 +6,7 @@
 #   bench/run.sh serve [--seconds S] [--sends N] [--stalled S]
 #   bench/run.sh bus-reading [--frames N] [--seconds S]
 #   bench/run.sh cockpit [--runs N]
+#   bench/run.sh cockpit-view [--runs N]
 # The first is the window's polling loop, under Xvfb; --windows runs the Windows build of it under Wine
 # (scripts/build-windows.sh builds it). Its defaults take about 32 minutes: 2000 ticks per monitor size, nine starts
 # and 10 s idle of each window, 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with
@@ -16,6 +17,9 @@
 # frames sent by a client, 20 s with a client that never reads). The fourth is the bus reading: decoding and
 # statistics a frame, and tavrin-cli stats at 8000 frames/s idle and busy, about half a minute. The fifth is
 # tavrin-cli scan and backup over 240 modules, five runs of each (some 15 s); beside scripts/busy.sh for a busy machine.
+# The sixth is the bus window's Cockpit view over the same 240 modules, under Xvfb: Read everything beside tavrin-cli
+# backup, applying a file that changes the modules, identifying one, and the longest wait for a posted event during
+# them, three runs (about a minute).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 machine() {
@@ -33,6 +37,14 @@ case ${1:-} in
     cmake --build build -j "$(nproc)" --target "$target"
     machine
     exec "./build/bench/$target" "$@"
+    ;;
+  cockpit-view)
+    shift
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$(nproc)" --target bench_cockpit_view
+    machine
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./build/bench/bench_cockpit_view "$@" \
+      2> >(grep -v -e '^$' -e 'Gtk-' >&2)
     ;;
 esac
 if [ "$windows" -eq 1 ]; then

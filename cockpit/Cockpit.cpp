@@ -177,6 +177,7 @@ void Cockpit::SetFile(std::vector<ModuleRecord> records) {
     saved_labels_.clear();
     for (const ModuleRecord& r : file_) saved_labels_.push_back(r.label);
     labels_.clear();
+    ++layout_;
     Rebuild();
 }
 
@@ -184,6 +185,7 @@ void Cockpit::SetScan(ScanResult scan, Clock::time_point now) {
     scan_ = std::move(scan);
     readings_.clear();
     for (const Module& m : scan_.modules) seen_[{m.type, m.node}] = now;
+    ++layout_;
     Rebuild();
 }
 
@@ -232,6 +234,7 @@ void Cockpit::TakeWrites(const WriteTask& write) {
             seen_[{now.type, now.node}] = seen->second;
         }
         labels_.erase(write.module());
+        ++layout_;
     }
     Rebuild();
 }
@@ -396,6 +399,7 @@ Row Cockpit::MakeRow(const ModuleRecord* record, std::optional<size_t> index, co
 }
 
 void Cockpit::Rebuild() {
+    ++revision_;
     rows_.clear();
     std::vector<bool> taken(scan_.modules.size(), false);
     for (size_t i = 0; i < file_.size(); ++i) {

@@ -151,6 +151,13 @@ public:
 
     /// The file's modules in the file's order, then the modules found that the file lacks in the scan's order.
     const std::vector<Row>& rows() const { return rows_; }
+    /// Changes whenever the rows are made anew (a file, a scan, a reading, writes, a label); a frame heard changes
+    /// only a row's last seen and lit, and leaves it.
+    uint64_t revision() const { return revision_; }
+    /// Changes when a row may come to stand for another module, or the rows to be more or fewer: a file set, a scan
+    /// taken, a module's node-ID or CAN-ID written. Between two changes row i is the same module, whatever a reading,
+    /// writes or a label change in it.
+    uint64_t layout() const { return layout_; }
     /// The row of a module, its type, node-ID and CAN-ID as the row has them.
     std::optional<size_t> RowOf(const Module& module) const;
 
@@ -204,6 +211,8 @@ private:
     };
     std::map<Key, Light> lit_;
     std::vector<Row> rows_;
+    uint64_t revision_ = 0;
+    uint64_t layout_ = 0;
 };
 
 /// An exchange that reads the modules given (parameters and keys), each reading handed to the cockpit as it ends;

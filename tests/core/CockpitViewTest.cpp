@@ -591,8 +591,12 @@ TEST_F(CockpitOnTheBus, ReadEverythingApplyAndReplace) {
     c.SetFile({Record(1, 1, 0x708, {{1, 3}, {2, 0}}, "heading"), Record(2, 2, 0x710, {{1, 0}}, "gear"),
                Record(4, 4, 0x722, {{1, 17}}, "overhead", keys)});
 
+    const uint64_t file_layout = c.layout();
     cockpit::ReadEverything reading(c);
     Run(reading);
+    // Which module each row is, as the view keeps its arrangement by: other rows once the scan was taken.
+    const uint64_t read_layout = c.layout(), read_revision = c.revision();
+    EXPECT_NE(read_layout, file_layout);
     EXPECT_EQ(States(), (std::vector<std::string>{"encoder node 1 (CAN-ID 708): differs: threshold 2 -> 0",
                                                   "switch node 2 (CAN-ID 710): differs: offset 5 -> 0",
                                                   "keyboard node 4 (CAN-ID 722): missing from the bus",
@@ -600,6 +604,8 @@ TEST_F(CockpitOnTheBus, ReadEverythingApplyAndReplace) {
 
     cockpit::Apply apply(c, c.PlanApply());
     Run(apply);
+    EXPECT_NE(c.revision(), read_revision) << "the rows made anew with what was written";
+    EXPECT_EQ(c.layout(), read_layout) << "values written, each row still the same module";
     const auto results = apply.results();
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].kind, cockpit::AppliedModule::Kind::Done);
@@ -613,6 +619,7 @@ TEST_F(CockpitOnTheBus, ReadEverythingApplyAndReplace) {
     cockpit::Apply replace(c, {plan.write});
     Run(replace);
     EXPECT_EQ(cockpit::Summary(replace.results()), "1 module done");
+    EXPECT_NE(c.layout(), read_layout) << "the new keyboard on node 4 is the missing one's row now, its own gone";
     EXPECT_EQ(fresh.node_id(), 4);
     EXPECT_EQ(fresh.can_id(), 0x722);
     EXPECT_EQ(fresh.parameter(1), 17);

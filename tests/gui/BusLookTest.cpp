@@ -160,6 +160,8 @@ TEST(BusLook, TheCockpitViewOnTheDemoCockpit) {
     window->SetSize(1200, 640);
     std::chrono::steady_clock::time_point now{};
     window->SetSteadyClock([&now] { return now; });
+    // The demo adapter hands its reports over one a millisecond: of the window's clock, however fast the ticks run.
+    adapter.UseTime([&now] { return now; });
     window->Show();
     const std::string path = ::testing::TempDir() + "tavrin-look-cockpit.json";
     std::ofstream(path) << sim::DemoCockpitFile(demo.bus());

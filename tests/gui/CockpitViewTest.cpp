@@ -497,6 +497,9 @@ TEST_F(CockpitViewTest, AModuleMovedLightsItsRowAndIdentifyShowsTheOthers) {
 TEST_F(CockpitViewTest, TheDemoCockpitShowsEachStateWithItsFile) {
     sim::WindowDemoBus demo(sim::DemoModules::Cockpit);
     Open();
+    // The demo adapter hands its reports over one a millisecond: of the window's clock, as the test steps it, however
+    // fast the ticks run.
+    adapter().UseTime([this] { return now; });
     const std::string path = TempPath("demo.json");
     std::ofstream(path) << sim::DemoCockpitFile(demo.bus());
     ASSERT_TRUE(view()->OpenFile(wxString::FromUTF8(path)));

@@ -29,6 +29,9 @@
 namespace {
 
 constexpr int kTickMillis = 100;
+/// While work on the modules is under way (the Cockpit view's, a scan), the answers are taken and the next requests
+/// sent this often between the ticks: the bus's pace, not the views'.
+constexpr int kWorkMillis = 1;
 const long kIdConnect = wxNewId();
 const long kIdClear = wxNewId();
 const long kIdReplay = wxNewId();
@@ -122,6 +125,8 @@ BusWindow::BusWindow(wxWindow* owner, const wxString& source, std::size_t kept, 
     Bind(wxEVT_CLOSE_WINDOW, &BusWindow::OnClose, this);
     timer_.Bind(wxEVT_TIMER, &BusWindow::OnTimer, this);
     timer_.Start(kTickMillis);
+    work_timer_.Bind(wxEVT_TIMER, &BusWindow::OnWorkTimer, this);
+    cockpit_view_->OnWorkStarted([this] { FollowWork(); });
     replay_timer_.Bind(wxEVT_TIMER, &BusWindow::OnReplayTimer, this);
 }
 
@@ -131,6 +136,7 @@ BusWindow* BusWindow::Beside(wxWindow* owner, const wxString& source) {
 
 BusWindow::~BusWindow() {
     timer_.Stop();
+    work_timer_.Stop();
     replay_timer_.Stop();
     source_->Close();
 }
@@ -416,7 +422,29 @@ bool BusWindow::SaveLog(const wxString& path, std::optional<bus::LogFormat> form
 
 void BusWindow::ShowView(wxWindow* view) { notebook_->SetSelection(static_cast<size_t>(notebook_->FindPage(view))); }
 
-void BusWindow::OnTimer(wxTimerEvent&) { OnTick(); }
+void BusWindow::OnTimer(wxTimerEvent&) {
+    OnTick();
+    FollowWork();
+}
+
+bool BusWindow::Working() const { return scan_ || offsets_ || cockpit_view_->working(); }
+
+void BusWindow::FollowWork() {
+    // Only beside the window's own ticks: a test that ticks the window itself steps the work with them.
+    if (Working() && timer_.IsRunning() && !work_timer_.IsRunning()) work_timer_.Start(kWorkMillis);
+}
+
+void BusWindow::OnWorkTimer(wxTimerEvent&) {
+    if (!Working() || !timer_.IsRunning()) {
+        work_timer_.Stop();
+        return;
+    }
+    if (!live_ || lost_) return;
+    ReadSource();
+    StepScan();
+    cockpit_view_->SetBusReachable(!lost_, "Bus > Connect first");
+    cockpit_view_->CarryOn();
+}
 
 void BusWindow::OnClose(wxCloseEvent& event) {
     // Work under way on the modules ends first, so that no module is left with a change written but not read back.
@@ -533,6 +561,7 @@ void BusWindow::OnScan(wxCommandEvent&) {
     scan_ = std::make_unique<cockpit::Scan>();
     SetStatusText("Scanning: the modules that answer are listed on the Modules page", 0);
     StepScan();
+    FollowWork();
 }
 
 bool BusWindow::Send(const bus::Frame& frame) { return source_->Send(frame); }

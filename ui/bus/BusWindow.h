@@ -87,6 +87,12 @@ private:
     void BuildMenu();
     void ShowCounts();
     void OnTimer(wxTimerEvent&);
+    /// Work on the modules under way: the Cockpit view's, a scan, or the offsets after it.
+    bool Working() const;
+    /// Starts the work timer while work is under way and the window's timer runs.
+    void FollowWork();
+    /// Between two ticks while work is under way: the frames read, the answers taken, the next requests sent.
+    void OnWorkTimer(wxTimerEvent&);
     void OnClose(wxCloseEvent& event);
     void OnOpen(wxCommandEvent&);
     void OnSave(wxCommandEvent&);
@@ -131,6 +137,7 @@ private:
     StatisticsView* statistics_ = nullptr;
     CockpitView* cockpit_view_ = nullptr;
     wxTimer timer_;
+    wxTimer work_timer_;  ///< while work on the modules is under way, between the ticks
     std::optional<bus::Replay> replay_;
     uint64_t replay_shown_ = 0;  ///< frames sent when the status bar last said
     std::chrono::steady_clock::time_point replay_start_;

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -208,8 +209,21 @@ void CockpitView::Take(const modules::BusReading& r) {
 }
 
 void CockpitView::Step() {
+    CarryOn();
+    // Rows are sorted and filtered anew only when they changed; otherwise only last seen and lit follow the clock.
+    if (cockpit_.revision() != arranged_) {
+        Arrange();
+    } else {
+        ShowRowsInSight();
+    }
+}
+
+void CockpitView::CarryOn() {
     if (work_) {
-        for (const bus::Frame& frame : work_->Advance(now_())) {
+        const std::vector<bus::Frame> send = work_->Advance(now_());
+        // What the work took may have made other rows (a scan's): the list shows them before anything reads it.
+        if (cockpit_.layout() != arranged_layout_) Arrange();
+        for (const bus::Frame& frame : send) {
             if (!reachable_ || !send_(frame)) {
                 work_->Stop();
                 work_.reset();
@@ -223,8 +237,10 @@ void CockpitView::Step() {
     }
     if (work_) {
         const cockpit::Progress p = work_->progress();
-        gauge_->SetRange(static_cast<int>(std::max<size_t>(p.total, 1)));
-        gauge_->SetValue(static_cast<int>(std::min(p.done, p.total)));
+        const int range = static_cast<int>(std::max<size_t>(p.total, 1));
+        const int value = static_cast<int>(std::min(p.done, p.total));
+        if (gauge_->GetRange() != range) gauge_->SetRange(range);
+        if (gauge_->GetValue() != value) gauge_->SetValue(value);
         if (work_->Done()) {
             const bool stopped = stopping_;
             if (doing_ == Doing::Reading) {
@@ -240,7 +256,6 @@ void CockpitView::Step() {
             End();
         }
     }
-    Arrange();
 }
 
 void CockpitView::SetBusReachable(bool reachable, const wxString& why) {
@@ -259,6 +274,7 @@ void CockpitView::Start(std::unique_ptr<cockpit::Work> work, Doing doing, const 
     gauge_->SetValue(0);
     SetNote(note);
     Step();
+    if (work_ && started_) started_();
 }
 
 void CockpitView::End() {
@@ -321,6 +337,8 @@ void CockpitView::Arrange() {
     const long was = selected();
     const std::optional<size_t> row = was >= 0 ? std::optional<size_t>(CockpitRow(was)) : std::nullopt;
     shown_ = cockpit::Arrange(cockpit_.rows(), arrangement_);
+    arranged_ = cockpit_.revision();
+    arranged_layout_ = cockpit_.layout();
     ShowRows();
     long now_at = -1;
     for (size_t i = 0; row && i < shown_.size(); ++i) {
@@ -560,10 +578,17 @@ bool CockpitView::SaveAs() {
 }
 
 void CockpitView::ShowRows() {
-    list_->SetItemCount(rows());
+    // A new count makes the list lay out and draw all of itself again.
+    if (list_->GetItemCount() != rows()) list_->SetItemCount(rows());
     list_->RefreshRows(0, rows() - 1);
     if (IsShownOnScreen()) list_->FitColumnsToShownRows();
     counts_->SetLabel(Counts());
+}
+
+void CockpitView::ShowRowsInSight() {
+    const long top = std::max(0L, list_->GetTopItem());
+    list_->RefreshRows(top, std::min(rows() - 1, top + list_->GetCountPerPage()));
+    if (IsShownOnScreen()) list_->FitColumnsToShownRows();
 }
 
 wxString CockpitView::Counts() const {

@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +34,13 @@ public:
     /// A frame read from the bus, as the capture read it: to the work under way, and to the cockpit's rows (seen,
     /// lit).
     void Take(const modules::BusReading& r);
-    /// Carries the work under way on (what it sends, its progress, its end) and shows the rows anew: each tick.
+    /// Carries the work under way on and shows the rows anew: each tick.
     void Step();
+    /// Carries the work under way on, and no more: what it sends, its progress, its end. The window calls it between
+    /// its ticks too while the view is working(), as the answers come, so that the work goes at the bus's pace.
+    void CarryOn();
+    /// Called once work has started (a click on Read everything, Apply, Replace or Identify).
+    void OnWorkStarted(std::function<void()> started) { started_ = std::move(started); }
     /// The bus cannot be reached (a log shown, the adapter gone): work under way stops.
     void SetBusReachable(bool reachable, const wxString& why);
 
@@ -100,7 +106,10 @@ private:
     enum class Doing { Nothing, Reading, Applying, Identifying };
 
     void Arrange();
+    /// Gives the list the rows arranged, and the counts.
     void ShowRows();
+    /// Draws the rows in sight anew: their last seen and lit follow the clock.
+    void ShowRowsInSight();
     void Start(std::unique_ptr<cockpit::Work> work, Doing doing, const wxString& note);
     void End();
     void OnFilter(wxCommandEvent&);
@@ -124,8 +133,11 @@ private:
     cockpit::Cockpit cockpit_;
     cockpit::Arrangement arrangement_;
     std::vector<size_t> shown_;
+    uint64_t arranged_ = ~uint64_t{0};  ///< the cockpit's revision that shown_ was arranged from
+    uint64_t arranged_layout_ = 0;      ///< and its layout
     std::unique_ptr<cockpit::Work> work_;
     Doing doing_ = Doing::Nothing;
+    std::function<void()> started_;
     bool stopping_ = false;  ///< Stop was pressed
     bool reachable_ = true;
     wxString unreachable_why_;

@@ -63,6 +63,20 @@ wxItemAttr* VirtualList::OnGetItemAttr(long row) const {
     return look_ ? const_cast<wxItemAttr*>(look_(row)) : nullptr;
 }
 
+int VirtualList::WidthOf(const wxString& text) {
+    // Measuring a text is what fitting costs: most texts in sight are the same from one tick to the next.
+    constexpr size_t kMostKept = 4096;
+    if (widths_.size() >= kMostKept || !widths_font_.IsSameAs(GetFont())) {
+        widths_.clear();
+        widths_font_ = GetFont();
+    }
+    const auto known = widths_.find(text);
+    if (known != widths_.end()) return known->second;
+    const int width = GetTextExtent(text).x;
+    widths_.emplace(text, width);
+    return width;
+}
+
 void VirtualList::FitColumnsToShownRows() {
     constexpr int kPadding = 16;  // the cell's margins on both sides
     const long first = std::max(0L, GetTopItem());
@@ -71,8 +85,8 @@ void VirtualList::FitColumnsToShownRows() {
         wxListItem title;
         title.SetMask(wxLIST_MASK_TEXT);
         GetColumn(c, title);
-        int widest = GetTextExtent(title.GetText()).x;
-        for (long row = first; row <= last; ++row) widest = std::max(widest, GetTextExtent(text_(row, c)).x);
+        int widest = WidthOf(title.GetText());
+        for (long row = first; row <= last; ++row) widest = std::max(widest, WidthOf(text_(row, c)));
         if (widest + kPadding > GetColumnWidth(c)) SetColumnWidth(c, widest + kPadding);
     }
 }

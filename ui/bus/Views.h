@@ -2,6 +2,8 @@
 // the statistics.
 #pragma once
 
+#include <wx/font.h>
+#include <wx/hashmap.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
@@ -41,10 +43,14 @@ public:
 
 private:
     void TellScreenReaders();
+    /// The width of a text in the list's font, measured once.
+    int WidthOf(const wxString& text);
     wxString OnGetItemText(long row, long column) const override;
     wxItemAttr* OnGetItemAttr(long row) const override;
     Text text_;
     Look look_;
+    std::unordered_map<wxString, int, wxStringHash, wxStringEqual> widths_;
+    wxFont widths_font_;  ///< the font widths_ were measured in
 };
 
 /// One row per identifier and node, by identifier: class and meaning, count, the frames of the last second, the
