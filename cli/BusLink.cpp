@@ -109,11 +109,9 @@ BusLink::End BusLink::Run(cockpit::Work& work) {
             usb::CatchUpWithReader();  // on a busy machine the answer may wait, unread, in the adapter
             if (!offer_held()) return End::Lost;
         }
-        const std::vector<bus::Frame> send = work.Advance(now);
-        for (const bus::Frame& frame : send) {
-            if (!Send(frame)) return End::Lost;
-        }
-        if (!send.empty()) continue;
+        const auto sent = cockpit::SendDue(work, now, [this](const bus::Frame& f) { return Send(f); });
+        if (!sent) return End::Lost;
+        if (*sent > 0) continue;
         if (io_.idle) io_.idle();
         const auto next = work.NextDeadline();
         std::this_thread::sleep_for(next ? std::clamp<Clock::duration>(*next - Clock::now(), {}, kIdleSleep)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,5 +40,10 @@ public:
     /// The front end had to let frames go unread (its own hold was full): answers may be lost.
     virtual void NoteLostFrames() {}
 };
+
+/// What a front end does with the work at each turn: the frames it hands out now (Advance), each to send, in order.
+/// How many went; none when send refused one, the work then stopped and the frames after it not sent.
+std::optional<std::size_t> SendDue(Work& work, Clock::time_point now,
+                                   const std::function<bool(const bus::Frame&)>& send);
 
 }  // namespace cockpit

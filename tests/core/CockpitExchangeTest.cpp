@@ -144,3 +144,46 @@ TEST(CockpitExchange, AWriteStopsAtItsFirstChangeThatDoesNotTake) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Hands out three frames at once, then nothing; counts its stops.
+class ThreeFrames : public cockpit::Work {
+public:
+    std::vector<bus::Frame> Advance(cockpit::Clock::time_point) override {
+        if (handed_ || stopped_ > 0) return {};
+        handed_ = true;
+        return {{0x7D0, {0x01, 0x00, 0x0C, 0x01, 0x11, 0x22, 0x33, 0x44}},
+                {0x7D0, {0x02, 0x00, 0x0C, 0x01, 0x55, 0x66, 0x77, 0x88}},
+                {0x7D0, {0x03, 0x00, 0x0C, 0x01, 0x99, 0xAA, 0xBB, 0xCC}}};
+    }
+    void Offer(const bus::Frame&) override {}
+    std::optional<cockpit::Clock::time_point> NextDeadline() const override { return std::nullopt; }
+    bool Done() const override { return handed_ || stopped_ > 0; }
+    void Stop() override { ++stopped_; }
+    cockpit::Progress progress() const override { return {}; }
+    int stopped_ = 0;
+
+private:
+    bool handed_ = false;
+};
+
+// What every front end does with the frames a piece of work hands out: each sent in order; at the first refused
+// the work stops and the rest stays unsent.
+TEST(CockpitWork, TheFramesDueAreSentInOrderUntilOneIsRefused) {
+    for (const size_t refused : {size_t{3}, size_t{1}, size_t{0}}) {
+        ThreeFrames work;
+        std::vector<uint8_t> sent;  // the node of each frame sent
+        const auto result = cockpit::SendDue(work, {}, [&](const bus::Frame& f) {
+            if (sent.size() == refused) return false;
+            sent.push_back(f.data[0]);
+            return true;
+        });
+        const std::vector<uint8_t> nodes{1, 2, 3};
+        EXPECT_EQ(sent, std::vector<uint8_t>(nodes.begin(), nodes.begin() + static_cast<long>(refused))) << refused;
+        EXPECT_EQ(result, refused == 3 ? std::optional<size_t>(3) : std::nullopt) << refused;
+        EXPECT_EQ(work.stopped_, refused == 3 ? 0 : 1) << refused;
+    }
+}
+
+}  // namespace

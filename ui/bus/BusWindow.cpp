@@ -250,14 +250,11 @@ void BusWindow::OnTick() {
 void BusWindow::StepScan() {
     if (!scan_ && !offsets_) return;
     cockpit::Work& work = scan_ ? static_cast<cockpit::Work&>(*scan_) : *offsets_;
-    for (const bus::Frame& frame : work.Advance(now_())) {
-        if (lost_ || !Send(frame)) {
-            work.Stop();
-            SetStatusText(AtStart(SourceName()) + " took no frame: the scan stopped; Bus > Connect opens it again", 0);
-            scan_.reset();
-            offsets_.reset();
-            return;
-        }
+    if (!cockpit::SendDue(work, now_(), [this](const bus::Frame& f) { return !lost_ && Send(f); })) {
+        SetStatusText(AtStart(SourceName()) + " took no frame: the scan stopped; Bus > Connect opens it again", 0);
+        scan_.reset();
+        offsets_.reset();
+        return;
     }
     if (!work.Done()) return;
     if (scan_) {

@@ -220,19 +220,16 @@ void CockpitView::Step() {
 
 void CockpitView::CarryOn() {
     if (work_) {
-        const std::vector<bus::Frame> send = work_->Advance(now_());
+        const auto sent =
+            cockpit::SendDue(*work_, now_(), [this](const bus::Frame& f) { return reachable_ && send_(f); });
         // What the work took may have made other rows (a scan's): the list shows them before anything reads it.
         if (cockpit_.layout() != arranged_layout_) Arrange();
-        for (const bus::Frame& frame : send) {
-            if (!reachable_ || !send_(frame)) {
-                work_->Stop();
-                work_.reset();
-                applying_ = nullptr;
-                doing_ = Doing::Nothing;
-                SetNote("The bus took no frame: stopped; Bus > Connect opens it again");
-                End();
-                break;
-            }
+        if (!sent) {
+            work_.reset();
+            applying_ = nullptr;
+            doing_ = Doing::Nothing;
+            SetNote("The bus took no frame: stopped; Bus > Connect opens it again");
+            End();
         }
     }
     if (work_) {
