@@ -148,15 +148,22 @@ private:
 
 }  // namespace
 
+namespace {
+
+/// Where cJSON starts reading: after a byte-order mark at the very start, which it passes over.
+size_t AfterMark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; }
+
+}  // namespace
+
 std::optional<JsonFault> FindJsonFault(std::string_view text) {
     Reader reader(text);
-    const size_t end = reader.Value(0, 0);
+    const size_t end = reader.Value(AfterMark(text), 0);
     if (end != kNone && reader.Space(end) < text.size())
         reader.Fail(reader.Space(end), "expected the end of the file after the value");
     return reader.fault();
 }
 
-size_t ValueStart(std::string_view text, size_t at) { return Reader(text).Space(at); }
+size_t ValueStart(std::string_view text, size_t at) { return Reader(text).Space(at == 0 ? AfterMark(text) : at); }
 
 std::vector<size_t> PartStarts(std::string_view text, size_t at) {
     std::vector<size_t> parts;

@@ -15,12 +15,12 @@ struct JsonFault {
     std::string expected;
 };
 
-/// The first fault of the text read as cJSON reads it (white space is every byte up to 32, strings may hold any
-/// byte, numbers are what strtod takes), one value and nothing after it; none when there is no fault. The text
-/// holds no NUL.
+/// The first fault of the text read as cJSON reads it (a byte-order mark at the start passed over, white space is
+/// every byte up to 32, strings may hold any byte, numbers are what strtod takes), one value and nothing after it;
+/// none when there is no fault. The text holds no NUL.
 std::optional<JsonFault> FindJsonFault(std::string_view text);
 
-/// The first byte after white space at or after offset `at`.
+/// The first byte after white space at or after offset `at`; from the start, after a byte-order mark as well.
 size_t ValueStart(std::string_view text, size_t at);
 
 /// Where the value of each member, or each element, starts in the object or array that starts at offset `at`, in

@@ -171,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1: not JSON: expected no more than 1000 objects and arrays inside each other"},
         Refusal{"no bytes", "", "the file is empty"},
         Refusal{"a byte-order mark only", "\xEF\xBB\xBF", "the file is empty"},
+        // The file's reader takes the first mark off, cJSON passes over the second: the lines still count.
+        Refusal{"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + Second(R"({"type": "encoder", "node": 0})"),
+                "line 5: encoder module without a \"node\" of 1 to 255"},
         Refusal{"too large", std::string(keyfile::kMaxFileBytes + 1, ' '), "the file is larger than 1048576 bytes"},
         Refusal{"Latin-1", Second("{\"label\": \"H\xF6he\"}"), "line 5: not UTF-8 text"},
         Refusal{"a NUL", std::string("{\n\"name\"\0", 9), "line 2: not text: a NUL byte"},
