@@ -27,6 +27,9 @@ struct TestInterface {
     bool refuse_writes = false;
     uint64_t dropped = 0;                   ///< what the system says it dropped before the bridge read it
     size_t unplug_before_frame = SIZE_MAX;  ///< the adapter is unplugged just before this frame is read
+    /// The adapter is unplugged as the bridge writes this many frames: by the bridge's own thread, at that moment,
+    /// however the system schedules the others.
+    size_t unplug_after_written = SIZE_MAX;
     volatile std::sig_atomic_t* interrupted = nullptr;
     std::chrono::steady_clock::time_point give_up;  ///< set as each run starts
     bool gave_up = false;
@@ -48,8 +51,8 @@ public:
             if (std::chrono::steady_clock::now() > i_.give_up) i_.gave_up = true;
             if (i_.writes_tried >= i_.expected || i_.gave_up) *i_.interrupted = 1;
         }
-        // Not holding the lock: a test's thread that looks at what was written must get it while the bridge waits,
-        // however seldom the system runs that thread.
+        // Not holding the lock while it waits: a test's thread that looks at the interface must not have to win a
+        // race for it.
         std::this_thread::sleep_for(std::chrono::milliseconds(millis));
         return Received::Nothing;
     }
@@ -58,6 +61,7 @@ public:
         ++i_.writes_tried;
         if (i_.refuse_writes) return false;
         i_.written.push_back(frame);
+        if (i_.written.size() == i_.unplug_after_written) sim::VirtualAdapter::Instance().Unplug();
         return true;
     }
     uint64_t Dropped() const override {
@@ -208,17 +212,11 @@ TEST_F(Bridge, AFrameTheAdapterDidNotTakeIsCountedLost) {
 
 TEST_F(Bridge, UnpluggedAdapterOrAGoneInterfaceEndIt) {
     interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0})};
-    interface_.expected = 1000;  // never: only the unplug ends it
-    std::thread unplug([&] {
-        EXPECT_TRUE(waiting::Until("the module's answer on the interface", [&] {
-            std::lock_guard lock(interface_.mutex);
-            return !interface_.written.empty();
-        }));
-        adapter().Unplug();
-    });
+    interface_.expected = 1000;           // never: only the unplug ends it
+    interface_.unplug_after_written = 1;  // once the module's answer is on the interface
     CliResult r = RunBridge();
-    unplug.join();
     EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(Text(interface_.written.at(0)), "2001#1.12.12.0.7.8.0.0.");
     EXPECT_EQ(r.out,
               "bridge vcan0: 1 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
               "0 lost\n");
