@@ -27,6 +27,7 @@ struct TestInterface {
     bool refuse_writes = false;
     uint64_t dropped = 0;                   ///< what the system says it dropped before the bridge read it
     size_t unplug_before_frame = SIZE_MAX;  ///< the adapter is unplugged just before this frame is read
+    size_t read_once_written = 0;           ///< the frames to read come once the bridge has written this many
     /// The adapter is unplugged as the bridge writes this many frames: by the bridge's own thread, at that moment,
     /// however the system schedules the others.
     size_t unplug_after_written = SIZE_MAX;
@@ -42,7 +43,7 @@ public:
         {
             std::lock_guard lock(i_.mutex);
             if (i_.fail_reads) return Received::Failed;
-            if (!i_.to_read.empty()) {
+            if (!i_.to_read.empty() && i_.written.size() >= i_.read_once_written) {
                 if (i_.reads++ == i_.unplug_before_frame) sim::VirtualAdapter::Instance().Unplug();
                 frame = i_.to_read.front();
                 i_.to_read.pop_front();
@@ -176,6 +177,33 @@ TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderWithAllItsBytes) {
     }
     EXPECT_EQ(r.out,
               "bridge vcan0: 2000 frames to vcan0, 0 to the adapter, 0 skipped (extended, remote or CAN FD), "
+              "0 lost\n");
+}
+
+// A kernel that cannot take output reports on the adapter's node: the first frame from the interface goes out as an
+// interrupt transfer, so the background reader stops amid the bus's traffic and the bridge reads the adapter itself.
+// What the reader held comes first, then what the adapter still has: in order, none lost or twice.
+TEST_F(Bridge, FramesOfTheBusKeepTheirOrderWhenTheBridgeTakesOverTheReading) {
+    constexpr int kFrames = 2000;
+    adapter().SetOutputNode(sim::OutputNode::Refuses);
+    interface_.to_read = {Classic(0x600, {0x81, 0x42, 0x23, 0x14, 0x65, 0x36, 0x97, 0x58})};
+    interface_.read_once_written = kFrames / 2;
+    interface_.expected = kFrames;
+    const auto frame = [](int n) { return waiting::Numbered(0x708, n); };
+    std::thread bus_traffic([&] { waiting::FeedAsTaken(0, kFrames, frame, [](int n) { return 1000u * n; }); });
+    const CliResult r = RunBridge();
+    bus_traffic.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SentFrames(), std::vector<std::string>{"600#8142231465369758"});
+    EXPECT_EQ(adapter().InterruptWrites(), 1u) << "the node refused it: the reader had to stop";
+    ASSERT_EQ(interface_.written.size(), static_cast<size_t>(kFrames));
+    for (int n = 0; n < kFrames; ++n) {
+        const cli::PortFrame& written = interface_.written[n];
+        ASSERT_EQ(written.id, 0x708u) << n;
+        ASSERT_TRUE(std::equal(written.data.begin(), written.data.begin() + 8, frame(n).data.begin())) << n;
+    }
+    EXPECT_EQ(r.out,
+              "bridge vcan0: 2000 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
               "0 lost\n");
 }
 
