@@ -29,6 +29,7 @@ void VirtualAdapter::Reset() {
     paced_ = false;
     hold_while_full_ = false;
     waiting_reads_stalled_ = false;
+    waiting_reads_stalled_until_ = {};
     in_adapter_.clear();
     output_log_.clear();
     listeners_.clear();
@@ -175,6 +176,11 @@ void VirtualAdapter::StallWaitingReads(bool stalled) {
     std::lock_guard lock(mutex_);
     waiting_reads_stalled_ = stalled;
     arrived_.notify_all();
+}
+
+void VirtualAdapter::StallWaitingReadsFor(std::chrono::milliseconds stall) {
+    std::lock_guard lock(mutex_);
+    waiting_reads_stalled_until_ = std::chrono::steady_clock::now() + stall;
 }
 
 bool VirtualAdapter::QueueLocked(const Report& report) {
@@ -358,6 +364,10 @@ int VirtualAdapter::ReadWaiting(int handle, uint8_t* buffer, size_t length, int 
     while (true) {
         if (waiting_reads_stalled_) {
             arrived_.wait(lock);
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < waiting_reads_stalled_until_) {
+            arrived_.wait_until(lock, waiting_reads_stalled_until_);
             continue;
         }
         FeedDueLocked();

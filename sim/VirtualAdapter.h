@@ -107,6 +107,9 @@ public:
     /// While stalled, a read that may wait (the background reader's) waits and takes nothing, however much is
     /// queued: a reader thread the system does not run. Off after Reset.
     void StallWaitingReads(bool stalled);
+    /// Stalls the reads that may wait for this long from now, then lets them go on by themselves: a reader thread
+    /// the system does not run for a while, with no thread of the test's to end the stall. Off after Reset.
+    void StallWaitingReadsFor(std::chrono::milliseconds stall);
 
     /// Runs once, right after the next handle is opened: frames that a test wants the program to read must arrive
     /// from then on, as hidraw delivers nothing that came before an open.
@@ -202,6 +205,7 @@ private:
     bool paced_ = false;
     bool hold_while_full_ = false;
     bool waiting_reads_stalled_ = false;
+    std::chrono::steady_clock::time_point waiting_reads_stalled_until_{};
     /// Reports in the adapter, each with the time it is handed to the host; the next free handover.
     std::deque<std::pair<std::chrono::steady_clock::time_point, Report>> in_adapter_;
     std::chrono::steady_clock::time_point next_handover_{};

@@ -27,6 +27,10 @@ struct TestInterface {
     bool refuse_writes = false;
     uint64_t dropped = 0;                   ///< what the system says it dropped before the bridge read it
     size_t unplug_before_frame = SIZE_MAX;  ///< the adapter is unplugged just before this frame is read
+    size_t read_once_written = 0;           ///< the frames to read come once the bridge has written this many
+    /// The adapter is unplugged as the bridge writes this many frames: by the bridge's own thread, at that moment,
+    /// however the system schedules the others.
+    size_t unplug_after_written = SIZE_MAX;
     volatile std::sig_atomic_t* interrupted = nullptr;
     std::chrono::steady_clock::time_point give_up;  ///< set as each run starts
     bool gave_up = false;
@@ -39,7 +43,7 @@ public:
         {
             std::lock_guard lock(i_.mutex);
             if (i_.fail_reads) return Received::Failed;
-            if (!i_.to_read.empty()) {
+            if (!i_.to_read.empty() && i_.written.size() >= i_.read_once_written) {
                 if (i_.reads++ == i_.unplug_before_frame) sim::VirtualAdapter::Instance().Unplug();
                 frame = i_.to_read.front();
                 i_.to_read.pop_front();
@@ -48,8 +52,8 @@ public:
             if (std::chrono::steady_clock::now() > i_.give_up) i_.gave_up = true;
             if (i_.writes_tried >= i_.expected || i_.gave_up) *i_.interrupted = 1;
         }
-        // Not holding the lock: a test's thread that looks at what was written must get it while the bridge waits,
-        // however seldom the system runs that thread.
+        // Not holding the lock while it waits: a test's thread that looks at the interface must not have to win a
+        // race for it.
         std::this_thread::sleep_for(std::chrono::milliseconds(millis));
         return Received::Nothing;
     }
@@ -58,6 +62,7 @@ public:
         ++i_.writes_tried;
         if (i_.refuse_writes) return false;
         i_.written.push_back(frame);
+        if (i_.written.size() == i_.unplug_after_written) sim::VirtualAdapter::Instance().Unplug();
         return true;
     }
     uint64_t Dropped() const override {
@@ -175,6 +180,33 @@ TEST_F(Bridge, EveryFrameOfTheBusReachesTheInterfaceInOrderWithAllItsBytes) {
               "0 lost\n");
 }
 
+// A kernel that cannot take output reports on the adapter's node: the first frame from the interface goes out as an
+// interrupt transfer, so the background reader stops amid the bus's traffic and the bridge reads the adapter itself.
+// What the reader held comes first, then what the adapter still has: in order, none lost or twice.
+TEST_F(Bridge, FramesOfTheBusKeepTheirOrderWhenTheBridgeTakesOverTheReading) {
+    constexpr int kFrames = 2000;
+    adapter().SetOutputNode(sim::OutputNode::Refuses);
+    interface_.to_read = {Classic(0x600, {0x81, 0x42, 0x23, 0x14, 0x65, 0x36, 0x97, 0x58})};
+    interface_.read_once_written = kFrames / 2;
+    interface_.expected = kFrames;
+    const auto frame = [](int n) { return waiting::Numbered(0x708, n); };
+    std::thread bus_traffic([&] { waiting::FeedAsTaken(0, kFrames, frame, [](int n) { return 1000u * n; }); });
+    const CliResult r = RunBridge();
+    bus_traffic.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SentFrames(), std::vector<std::string>{"600#8142231465369758"});
+    EXPECT_EQ(adapter().InterruptWrites(), 1u) << "the node refused it: the reader had to stop";
+    ASSERT_EQ(interface_.written.size(), static_cast<size_t>(kFrames));
+    for (int n = 0; n < kFrames; ++n) {
+        const cli::PortFrame& written = interface_.written[n];
+        ASSERT_EQ(written.id, 0x708u) << n;
+        ASSERT_TRUE(std::equal(written.data.begin(), written.data.begin() + 8, frame(n).data.begin())) << n;
+    }
+    EXPECT_EQ(r.out,
+              "bridge vcan0: 2000 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
+              "0 lost\n");
+}
+
 // Frames lost on the way, whichever way: counted in the summary, said where, and the run ends with 1.
 TEST_F(Bridge, FramesTheSystemDroppedOrTheInterfaceRefusedAreLostAndFailTheRun) {
     interface_.refuse_writes = true;
@@ -208,17 +240,11 @@ TEST_F(Bridge, AFrameTheAdapterDidNotTakeIsCountedLost) {
 
 TEST_F(Bridge, UnpluggedAdapterOrAGoneInterfaceEndIt) {
     interface_.to_read = {Classic(0x7D0, {1, 0, 12, 0, 0, 0, 0, 0})};
-    interface_.expected = 1000;  // never: only the unplug ends it
-    std::thread unplug([&] {
-        EXPECT_TRUE(waiting::Until("the module's answer on the interface", [&] {
-            std::lock_guard lock(interface_.mutex);
-            return !interface_.written.empty();
-        }));
-        adapter().Unplug();
-    });
+    interface_.expected = 1000;           // never: only the unplug ends it
+    interface_.unplug_after_written = 1;  // once the module's answer is on the interface
     CliResult r = RunBridge();
-    unplug.join();
     EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(Text(interface_.written.at(0)), "2001#1.12.12.0.7.8.0.0.");
     EXPECT_EQ(r.out,
               "bridge vcan0: 1 frames to vcan0, 1 to the adapter, 0 skipped (extended, remote or CAN FD), "
               "0 lost\n");

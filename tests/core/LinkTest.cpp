@@ -347,15 +347,11 @@ TEST_F(BackgroundReading, TakesReportsOffTheAdapterWhileNobodyReadsAndHandsThemO
 // though the system had not run the reader to take it.
 TEST_F(BackgroundReading, CatchingUpWaitsForTheReaderToTakeWhatHadArrived) {
     ASSERT_EQ(usb::OpenAdapter(), usb::OpenOutcome::Opened);
-    adapter().StallWaitingReads(true);
+    // The reader goes on by itself: no other thread of the test's has to be run in time.
+    adapter().StallWaitingReadsFor(std::chrono::milliseconds(50));
     ASSERT_TRUE(adapter().Receive(Numbered(3)));
-    std::thread system([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // long enough that nobody catches up sooner
-        adapter().StallWaitingReads(false);
-    });
     usb::CatchUpWithReader();
     const usb::FrameRead read = usb::ReadFrame();
-    system.join();
     ASSERT_EQ(read.kind, usb::FrameRead::Kind::Frame);
     EXPECT_EQ(read.received.frame.data, Numbered(3).data);
 }

@@ -334,11 +334,15 @@ bridge() {
     kill -INT "$dump"
     wait "$dump"
     stop_gadget
-    local streamed arrived out_of_order damaged ran
+    local streamed arrived out_of_order damaged ran overtaken
     streamed=$(sed -n 's/^streamed //p' "$work/gadget.out")
-    read -r arrived out_of_order damaged ran _ _ <<<"$(stream_figures "$work/candump-stream")"
+    # In the order the bridge wrote them: the system stamps each frame as the bridge writes it, then queues it on the
+    # CPU the bridge ran on for candump, and with two CPUs one queue may hand a frame over before the other hands
+    # over one written earlier. How often that happened is a figure of the system's.
+    read -r arrived out_of_order damaged ran _ _ overtaken \
+        <<<"$(stream_figures "$work/candump-stream" --written-order)"
     echo "figure bridge: adapter to vcan0, $streamed frames at up to 1000/s, $arrived arrived in $ran s," \
-        "$out_of_order out of order, $damaged damaged"
+        "$out_of_order out of order as written, $damaged damaged; $overtaken reached candump before one written earlier"
     check "adapter to vcan0 at 1000 frames/s: $arrived of $streamed, whole and in order" \
         test "${arrived:-0}" -eq "${streamed:-1}" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0
     # The other way, 1 ms apart, as canplayer plays a log. What the system drops before the bridge reads it, the
@@ -348,7 +352,8 @@ bridge() {
     awk -v n="$frames" 'BEGIN { for (i = 0; i < n; i++)
         printf "(%d.%06d) vcan0 124#%08X%08X\n", i / 1000, i % 1000 * 1000, i, 4294967295 - i }' >"$work/to-adapter.log"
     began=$(date +%s%N)
-    canplayer -I "$work/to-adapter.log"
+    # On one CPU, so that its frames reach the bridge's socket through one queue, in the order it wrote them.
+    taskset -c 0 canplayer -I "$work/to-adapter.log"
     ended=$(date +%s%N)
     until_settled "$work/received" '^01 01 24 ' "$frames"
     stop_gadget
