@@ -6,9 +6,9 @@
 # their tests under Wine and checks their installer, and runs the Windows programs under Wine in that virtual machine.
 #
 # Each stage runs under a time limit and says how long it took and how much CPU time (user and system, of every
-# process it waited for) it used; one that fails or runs out of time ends the command. The Windows libraries are a
-# stage of their own that runs beside the fuzz, usb and package stages, which leave at least a core idle or share it
-# fairly; the windows stage waits for it.
+# process it waited for) it used; one that fails or runs out of time ends the command. Beside the stages that leave
+# a core idle, others run at the usual priority in a scheduling group of their own: the Windows libraries beside the
+# fuzz and usb stages (the windows stage waits for them), the Debian package beside windows-usb.
 #   scripts/test.sh                 every stage
 #   scripts/test.sh STAGE ...       only these stages (names as listed by scripts/test.sh --list)
 set -euo pipefail
@@ -25,8 +25,8 @@ stages=(
   "windows-libraries 45 &"
   "fuzz 15"
   "usb 30"
-  "package 15"
   "windows 60 windows-libraries"
+  "package 15 &"
   "windows-usb 30"
 )
 
