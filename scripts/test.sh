@@ -121,13 +121,10 @@ run_stage() {
   esac
 }
 
-# The CPU time (user and system) of every process this shell has waited for, in seconds.
-cpu_seconds() {
-  times | awk 'NR == 2 { gsub(/s/, ""); split($1, u, "m"); split($2, k, "m"); printf "%.0f\n", u[1] * 60 + u[2] + k[1] * 60 + k[2] }'
-}
-
 if [ "${1:-}" = "--stage" ]; then
-  trap 'cpu_seconds >"${stage_cpu_file:-/dev/null}"' EXIT
+  # The CPU time of every process the stage waited for: the second line of times, written by this shell itself (in a
+  # pipe it would be a subshell's, which has waited for none).
+  trap 'times >"${stage_cpu_file:-/dev/null}"' EXIT
   run_stage "$2"
   exit
 fi
@@ -156,7 +153,10 @@ run_limited() {
 # Says how a stage ended, and ends the command unless it passed.
 stage_ended() {
   local name=$1 minutes=$2 status=$3 took=$4 cpu
-  cpu=$(cat "build-stages/$name.cpu" 2>/dev/null || echo "?")
+  # times writes "user system" as 1m2.345s 0m6.789s
+  cpu=$(awk 'NR == 2 { gsub(/s/, ""); split($1, u, "m"); split($2, k, "m"); printf "%.0f\n", u[1] * 60 + u[2] + k[1] * 60 + k[2] }' \
+    "build-stages/$name.cpu" 2>/dev/null)
+  [ -n "$cpu" ] || cpu="?"
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "=== $name: stopped at its limit of $minutes min" >&2
     exit 1
