@@ -174,7 +174,10 @@ await_beside() {
   wait "${beside_pid[$name]}" || status=$?
   unset "beside_pid[$name]"
   sed "s/^/$name: /" "build-stages/$name.log"
-  stage_ended "$name" "$minutes" "$status" $((SECONDS - ${beside_start[$name]}))
+  # It ended when it wrote its CPU time, perhaps well before it was waited for.
+  local ended
+  ended=$(stat -c %Y "build-stages/$name.cpu" 2>/dev/null || date +%s)
+  stage_ended "$name" "$minutes" "$status" $((ended - ${beside_start[$name]}))
 }
 declare -A limit_of
 # Stages beside the others end with the command.
@@ -189,7 +192,7 @@ for entry in "${stages[@]}"; do
   done
   if [ "${after:-}" = "&" ]; then
     echo "=== $name: at most $minutes min, beside the stages after it (build-stages/$name.log)"
-    beside_start[$name]=$SECONDS
+    beside_start[$name]=$(date +%s)
     # A session of its own (so a scheduling group of its own, sharing the cores fairly with the stages beside it),
     # so that all of it can be ended with the command.
     rm -f "build-stages/$name.cpu"
