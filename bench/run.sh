@@ -7,9 +7,9 @@
 #   bench/run.sh bus-reading [--frames N] [--seconds S]
 #   bench/run.sh cockpit [--runs N]
 #   bench/run.sh cockpit-view [--runs N]
-# The first is the window's polling loop, under Xvfb; --windows runs the Windows build of it under Wine
-# (scripts/build-windows.sh builds it). Its defaults take about 32 minutes: 2000 ticks per monitor size, nine starts
-# and 10 s idle of each window, 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with
+# The first is the window's polling loop, under Xvfb; --windows runs the Windows build of it under Wine (in
+# build-windows/, configured by scripts/build-windows.sh). Its defaults take about 32 minutes: 2000 ticks per monitor
+# size, nine starts and 10 s idle of each window, 10 minutes of paced sends at 1000 frames/s on an idle machine and 5 minutes with
 # both cores busy, 60 s for each rate tried, a minute of the bus window at 8000 frames/s and 20 s of each window at
 # 1000 frames/s. The second is tavrin-cli monitor, with no display: about 3 minutes with its defaults (10 s for
 # each rate tried, idle and busy, and a reader stalled for 4 s). The third is
@@ -49,6 +49,7 @@ case ${1:-} in
 esac
 if [ "$windows" -eq 1 ]; then
   ./scripts/build-windows.sh --no-tests >/dev/null
+  cmake --build build-windows -j "$(nproc)" --target bench_polling
   # Wine's server and services start on the benchmark's display, not on none.
   program=(bash -c '. scripts/windows/wine.sh && "$wine" build-windows/bench/bench_polling.exe "$@"' bench_polling)
 else

@@ -5,24 +5,29 @@
 # USB stack in a virtual machine, builds and checks the Debian package, cross-builds the Windows programs, runs
 # their tests under Wine and checks their installer, and runs the Windows programs under Wine in that virtual machine.
 #
-# Each stage runs under a time limit and says how long it took; one that fails or runs out of time ends the command.
-# When the windows stage is to run, its libraries are built beside the earlier stages, at the lowest priority.
+# Each stage runs under a time limit and says how long it took and how much CPU time (user and system, of every
+# process it waited for) it used; one that fails or runs out of time ends the command. Beside the stages that leave
+# a core idle, others run at the usual priority in a scheduling group of their own: the Windows libraries beside the
+# fuzz, usb and package stages (the windows stage waits for them). The stages of the virtual machine run alone
+# otherwise: their checks of timing and order want its two cores.
 #   scripts/test.sh                 every stage
 #   scripts/test.sh STAGE ...       only these stages (names as listed by scripts/test.sh --list)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# name and time limit in minutes, in the order they run
+# Name and time limit in minutes, in the order they start. "&" starts a stage beside the ones after it; a stage that
+# names others waits for them (if they were started) before it starts.
 stages=(
   "deps 30"
   "tests 30"
   "busy 20"
   "sanitizers 30"
   "threads 30"
+  "windows-libraries 45 &"
   "fuzz 15"
   "usb 30"
   "package 15"
-  "windows 60"
+  "windows 60 windows-libraries"
   "windows-usb 30"
 )
 
@@ -59,14 +64,16 @@ run_stage() {
       "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs"
       ;;
     busy)
-      # The tests of the background reader, the adapter link, monitor, bridge and serve once more, while four processes of
-      # higher priority than theirs keep both cores busy: they wait for what they test, never bet on the scheduler.
-      ./scripts/busy.sh --spinners 4 --nice -10 "${xvfb[@]}" ctest --test-dir build --output-on-failure -j "$jobs" \
-        -L '^reader$'
+      # The tests of the background reader, the adapter link, monitor, bridge and serve once more, while two processes
+      # a core of higher priority than theirs keep every core busy: they wait for what they test, never bet on the
+      # scheduler.
+      ./scripts/busy.sh --spinners $((2 * jobs)) --nice -10 "${xvfb[@]}" ctest --test-dir build --output-on-failure \
+        -j "$jobs" -L '^reader$'
       ;;
     sanitizers)
       cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
-      cmake --build build-sanitize -j "$jobs"
+      # Only what its tests run: the tests and the programs they start.
+      cmake --build build-sanitize -j "$jobs" --target core_tests cli_tests
       check_test_properties build-sanitize
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
@@ -92,6 +99,12 @@ run_stage() {
     package)
       ./packaging/check.sh
       ;;
+    windows-libraries)
+      # The libraries the Windows programs link, built once into a cache (scripts/windows/deps.sh), at the usual
+      # priority; the windows stage waits for them. build-windows.sh takes the same lock.
+      mkdir -p build-windows
+      flock build-windows/libraries.lock ./scripts/windows/deps.sh
+      ;;
     windows)
       # The Windows programs, cross-built with MinGW-w64: their tests under Wine, the installer installed and
       # removed.
@@ -110,6 +123,9 @@ run_stage() {
 }
 
 if [ "${1:-}" = "--stage" ]; then
+  # The CPU time of every process the stage waited for: the second line of times, written by this shell itself (in a
+  # pipe it would be a subshell's, which has waited for none).
+  trap 'times >"${stage_cpu_file:-/dev/null}"' EXIT
   run_stage "$2"
   exit
 fi
@@ -121,34 +137,27 @@ fi
 chosen=("$@")
 stage_chosen() { [ ${#chosen[@]} -eq 0 ] || [[ " ${chosen[*]} " == *" $1 "* ]]; }
 windows_chosen=0
-stage_chosen windows && windows_chosen=1
+stage_chosen windows || stage_chosen windows-libraries && windows_chosen=1
 export windows_chosen
-
-# With nothing cached, the Windows libraries take some 20 minutes of both cores. Built from the start, beside the
-# stages before the windows stage and at the lowest priority, they take the time those leave idle; the windows stage
-# then finds them built, or waits for the build to end (both hold build-windows/libraries.lock while they build).
-libraries=""
-build_windows_libraries_beside() {
-  mkdir -p build-windows
-  # A session of its own, so that it ends with the command. A new session is also a scheduling group of its own
-  # (autogroup): without the group's nice raised too, it would take half the machine whatever its processes' nice.
-  setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null
-    exec nice -n 19 flock build-windows/libraries.lock ./scripts/windows/deps.sh' >build-windows/libraries.log 2>&1 &
-  libraries=$!
-  echo "=== the Windows libraries are built beside the stages (build-windows/libraries.log)"
-}
-trap '[ -z "$libraries" ] || kill -- -"$libraries" 2>/dev/null || true' EXIT
+mkdir -p build-stages
+export stage_cpu_file
 
 start=$SECONDS
-for entry in "${stages[@]}"; do
-  read -r name minutes <<<"$entry"
-  stage_chosen "$name" || continue
-  echo "=== $name: at most $minutes min"
-  stage_start=$SECONDS
-  status=0
-  # timeout ends the whole process group of the stage: its X server, Wine and the virtual machine too.
-  timeout --kill-after=30s "${minutes}m" "$0" --stage "$name" || status=$?
-  took=$((SECONDS - stage_start))
+declare -A beside_pid beside_start
+# Runs a stage under its time limit (timeout ends the whole process group of the stage: its X server, Wine and the
+# virtual machine too). Its status is that of the stage, 124 or 137 when it ran out of time.
+run_limited() {
+  stage_cpu_file=build-stages/$1.cpu
+  rm -f "$stage_cpu_file"
+  timeout --kill-after=30s "${2}m" "$0" --stage "$1"
+}
+# Says how a stage ended, and ends the command unless it passed.
+stage_ended() {
+  local name=$1 minutes=$2 status=$3 took=$4 cpu
+  # times writes "user system" as 1m2.345s 0m6.789s
+  cpu=$(awk 'NR == 2 { gsub(/s/, ""); split($1, u, "m"); split($2, k, "m"); printf "%.0f\n", u[1] * 60 + u[2] + k[1] * 60 + k[2] }' \
+    "build-stages/$name.cpu" 2>/dev/null)
+  [ -n "$cpu" ] || cpu="?"
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "=== $name: stopped at its limit of $minutes min" >&2
     exit 1
@@ -156,7 +165,52 @@ for entry in "${stages[@]}"; do
     echo "=== $name: failed with status $status after $took s" >&2
     exit "$status"
   fi
-  echo "=== $name: passed in $took s"
-  if [ "$name" = deps ] && [ "$windows_chosen" -eq 1 ]; then build_windows_libraries_beside; fi
+  echo "=== $name: passed in $took s, $cpu s of CPU"
+}
+# Waits for a stage started beside the others, shows its output, and ends the command unless it passed.
+await_beside() {
+  local name=$1 minutes=$2 status=0
+  [ -n "${beside_pid[$name]:-}" ] || return 0
+  echo "=== waiting for $name"
+  wait "${beside_pid[$name]}" || status=$?
+  unset "beside_pid[$name]"
+  sed "s/^/$name: /" "build-stages/$name.log"
+  # It ended when it wrote its CPU time, perhaps well before it was waited for.
+  local ended
+  ended=$(stat -c %Y "build-stages/$name.cpu" 2>/dev/null || date +%s)
+  stage_ended "$name" "$minutes" "$status" $((ended - ${beside_start[$name]}))
+}
+declare -A limit_of
+# Stages beside the others end with the command.
+trap 'for pid in "${beside_pid[@]}"; do kill -- -"$pid" 2>/dev/null || true; done' EXIT
+
+for entry in "${stages[@]}"; do
+  read -r name minutes after <<<"$entry"
+  limit_of[$name]=$minutes
+  stage_chosen "$name" || continue
+  for other in ${after:-}; do
+    [ "$other" = "&" ] || await_beside "$other" "${limit_of[$other]}"
+  done
+  if [ "${after:-}" = "&" ]; then
+    echo "=== $name: at most $minutes min, beside the stages after it (build-stages/$name.log)"
+    beside_start[$name]=$(date +%s)
+    # A session of its own (so a scheduling group of its own, sharing the cores fairly with the stages beside it),
+    # so that all of it can be ended with the command.
+    rm -f "build-stages/$name.cpu"
+    stage_cpu_file=build-stages/$name.cpu setsid timeout --kill-after=30s "${minutes}m" "$0" --stage "$name" \
+      >"build-stages/$name.log" 2>&1 &
+    beside_pid[$name]=$!
+    continue
+  fi
+  echo "=== $name: at most $minutes min"
+  stage_start=$SECONDS
+  status=0
+  run_limited "$name" "$minutes" || status=$?
+  stage_ended "$name" "$minutes" "$status" $((SECONDS - stage_start))
+  # A stage beside the others that has ended says so now, not only when it is waited for.
+  for other in "${!beside_pid[@]}"; do
+    kill -0 "${beside_pid[$other]}" 2>/dev/null || await_beside "$other" "${limit_of[$other]}"
+  done
 done
+for name in "${!beside_pid[@]}"; do await_beside "$name" "${limit_of[$name]}"; done
 echo "=== every stage passed in $((SECONDS - start)) s"
