@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CliRun.h"
 #include "cli/Cli.h"
 #include "link/LinkState.h"
 #include "sim/DemoBus.h"
@@ -22,21 +23,6 @@
 #include "sim/VirtualModules.h"
 
 namespace {
-
-struct Timed {
-    double seconds;
-    int status;
-    std::string out, err;
-};
-
-Timed RunCommand(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    cli::Io io{out, err, [] { return int64_t{0}; }, {}, nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    const int status = cli::Run(args, io);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return {took.count(), status, out.str(), err.str()};
-}
 
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "CliRun.h"
 #include "bus/CanAerospace.h"
 #include "cli/Cli.h"
 #include "cockpit/CockpitFile.h"
@@ -50,20 +51,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Timed {
-    double seconds;
-    int status;
-    std::string out, err;
-};
-
-Timed RunCommand(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    cli::Io io{out, err, [] { return int64_t{0}; }, {}, nullptr};
-    const auto start = Clock::now();
-    const int status = cli::Run(args, io);
-    return {Seconds(Clock::now() - start), status, out.str(), err.str()};
-}
 
 std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
