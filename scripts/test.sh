@@ -130,7 +130,15 @@ if [ "${1:-}" = "--stage" ]; then
   exit
 fi
 if [ "${1:-}" = "--list" ]; then
-  printf '%s\n' "${stages[@]}"
+  # Each stage's name and time limit in minutes, then how it runs beside the others.
+  for entry in "${stages[@]}"; do
+    read -r name minutes after <<<"$entry"
+    case ${after:-} in
+      "") echo "$name $minutes" ;;
+      "&") echo "$name $minutes (beside the stages after it)" ;;
+      *) echo "$name $minutes (once $after passed)" ;;
+    esac
+  done
   exit
 fi
 
