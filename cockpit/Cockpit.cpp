@@ -498,13 +498,21 @@ ReplacePlan Cockpit::PlanReplace(size_t gone, size_t fresh) const {
 
 // --- identify ---
 
+namespace {
+
+/// Why nothing goes to the module of a row in a conflict, as Identify and Configure say it.
+std::string WhyNotAlone(const Row& r) {
+    return "conflict: " + ConflictWords(r.module.node, r.answered) + ", and every frame to it reaches all of them";
+}
+
+}  // namespace
+
 Identification Cockpit::Identify(size_t row) const {
     Identification id;
     if (row >= rows_.size()) return id;
     const Row& r = rows_[row];
     if (r.state == State::Conflict) {
-        id.words =
-            "conflict: " + ConflictWords(r.module.node, r.answered) + ", and every frame to it reaches all of them";
+        id.words = WhyNotAlone(r);
         return id;
     }
     if (!r.found) {
@@ -527,7 +535,7 @@ std::optional<modules::ModuleSettings> Cockpit::SettingsOf(size_t row, std::stri
     if (row >= rows_.size()) return std::nullopt;
     const Row& r = rows_[row];
     if (r.state == State::Conflict) {
-        why = "conflict: " + ConflictWords(r.module.node, r.answered) + ", and every frame to it reaches all of them";
+        why = WhyNotAlone(r);
         return std::nullopt;
     }
     if (!r.found) {
