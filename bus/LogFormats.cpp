@@ -85,7 +85,7 @@ LogLine Bad(std::string why) {
 }
 
 /// The identifier word of a frame: an 11-bit identifier, else why not.
-std::optional<uint16_t> StandardId(std::string_view word, int base, std::string& why) {
+std::optional<uint16_t> ReadStandardId(std::string_view word, int base, std::string& why) {
     const auto id = ReadDigits(word, base, 8);
     if (!id) {
         why = "the identifier '" + std::string(word) + "' is not a number";
@@ -255,7 +255,7 @@ LogLine LogReader::ReadAsc(std::string_view line) {
     const int base = decimal_ ? 10 : 16;
     std::string_view id_word = words[2];
     if (id_word.back() == 'x' || id_word.back() == 'X') return Bad("an extended identifier" + std::string(kNotClassic));
-    const auto id = StandardId(id_word, base, out.why);
+    const auto id = ReadStandardId(id_word, base, out.why);
     if (!id) return Bad(out.why);
     out.frame.frame.id = *id;
     if (words.size() >= 5 && words[4] == "r") return Bad("a remote frame" + std::string(kNotClassic));
@@ -327,7 +327,7 @@ LogLine LogReader::ReadTrc(std::string_view line) {
     out.frame.micros = start_ + *offset;
     if (out.frame.micros >= kLatestMicros) return Bad(kTooLate);
     if (id_word.size() > 4) return Bad("an extended identifier" + std::string(kNotClassic));
-    const auto id = StandardId(id_word, 16, out.why);
+    const auto id = ReadStandardId(id_word, 16, out.why);
     if (!id) return Bad(out.why);
     out.frame.frame.id = *id;
     const auto dlc = ReadDigits(dlc_word, 10, 2);
@@ -451,7 +451,7 @@ std::optional<TimedFrame> ReadFrameText(std::string_view text, std::string& why)
                              : "the identifier has " + std::to_string(hash) + " digits, not 3");
     }
     TimedFrame f;
-    const auto id = StandardId(text.substr(0, 3), 16, why);
+    const auto id = ReadStandardId(text.substr(0, 3), 16, why);
     if (!id) return std::nullopt;
     f.frame.id = *id;
     const std::string_view data = text.substr(hash + 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -21,6 +22,11 @@ inline std::string ReadAll(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A file of this test run's own in the test folder.
+inline std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "tavrin-cli-" + std::to_string(::getpid()) + "-" + name;
 }
 
 struct CliResult {

@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "tavrin-cockpit-" + std::to_string(::getpid()) + "-" + name;
-}
-
 size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 class Cockpit : public CliTest {

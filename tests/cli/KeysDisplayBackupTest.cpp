@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "tavrin-cli-" + std::to_string(::getpid()) + "-" + name;
-}
-
 class Keys : public CliTest {
 protected:
     void SetUp() override {

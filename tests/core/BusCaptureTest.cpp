@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "TimedFrames.h"
 
-bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data) { return {micros, {id, data}, 8}; }
+namespace {
 
 // A log of three frames, taken five: the notes wrap with the frames they belong to.
 TEST(BusCapture, EachKeptFrameReadsWithItsGapAndLatencyAlsoPastTheBound) {

@@ -7,14 +7,11 @@
 #include <algorithm>
 #include <string>
 
+#include "TimedFrames.h"
 #include "bus/FrameLog.h"
 #include "modules/BusCapture.h"
 
 namespace {
-
-bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
-    return {micros, {id, data}, length};
-}
 
 bus::FrameNote Take(bus::BusStatistics& s, const bus::TimedFrame& f) {
     return s.Take(f, bus::Decode(f.frame, f.length));

@@ -2,15 +2,13 @@
 // modules' at once, never more under way than allowed, a read asked again once, a write sent once.
 #include <gtest/gtest.h>
 
+#include "CockpitClock.h"
 #include "cockpit/Exchange.h"
 #include "cockpit/Reading.h"
 
 namespace {
 
-using cockpit::Clock;
-using std::chrono::milliseconds;
-
-const Clock::time_point t0{};
+using namespace cockpit_test;
 
 // Reads parameter 1 of a node the given number of times, noting each answer (or none).
 class Reads : public cockpit::Task {

@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "CockpitClock.h"
 #include "cockpit/Identify.h"
 
 namespace {
 
-using cockpit::Clock;
-using std::chrono::milliseconds;
-
-const Clock::time_point t0 = Clock::time_point{} + std::chrono::hours(1);
+using namespace cockpit_test;
 
 std::string Text(const bus::Frame& f) {
     char text[40];

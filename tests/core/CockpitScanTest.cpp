@@ -4,20 +4,18 @@
 
 #include <map>
 
+#include "CockpitClock.h"
 #include "cockpit/Scan.h"
 
 namespace {
 
-using cockpit::Clock;
-using std::chrono::milliseconds;
+using namespace cockpit_test;
 
 // The answer of a module to the discovery request, as the module sends it: node, SHORT2, service 12, code 0, then
 // its identifier.
 bus::Frame AnswerOf(uint8_t node, uint16_t can_id) {
     return {0x7D1, {node, 12, 12, 0, static_cast<uint8_t>(can_id >> 8), static_cast<uint8_t>(can_id), 0, 0}};
 }
-
-const Clock::time_point t0{};
 
 TEST(CockpitScan, WhenEveryAnswerArrivesItAsksOnceAndWaitsItsTime) {
     cockpit::Scan scan;

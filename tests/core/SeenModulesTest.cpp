@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TimedFrames.h"
 #include "modules/ModuleState.h"
 
 namespace {
-
-bus::TimedFrame At(int64_t micros, uint16_t id, std::array<uint8_t, 8> data, uint8_t length = 8) {
-    return {micros, {id, data}, length};
-}
 
 TEST(SeenModules, IdentificationsOffsetsAndOwnFrames) {
     modules::SeenModules list;
