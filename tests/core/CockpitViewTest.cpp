@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "CockpitClock.h"
 #include "cockpit/Cockpit.h"
 #include "cockpit/Identify.h"
 #include "modules/BusCapture.h"
@@ -22,13 +23,11 @@ void PrintTo(const ModuleRecord& r, std::ostream* os);
 
 namespace {
 
-using cockpit::Clock;
+using namespace cockpit_test;
+
 using cockpit::Module;
 using cockpit::ModuleRecord;
 using cockpit::State;
-using std::chrono::milliseconds;
-
-const Clock::time_point t0 = Clock::time_point{} + std::chrono::hours(1);
 
 ModuleRecord Record(int type, int node, int can_id, std::map<int, int> parameters = {}, std::string label = "",
                     std::vector<keyfile::Entry> keys = {}) {
@@ -167,6 +166,18 @@ TEST_F(CockpitView, AReadingWithoutAnswersKeepsTheRowUnreadAndSaysWhat) {
     EXPECT_FALSE(row.read);
 }
 
+// How the view asks: by what, descending or not, then the filters of type, state and label.
+cockpit::Arrangement How(cockpit::Arrangement::By by, bool descending = false, int type = 0,
+                         std::optional<State> state = std::nullopt, const std::string& label_text = "") {
+    cockpit::Arrangement how;
+    how.by = by;
+    how.descending = descending;
+    how.type = type;
+    how.state = state;
+    how.label_text = label_text;
+    return how;
+}
+
 TEST_F(CockpitView, RowsSortAndFilterAsTheViewAsks) {
     using By = cockpit::Arrangement::By;
     struct Case {
@@ -174,16 +185,16 @@ TEST_F(CockpitView, RowsSortAndFilterAsTheViewAsks) {
         std::vector<size_t> shown;
     };
     const Case cases[] = {
-        {{By::Type, false, 0, std::nullopt, ""}, {0, 5, 1, 2, 4, 6, 7, 3}},
-        {{By::Node, false, 0, std::nullopt, ""}, {0, 1, 2, 5, 3, 4, 6, 7}},
-        {{By::State, false, 0, std::nullopt, ""}, {5, 3, 2, 1, 4, 6, 7, 0}},
-        {{By::Label, false, 0, std::nullopt, ""}, {0, 1, 3, 2, 5, 4, 6, 7}},
-        {{By::Label, true, 0, std::nullopt, ""}, {7, 6, 4, 5, 2, 3, 1, 0}},
-        {{By::Type, false, 4, std::nullopt, ""}, {4, 6}},
-        {{By::Type, false, 0, State::NotInFile, ""}, {6, 7}},
-        {{By::Type, false, 0, std::nullopt, "EA"}, {0, 1}},
-        {{By::Node, false, 0, State::Missing, "thr"}, {2}},
-        {{By::Type, false, 2, State::Same, ""}, {}},
+        {How(By::Type), {0, 5, 1, 2, 4, 6, 7, 3}},
+        {How(By::Node), {0, 1, 2, 5, 3, 4, 6, 7}},
+        {How(By::State), {5, 3, 2, 1, 4, 6, 7, 0}},
+        {How(By::Label), {0, 1, 3, 2, 5, 4, 6, 7}},
+        {How(By::Label, true), {7, 6, 4, 5, 2, 3, 1, 0}},
+        {How(By::Type, false, 4), {4, 6}},
+        {How(By::Type, false, 0, State::NotInFile), {6, 7}},
+        {How(By::Type, false, 0, std::nullopt, "EA"), {0, 1}},
+        {How(By::Node, false, 0, State::Missing, "thr"), {2}},
+        {How(By::Type, false, 2, State::Same), {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cockpit::Arrange(cockpit.rows(), c.how), c.shown)
