@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh >/dev/null
-cmake -S . -B build-quick -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WINDOW=OFF >/dev/null
+cmake -S . -B build-quick -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_WINDOW=OFF -DCMAKE_UNITY_BUILD=OFF >/dev/null
 cmake --build build-quick -j "$(nproc)" --target core_tests cli_tests
 ctest --test-dir build-quick --output-on-failure -j "$(nproc)" "$@"
