@@ -59,9 +59,10 @@ log "GoogleTest"
 cmake -S "$(dir_of googletest)" -B googletest-build "${cmake_cross[@]}" >googletest.log 2>&1 &&
   cmake --build googletest-build -j"$jobs" --target install >>googletest.log 2>&1 || { tail -30 googletest.log >&2; exit 1; }
 
-# A static MSW build with the features the programs use; the libraries they never use are left out. With its
-# precompiled header (--enable-pch) each of its 600 files no longer reads the whole toolkit's headers anew: the build
-# takes 460 s of CPU in place of 1120.
+# A static MSW build with the features the programs use: the libraries and the controls, dialogs, streams and
+# protocols they never use are left out. With its precompiled header (--enable-pch) each of its 580 files no longer
+# reads the whole toolkit's headers anew. The build takes 420 s of CPU in place of 1120, and each program is 400 KB
+# smaller.
 log "wxWidgets (about 4 minutes on two cores)"
 wx_source=$(realpath "$(dir_of wxwidgets3.2)")
 mkdir -p wx-build
@@ -72,6 +73,16 @@ mkdir -p wx-build
   --disable-xrc --disable-html --disable-htmlhelp --disable-webview --disable-mediactrl \
   --disable-stc --disable-richtext --disable-aui --disable-ribbon --disable-propgrid --disable-sockets \
   --disable-webrequest --disable-svg --disable-help --disable-mshtmlhelp \
+  --disable-grid --disable-dataviewctrl --disable-calendar --disable-datepick --disable-timepick --disable-treelist \
+  --disable-printarch --disable-postscript --disable-docview --disable-mdi --disable-mdidoc --disable-wizarddlg \
+  --disable-animatectrl --disable-bannerwindow --disable-commandlinkbutton --disable-editablebox \
+  --disable-richtooltip --disable-rearrangectrl --disable-addremovectrl --disable-splash --disable-tipdlg \
+  --disable-treebook --disable-toolbook --disable-listbook --disable-choicebook --disable-infobar \
+  --disable-hyperlink --disable-searchctrl --disable-odcombobox --disable-bmpcombobox --disable-fontpicker \
+  --disable-colourpicker --disable-dirpicker --disable-taskbaricon --disable-taskbarbutton --disable-notifmsg \
+  --disable-dragimage --disable-privatefonts --disable-graphics_d2d --disable-joystick --disable-sound \
+  --disable-fs_archive --disable-fs_zip --disable-fs_inet --disable-tarstream --disable-zipstream --disable-url \
+  --disable-protocols --disable-ipc --disable-dialupman \
   CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >"$work/wx.log" 2>&1 &&
   make -j"$jobs" >>"$work/wx.log" 2>&1 && make install >>"$work/wx.log" 2>&1) ||
   { tail -40 "$work/wx.log" >&2; exit 1; }
