@@ -33,6 +33,9 @@ stages=(
 
 jobs=$(nproc)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+# The test builds keep line tables only (-g1): a backtrace and a sanitizer's report still name each function's file
+# and line, and the build takes a quarter less CPU than with full debugging information.
+line_tables=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
 
 # Fails naming every CTest test of the build folder that has no time limit of its own, or no label (the stages
 # choose tests by label: tests/CMakeLists.txt lists them).
@@ -56,7 +59,7 @@ run_stage() {
       ;;
     tests)
       ./scripts/check-format.sh
-      cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" >/dev/null
       cmake --build build -j "$jobs"
       check_test_properties build
       # -noreset: Xvfb otherwise resets whenever its last client leaves, and a test starting during that reset
@@ -71,7 +74,7 @@ run_stage() {
         -j "$jobs" -L '^reader$'
       ;;
     sanitizers)
-      cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON >/dev/null
+      cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON "${line_tables[@]}" >/dev/null
       # Only what its tests run: the tests and the programs they start.
       cmake --build build-sanitize -j "$jobs" --target core_tests cli_tests
       check_test_properties build-sanitize
@@ -81,7 +84,7 @@ run_stage() {
     threads)
       # ThreadSanitizer: the logic, link and command-line tests, the GUI tests of held reports and paced sends,
       # and a few seconds of the benchmark at 5000 frames/s with paced sends. Any report fails the run.
-      cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON >/dev/null
+      cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TSAN=ON "${line_tables[@]}" >/dev/null
       cmake --build build-tsan -j "$jobs" --target core_tests cli_tests gui_tests bench_polling
       # Quoted: the sanitizers' options are split at blanks, and the checkout's path may hold some.
       export TSAN_OPTIONS="halt_on_error=1 suppressions='$PWD/tests/tsan.supp'"
