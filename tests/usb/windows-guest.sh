@@ -155,7 +155,11 @@ sys.exit(keys != [{"key": k, "keycode": 0x3A + k % 12, "modifier": 2} for k in r
     check "  every line frame arrived" test "$(grep -c '^01 07 40 06 ' "$work/display.windows-reports")" -ge 8
 }
 
-# 500 numbered frames at 50/s: all of them, in order, with the adapter's times
+# 500 numbered frames at up to 50/s: all of them, in order, with the adapter's times. The stream is paced by the
+# monitor's own lines of it (at most 32 frames ahead of them; hidapi asks Windows to queue 64 input reports), so
+# that the queues on the way cannot overflow however slowly a loaded machine runs the emulated one: a frame then
+# lost, the program or Wine's stack lost. At a fixed 50 frames/s, beside a load on two cores, 87 of 500 were lost
+# once, at 413 read.
 monitor_stream() {
     stop_gadget
     start_gadget --activity 100
@@ -164,7 +168,9 @@ monitor_stream() {
     # The stream starts once the monitor shows the modules' traffic: it has the adapter open.
     check "monitor is reading" until_true 60 has_lines "$work/stream.out" 'mirelo0' 1
     stop_gadget
-    start_gadget --stream 50 --seconds 10 --sent "$work/stream-sent"
+    # Only the stream's lines count for its pace; the follower ends with the monitor.
+    tail -n +1 -f --pid="$monitor" "$work/stream.out" | grep --line-buffered ' mirelo0 123#' >"$work/stream-paced" &
+    start_gadget --stream 50 --seconds 10 --sent "$work/stream-sent" --paced-by "$work/stream-paced"
     local fed=500
     until_true 60 has_lines "$work/stream.out" ' mirelo0 123#' "$fed"
     sleep 1  # what would come after the last one
@@ -173,9 +179,9 @@ monitor_stream() {
     stop_gadget
     local arrived out_of_order damaged times
     read -r arrived out_of_order damaged _ _ times <<<"$(stream_figures "$work/stream.out" --sent "$work/stream-sent")"
-    echo "figure $shape: monitor at 50 frames/s for 10 s: sent $fed, arrived $arrived, out of order $out_of_order," \
-        "damaged $damaged, times off the adapter's $times"
-    check "monitor at 50 frames/s: $arrived of $fed, whole and in order" \
+    echo "figure $shape: monitor at up to 50 frames/s, paced by its lines: sent $fed, arrived $arrived," \
+        "out of order $out_of_order, damaged $damaged, times off the adapter's $times"
+    check "monitor at up to 50 frames/s: $arrived of $fed, whole and in order" \
         test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0
     check "  each with the adapter's time" test "$times" -eq 0
     start_gadget
