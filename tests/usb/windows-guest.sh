@@ -266,9 +266,31 @@ window() {
     start_gadget
 }
 
+# pace_by_slower OUT PID FILE...: while PID runs, keeps OUT as many lines long as the fewest stream lines any FILE
+# holds, for the gadget's --paced-by.
+pace_by_slower() {
+    local out=$1 pid=$2 written=0 fewest file n
+    shift 2
+    : >"$out"
+    while kill -0 "$pid" 2>/dev/null; do
+        fewest=
+        for file in "$@"; do
+            n=$(lines_in "$file" ' mirelo0 123#')
+            if [ -z "$fewest" ] || [ "$n" -lt "$fewest" ]; then fewest=$n; fi
+        done
+        while [ "$written" -lt "$fewest" ]; do
+            echo >>"$out"
+            written=$((written + 1))
+        done
+        sleep 0.05
+    done
+}
+
 # Two programs reading the one adapter: Windows' HID class driver, and Wine's, give each open handle a queue of its
 # own, and every input report goes to every queue. Each handle costs Wine's stack as much as one reader alone: two at
-# 50 frames/s are the 100 reports/s it keeps up with, and a slow run lost some, so the two read at half that.
+# 50 frames/s are the 100 reports/s it keeps up with, and a slow run lost some, so the two read at up to half that,
+# paced by the slower reader's lines of the stream (at 25 a second unpaced, beside a load on two cores, they read 289
+# and 266 of 300 once).
 two_readers() {
     stop_gadget
     start_gadget --activity 100
@@ -280,7 +302,8 @@ two_readers() {
     # The stream starts once both show the modules' traffic: both have the adapter open.
     check "two monitors are reading" until_true 60 bash -c "grep -q mirelo0 '$work/reader1' && grep -q mirelo0 '$work/reader2'"
     stop_gadget
-    start_gadget --stream 25 --seconds 12
+    pace_by_slower "$work/readers-paced" "${readers[0]}" "$work/reader1" "$work/reader2" &
+    start_gadget --stream 25 --seconds 12 --paced-by "$work/readers-paced"
     local fed=300 arrived out_of_order damaged
     until_true 60 bash -c "[ \$(grep -c ' mirelo0 123#' '$work/reader1') -ge $fed ] && [ \$(grep -c ' mirelo0 123#' '$work/reader2') -ge $fed ]"
     sleep 1  # what would come after the last one
@@ -289,7 +312,7 @@ two_readers() {
     stop_gadget
     for i in 1 2; do
         read -r arrived out_of_order damaged _ _ _ <<<"$(stream_figures "$work/reader$i")"
-        echo "figure $shape: reader $i of two at 25 frames/s: sent $fed, arrived $arrived," \
+        echo "figure $shape: reader $i of two at up to 25 frames/s, paced by the slower: sent $fed, arrived $arrived," \
             "out of order $out_of_order, damaged $damaged"
         check "two programs read the adapter: reader $i has every frame of $fed, whole and in order" \
             test "$arrived" -eq "$fed" -a "$out_of_order" -eq 0 -a "$damaged" -eq 0
