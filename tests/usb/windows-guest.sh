@@ -219,7 +219,8 @@ unplugs() {
     start_gadget
     unplugged "keys store" "$work/received" '^01 07 D0 04 1B' 1 "$cli_exe" keys store keys-in.json
     check "after plugging in again keys fetch works" \
-        bash -c "'$cli_exe' keys fetch keys-after.json >/dev/null 2>&1 && test -s keys-after.json"
+        bash -c "'$cli_exe' keys fetch keys-after.json >'$work/keys-after.out' 2>&1 && test -s keys-after.json" ||
+        echo "figure $shape: keys fetch after plugging in again said: $(tr -d '\r' <"$work/keys-after.out" | head -c 300)"
 }
 
 # screenshot_when_asked PNG: takes the window's screenshot from the X server once the check asks for it, with the file
